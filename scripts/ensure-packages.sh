@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the console need, when any is missing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build ccache pkg-config g++
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  libquazip1-qt6-dev libxlsxwriter-dev libcrypto++-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-wqy-zenhei postgresql xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+  [ -t 0 ] || sudo_cmd=(sudo -n)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,7 @@
+#include "common/ProcessState.h"
+
+ProcessState &ProcessState::instance()
+{
+    static ProcessState state;
+    return state;
+}
