@@ -160,8 +160,9 @@ int SocketLayer::receive(int socket, char *data, int length, int waitMs)
     if (waitMs >= 0) {
         pollfd entry{socket, POLLIN, 0};
         const int ready = ::poll(&entry, 1, waitMs);
+        // A receive that runs out of time reports would-block, as a socket receive time-out does.
         if (ready == 0)
-            errno = ETIMEDOUT;
+            errno = EWOULDBLOCK;
         if (ready <= 0) {
             recordErrno();
             return -1;

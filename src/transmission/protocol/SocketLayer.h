@@ -21,7 +21,7 @@ public:
     // Sends once; the count sent, or -1 without sending when the socket is -1.
     static int send(int socket, const char *data, int length);
     // Receives up to length bytes; 0 when the peer closed, -1 on error. A wait of 0 ms or more
-    // bounds the wait for data on a blocking socket (a timed-out receive fails with TimedOut).
+    // bounds the wait for data on a blocking socket (a timed-out receive fails with WouldBlock).
     static int receive(int socket, char *data, int length, int waitMs = -1);
 
     static int lastError();
