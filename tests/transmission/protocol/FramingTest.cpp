@@ -33,6 +33,29 @@ TEST(Crc16X25Test, KnownValues)
         EXPECT_EQ(crcOf(c.data), c.crc) << c.data.toHex().constData();
 }
 
+// Bit by bit, as the check sum is defined.
+std::uint16_t bitwiseCrc(const QByteArray &bytes)
+{
+    std::uint16_t crc = 0xFFFF;
+    for (char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408) : static_cast<std::uint16_t>(crc >> 1);
+    }
+    return static_cast<std::uint16_t>(~crc);
+}
+
+TEST(Crc16X25Test, AgreesWithBitwiseDefinitionForEveryLengthAndAlignment)
+{
+    QByteArray data;
+    for (int i = 0; i < 80; ++i)
+        data.append(static_cast<char>(i * 73 + 11));
+    for (int start = 0; start < 8; ++start) {
+        for (int length = 0; start + length <= data.size(); ++length)
+            ASSERT_EQ(crcOf(data.mid(start, length)), bitwiseCrc(data.mid(start, length))) << start << " " << length;
+    }
+}
+
 TEST(GatewayFrameTest, PowerOnFrameForElevenCharacterNumber)
 {
     const QByteArray frame = GatewayFrame::encode("BX-GP000001", 1, QByteArray::fromHex("01F800FF00AA"));
