@@ -4,8 +4,8 @@
 #include "SimulatorOptions.h"
 #include "VirtualDisplay.h"
 
-#include "common/FontMapping.h"
-#include "transmission/protocol/ClockStripLayout.h"
+#include "SampleProgram.h"
+
 #include "transmission/protocol/CommandPackets.h"
 #include "transmission/protocol/GatewayFrame.h"
 #include "transmission/protocol/ProgramPacket.h"
@@ -101,22 +101,10 @@ class VirtualDisplayProgramTest : public ::testing::Test
 protected:
     QByteArray programPacket()
     {
-        TaskParameters parameters;
-        const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
-        parameters.setProgramInfo(6, true, true, false, false, start, start.addDays(2));
-        ClockArea clock;
-        clock.y = 112;
-        clock.width = 160;
-        clock.height = 16;
-        clock.timeFormat = 4;
-        ClockStripLayout::place(clock, FontMapping::ledFont(12));
-        parameters.setClockArea(clock);
-        parameters.setPageArea({0, 0, 160, 112, 0});
-        parameters.addPageRecord(1, 2, 30, 4);
         QByteArray data(4480, '\xff');
         data[1] = '\x7f';
-        parameters.setPageData(data);
-        return ProgramPacket::build(parameters, QByteArray::fromHex("0005"), QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+        return ProgramPacket::build(SampleProgram::parameters(data), QByteArray::fromHex("0005"),
+                                    QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
     }
 
     VirtualDisplay display{QStringLiteral("BX-GP000001")};
@@ -128,10 +116,10 @@ TEST_F(VirtualDisplayProgramTest, ProgramBecomesThePage)
     ASSERT_FALSE(display.page().isNull());
     EXPECT_EQ(display.page().pixel(0, 0), qRgb(255, 0, 0));
     const QJsonObject state = display.toJson();
-    EXPECT_EQ(state.value(QStringLiteral("currentProgram")).toInt(), 6);
+    EXPECT_EQ(state.value(QStringLiteral("currentProgram")).toInt(), 4);
     EXPECT_EQ(state.value(QStringLiteral("playList")).toArray(), (QJsonArray{0, 5}));
-    const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("6")).toObject();
-    EXPECT_EQ(program.value(QStringLiteral("endDate")).toString(), QStringLiteral("2024-03-03"));
+    const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("4")).toObject();
+    EXPECT_EQ(program.value(QStringLiteral("endDate")).toString(), QStringLiteral("2024-12-31"));
     EXPECT_EQ(program.value(QStringLiteral("startTime")).toString(), QStringLiteral("08:00:00"));
 }
 

@@ -222,6 +222,26 @@ int TGatewayClient::poll(int socket, char *into, int size, int pauseMs, int rece
     return SocketLayer::receive(socket, into, size, receiveWaitMs);
 }
 
+bool TGatewayClient::ask(Connection &connection, Kind kind)
+{
+    if (!connection.connected && !connect(connection, kind))
+        return false;
+    const QByteArray &request = GatewayFrame::syncHeader();
+    SocketLayer::send(connection.socket, request.constData(), static_cast<int>(request.size()));
+    return true;
+}
+
+int TGatewayClient::pollForAny(int socket, char *into, int size)
+{
+    int received = -1;
+    for (int attempt = 0; attempt <= kQueryTries && received < 1; ++attempt) {
+        received = poll(socket, into, size, m_sendWaitMs, -1);
+        if (received == kStopped)
+            break;
+    }
+    return received;
+}
+
 void TGatewayClient::postClientMessage(const QString &text)
 {
     std::mutex &lock = ProcessState::instance().gatewayClientLock;
@@ -339,20 +359,13 @@ bool TGatewayClient::QueryOnline(int &byteCount, int &numberCount, QByteArray &n
     byteCount = 0;
     numberCount = 0;
     numbers.clear();
-    if (!m_status.connected && !ConnectStatus())
+    if (!ask(m_status, Kind::Status))
         return false;
-    const QByteArray &request = GatewayFrame::syncHeader();
-    SocketLayer::send(m_status.socket, request.constData(), static_cast<int>(request.size()));
 
     QByteArray head(kOnlineHeadSize, '\0');
-    int received = -1;
-    for (int attempt = 0; attempt <= kQueryTries; ++attempt) {
-        received = poll(m_status.socket, head.data(), kOnlineHeadSize, m_sendWaitMs, -1);
-        if (received == kStopped)
-            return false;
-        if (received >= 1)
-            break;
-    }
+    int received = pollForAny(m_status.socket, head.data(), kOnlineHeadSize);
+    if (received == kStopped)
+        return false;
     const int announced = received >= kOnlineHeadSize ? static_cast<quint8>(head.at(9)) : 0;
 
     const int remaining = announced * kNumberSize + 2;
@@ -386,28 +399,16 @@ bool TGatewayClient::QueryReceived(int &status, int &numberCount, std::vector<qu
     status = 0;
     numberCount = 0;
     numbers.clear();
-    if (!m_result.connected && !ConnectResult())
+    if (!ask(m_result, Kind::Result))
         return false;
-    const QByteArray &request = GatewayFrame::syncHeader();
-    SocketLayer::send(m_result.socket, request.constData(), static_cast<int>(request.size()));
 
     QByteArray head(kResultHeadSize, '\0');
-    int received = -1;
-    for (int attempt = 0; attempt <= kQueryTries; ++attempt) {
-        received = poll(m_result.socket, head.data(), kResultHeadSize, m_sendWaitMs, -1);
-        if (received == kStopped)
-            return false;
-        if (received >= 1)
-            break;
-    }
+    if (pollForAny(m_result.socket, head.data(), kResultHeadSize) == kStopped)
+        return false;
     QByteArray count(kResultCountSize, '\0');
-    for (int attempt = 0; attempt <= kQueryTries; ++attempt) {
-        received = poll(m_result.socket, count.data(), kResultCountSize, m_sendWaitMs, -1);
-        if (received == kStopped)
-            return false;
-        if (received >= 1)
-            break;
-    }
+    int received = pollForAny(m_result.socket, count.data(), kResultCountSize);
+    if (received == kStopped)
+        return false;
     const qint64 announced = received == kResultCountSize ? qFromLittleEndian<quint32>(count.constData()) : 0;
     const int kept = static_cast<int>(std::min<qint64>(announced, kReceivedRoom));
     if (announced > kept)

@@ -105,6 +105,10 @@ private:
     bool awaitAcknowledgement(int minimumReply, int tries, int receiveSize, bool &stopped);
     // One poll: shutdown check, pause, interface events, one receive. -2 when the shutdown flag is set.
     int poll(int socket, char *into, int size, int pauseMs, int receiveWaitMs);
+    // Connects a query connection when needed and sends the question (the sync header).
+    bool ask(Connection &connection, Kind kind);
+    // Query polls until a receive brings anything; the last receive's count, or -2 at shutdown.
+    int pollForAny(int socket, char *into, int size);
     void postClientMessage(const QString &text);
 
     MessageCallback m_callback;

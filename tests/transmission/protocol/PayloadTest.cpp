@@ -1,3 +1,5 @@
+#include "SampleProgram.h"
+
 #include "common/FontMapping.h"
 #include "transmission/protocol/ClockStripLayout.h"
 #include "transmission/protocol/CommandPackets.h"
@@ -266,23 +268,9 @@ class ProgramPacketTest : public ::testing::Test
 protected:
     ProgramPacketTest()
     {
-        parameters.setProgramInfo(4, true, true, false, false, QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0)),
-                                  QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
-        ClockArea clock;
-        clock.x = 0;
-        clock.y = 112;
-        clock.width = 160;
-        clock.height = 16;
-        clock.dateFormat = 5;
-        clock.weekFormat = 1;
-        clock.timeFormat = 4;
-        ClockStripLayout::place(clock, FontMapping::ledFont(12));
-        parameters.setClockArea(clock);
-        parameters.setPageArea({0, 0, 160, 112, 0});
         pageData = QByteArray(4480, '\xff');
         pageData[0] = '\x7f';
-        parameters.setPageData(pageData);
-        parameters.addPageRecord(9, 3, 20, 5);
+        parameters = SampleProgram::parameters(pageData);
     }
 
     static std::uint32_t be32(const QByteArray &bytes, int at)
