@@ -171,6 +171,84 @@ TEST_F(GatewayClientTest, EveryCommandIsAcknowledgedAndRecorded)
     EXPECT_EQ(numbers.back(), 100 + std::size(cases));
 }
 
+TEST_F(GatewayClientTest, ConnectTextsDifferByConnection)
+{
+    GatewaySimulatorProcess gateway;
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    struct Case
+    {
+        const char *name;
+        int portOffset;
+        std::function<bool(TGatewayClient &)> connect;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"command", 0, [](TGatewayClient &c) { return c.ConnectCommand(); }, {QStringLiteral("连接设备成功:")}},
+        {"status", 1, [](TGatewayClient &c) { return c.ConnectStatus(); }, {QStringLiteral("连接设备成功:")}},
+        {"result", 2, [](TGatewayClient &c) { return c.ConnectResult(); },
+         {QStringLiteral("连接设备成功."), QStringLiteral("连接设备成功.")}},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        auto client = makeClient(gateway.port() + c.portOffset);
+        EXPECT_TRUE(c.connect(*client)) << c.name;
+        EXPECT_EQ(messages, c.texts) << c.name;
+        // A second connect replaces the open connection.
+        EXPECT_TRUE(c.connect(*client)) << c.name;
+        EXPECT_EQ(messages.size(), 2 * c.texts.size()) << c.name;
+    }
+}
+
+TEST_F(GatewayClientTest, TaskParametersOfOneDisplayDoNotReachTheNext)
+{
+    const QString stateDir = folder.filePath(QStringLiteral("state"));
+    GatewaySimulatorProcess gateway({QStringLiteral("--state-dir"), stateDir});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    client->ResetTaskParameters();
+    client->SetTarget("BX-GP000001", 1, 1);
+    client->parameters().addPlayListEntry(0);
+    client->parameters().addPlayListEntry(1);
+    ASSERT_TRUE(client->SendPlayList());
+    client->ResetTaskParameters();
+    EXPECT_EQ(client->transaction(), 0);
+    client->SetTarget("BX-GP000002", 1, 2);
+    client->parameters().addPlayListEntry(4);
+    ASSERT_TRUE(client->SendPlayList());
+
+    EXPECT_EQ(readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.json"))).value(QStringLiteral("playList")).toArray(),
+              (QJsonArray{0, 1}));
+    EXPECT_EQ(readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000002.json"))).value(QStringLiteral("playList")).toArray(),
+              QJsonArray{4});
+}
+
+TEST_F(GatewayClientTest, ProgramsThatCannotBeFramedAreNotSent)
+{
+    const QString logFile = folder.filePath(QStringLiteral("frames.log"));
+    GatewaySimulatorProcess gateway({QStringLiteral("--log"), logFile});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    client->parameters().setProgramInfo(1, true, false, false, false, QDateTime::currentDateTime(),
+                                        QDateTime::currentDateTime());
+    client->parameters().setPageArea({0, 0, 160, 112, 0});
+    client->parameters().setPageData(QByteArray(4480, '\xff'));
+    client->parameters().addPageRecord(1, 0, 10, 1);
+    client->parameters().addPageRecord(1, 0, 10, 1);
+
+    EXPECT_FALSE(client->SendProgram({}));
+    EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("数据包过长:")));
+    EXPECT_THROW(client->SendProgram({QStringLiteral("1"), QStringLiteral("x")}), std::invalid_argument);
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.append(QString::number(i));
+    EXPECT_FALSE(client->SendProgram(hundred));
+    EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("播放列表项数过多:100")));
+
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().isEmpty());
+}
+
 TEST_F(GatewayClientTest, RefusedConnectionFailsEveryTimeWithTheConnectText)
 {
     GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("refuse")});
