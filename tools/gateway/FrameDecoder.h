@@ -1,18 +1,10 @@
 #pragma once
 
+#include "ReceivedFrame.h"
+
 #include <QByteArray>
 
-#include <cstdint>
 #include <optional>
-
-// One frame taken from the command stream.
-struct ReceivedFrame final
-{
-    QByteArray number;
-    std::uint16_t transaction = 0;
-    QByteArray packet;
-    bool checksumGood = false;
-};
 
 // Cuts frames out of the bytes arriving on a command connection: looks for the sync header, checks
 // the length against the frame buffer and the check sum. Bytes that are no frame are skipped.

@@ -1,6 +1,7 @@
 #include "transmission/protocol/CommandPackets.h"
 
 #include "transmission/protocol/ByteWriter.h"
+#include "transmission/protocol/TaskParameters.h"
 
 namespace CommandPackets {
 

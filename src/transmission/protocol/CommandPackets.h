@@ -1,19 +1,13 @@
 #pragma once
 
-#include "transmission/protocol/TaskParameters.h"
+#include "transmission/protocol/BrightnessStep.h"
+#include "transmission/protocol/TimePair.h"
 
 #include <QByteArray>
 #include <QDateTime>
 
 #include <array>
 #include <vector>
-
-// A timed brightness change of the brightness packet; a level outside 0..15 marks an unused group.
-struct BrightnessStep final
-{
-    QTime at;
-    int level = -1;
-};
 
 // The controller packets of the fixed-layout commands; each starts with 01 and the command code and
 // ends with AA.

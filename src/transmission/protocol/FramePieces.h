@@ -1,17 +1,10 @@
 #pragma once
 
+#include "transmission/protocol/FramePiece.h"
+
 #include <vector>
 
 // How a frame goes out: full pieces of 1024 bytes, each followed by a pause, then the remainder.
-struct FramePiece final
-{
-    int offset = 0;
-    int size = 0;
-    bool pauseAfter = false;
-
-    bool operator==(const FramePiece &) const = default;
-};
-
 namespace FramePieces {
 
 inline constexpr int kPieceSize = 1024;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmission/protocol/Sleeper.h"
+#include "transmission/protocol/ThreadSleeper.h"
 #include "transmission/protocol/TaskParameters.h"
 
 #include <QByteArray>

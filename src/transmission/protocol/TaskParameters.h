@@ -1,54 +1,14 @@
 #pragma once
 
+#include "transmission/protocol/ClockArea.h"
+#include "transmission/protocol/PageArea.h"
+#include "transmission/protocol/PageRecord.h"
+#include "transmission/protocol/TimePair.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QPoint>
-#include <QTime>
 
 #include <vector>
-
-// The clock strip of a program: where it is, its formats and the element positions within it.
-struct ClockArea final
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int dateFormat = 0;
-    int dateByte = 1;
-    int weekFormat = 0;
-    int weekByte = 1;
-    int timeFormat = 0;
-    int timeByte = 1;
-    int colour = 0;
-    QPoint datePosition;
-    QPoint weekPosition;
-    QPoint timePosition;
-};
-
-// The area of the program page list.
-struct PageArea final
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int colour = 0;
-};
-
-struct PageRecord final
-{
-    int programId = 0;
-    int entryMode = 0;
-    int step = 0;
-    int stay = 0;
-};
-
-struct TimePair final
-{
-    QTime on;
-    QTime off;
-};
 
 // Everything a command packet is built from besides the target: program sections, clock strip, page
 // records and data, schedule pairs, play list and delete list. Adders answer false at their limits.

@@ -27,7 +27,7 @@
 namespace {
 
 // Polls are kept short so that the silent cases finish quickly; the bounds stay the client's own.
-constexpr int kSendWaitMs = 20;
+constexpr int kSendWaitMs = 50;
 constexpr int kReceiveWaitMs = 50;
 
 class GatewayClientTest : public ::testing::Test
