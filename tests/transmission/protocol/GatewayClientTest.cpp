@@ -1,4 +1,5 @@
 #include "GatewaySimulatorProcess.h"
+#include "SampleProgram.h"
 #include "TempProgramFolder.h"
 
 #include "common/FontMapping.h"
@@ -247,6 +248,48 @@ TEST_F(GatewayClientTest, ProgramsThatCannotBeFramedAreNotSent)
     QFile log(logFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().isEmpty());
+}
+
+// Records the pauses instead of sleeping.
+class RecordingSleeper final : public Sleeper
+{
+public:
+    void pause(int milliseconds) override { pauses.push_back(milliseconds); }
+    std::vector<int> pauses;
+};
+
+TEST_F(GatewayClientTest, PausesAfterFullPiecesAndBeforeEachPoll)
+{
+    GatewaySimulatorProcess gateway;
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    struct Case
+    {
+        const char *name;
+        std::function<bool(TGatewayClient &)> send;
+        int piecePauses;
+    };
+    const Case cases[] = {
+        {"power on, 40 bytes", [](TGatewayClient &c) { return c.SendPowerOn(); }, 1},
+        {"time-area font, 904 bytes", [](TGatewayClient &c) { return c.SendTimeAreaFont(); }, 1},
+        {"program, 4601 bytes",
+         [](TGatewayClient &c) {
+             c.parameters() = SampleProgram::parameters(QByteArray(4480, '\xff'));
+             return c.SendProgram({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("4")});
+         },
+         4},
+    };
+    for (const Case &c : cases) {
+        auto sleeper = std::make_shared<RecordingSleeper>();
+        auto client = makeClient(gateway.port());
+        client->setSleeper(sleeper);
+        client->setSendWaitMs(777);
+        // Without real pauses the receive wait alone has to cover the gateway's answer.
+        client->setReceiveWaitMs(2000);
+        ASSERT_TRUE(c.send(*client)) << c.name;
+        ASSERT_GT(sleeper->pauses.size(), static_cast<std::size_t>(c.piecePauses)) << c.name;
+        for (std::size_t i = 0; i < sleeper->pauses.size(); ++i)
+            EXPECT_EQ(sleeper->pauses[i], i < static_cast<std::size_t>(c.piecePauses) ? 50 : 777) << c.name << " " << i;
+    }
 }
 
 TEST_F(GatewayClientTest, RefusedConnectionFailsEveryTimeWithTheConnectText)
