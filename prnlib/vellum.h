@@ -80,9 +80,10 @@ typedef struct PRN_HEAD {
 } PRN_HEAD;
 
 /*
- * Errors. No function ends the host or shows anything. Every function below (except the two that
- * report errors) first clears the calling thread's error, and on failure sets it and returns a
- * neutral value: 0, no effect, an empty text, a header of zeros and empty texts, or a null array.
+ * Errors. No function ends the host or shows anything. Every function below except
+ * VELLUM_LastError, VELLUM_LastErrorText and PRN_FreeWideArray first clears the calling thread's
+ * error, and on failure sets it and returns a neutral value: 0, no effect, an empty text, a header
+ * of zeros and empty texts, or a null array.
  */
 enum VELLUM_ERROR {
     VELLUM_OK = 0,
