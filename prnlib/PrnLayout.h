@@ -44,6 +44,13 @@ public:
 
 static_assert(PrnLayout::kHeaderOffset + PrnLayout::kHeaderSize == PrnLayout::kWideArrayOffset,
               "the header must end where the wide array begins");
+static_assert(PrnLayout::kHeaderSize
+                  == 4 * 4 + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[0])
+                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[1])
+                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[2])
+                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[3])
+                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[4]),
+              "the header size must follow from its fields");
 static_assert(PrnLayout::cellOffset(5, 2, 1) == 607);
 
 } // namespace vellum

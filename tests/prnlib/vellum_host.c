@@ -21,6 +21,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -688,6 +689,9 @@ static void checkOpen(const char* fakeFolder, const char* workFolder)
             continue;
         /* The opener is still waiting for its release: the call did not wait for it. */
         expect(!fileExists(done), "VELLUM_OpenPrnFile returned before the application ended");
+        /* Nor is it a child of the host, left to become a zombie. */
+        errno = 0;
+        expect(waitpid(-1, NULL, WNOHANG) == -1 && errno == ECHILD, "the host has no child left after opening");
 
         Snapshot shot;
         snapshot(log, &shot);
