@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "QtPrinters.h"
+
 // A fresh program folder (MARQUEELINK_HOME) and working directory for one test; both are
 // restored and the folder removed when the object goes away.
 class TempProgramFolder final

@@ -1,0 +1,108 @@
+#include "data/Database.h"
+
+#include "data/DbError.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+
+std::mutex targetMutex;
+DatabaseTarget configured;
+
+QString threadConnectionName()
+{
+    return QStringLiteral("local-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
+{
+    db.setDatabaseName(target.sqliteFile());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+}
+
+void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
+{
+    const QUrl url(target.url);
+    db.setHostName(url.host());
+    db.setPort(url.port(5432));
+    db.setUserName(url.userName());
+    db.setPassword(target.password);
+    QString name = url.path();
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    db.setDatabaseName(name.isEmpty() ? QStringLiteral("postgres") : name);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+}
+
+} // namespace
+
+void Database::configure(const DatabaseTarget &target)
+{
+    std::lock_guard lock(targetMutex);
+    configured = target;
+}
+
+DatabaseTarget Database::target()
+{
+    std::lock_guard lock(targetMutex);
+    return configured;
+}
+
+QSqlDatabase Database::local()
+{
+    const QString name = threadConnectionName();
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+    }
+    return open(name, target());
+}
+
+void Database::closeThreadConnection()
+{
+    close(threadConnectionName());
+}
+
+QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget &target, bool create)
+{
+    if (target.isSqlite() && !create && !QFileInfo::exists(target.sqliteFile()))
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(target.sqliteFile()));
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(target.isSqlite() ? QStringLiteral("QSQLITE")
+                                                                        : QStringLiteral("QPSQL"),
+                                                      connectionName);
+    if (target.isSqlite())
+        setUpSqlite(db, target);
+    else
+        setUpPostgres(db, target);
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(QStringLiteral("无法打开数据库：%1").arg(text));
+    }
+    if (target.isSqlite()) {
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    return db;
+}
+
+void Database::close(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}

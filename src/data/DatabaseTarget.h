@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Which database a connection goes to: the SQLite file "marqueelink.db" in the program folder when
+// the address is empty, otherwise a PostgreSQL address "postgresql://user@host:port/dbname".
+struct DatabaseTarget
+{
+    QString url;
+    QString password;
+
+    bool isSqlite() const { return url.trimmed().isEmpty() || url.startsWith(QLatin1String("sqlite:")); }
+    // The SQLite file: "marqueelink.db" in the program folder, or the path after "sqlite:".
+    QString sqliteFile() const;
+};

@@ -1,0 +1,81 @@
+#include "data/SqlStatement.h"
+
+#include "data/DbError.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &text)
+    : m_query(db)
+    , m_text(text)
+{
+    m_query.setForwardOnly(true);
+    m_prepared = m_query.prepare(text);
+    if (!m_prepared)
+        throw DbError(QStringLiteral("SQL 语句错误：%1\n%2").arg(text, m_query.lastError().text()));
+}
+
+SqlStatement &SqlStatement::bind(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        m_query.addBindValue(QStringLiteral(""));
+    else
+        m_query.addBindValue(value);
+    return *this;
+}
+
+SqlStatement &SqlStatement::exec()
+{
+    if (!m_query.exec())
+        throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()));
+    return *this;
+}
+
+bool SqlStatement::next()
+{
+    return m_query.next();
+}
+
+QVariant SqlStatement::value(int column) const
+{
+    return m_query.value(column);
+}
+
+QVariant SqlStatement::value(const QString &column) const
+{
+    const int index = m_query.record().indexOf(column);
+    if (index < 0)
+        throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_text));
+    return m_query.value(index);
+}
+
+int SqlStatement::intValue(const QString &column) const
+{
+    return value(column).toInt();
+}
+
+QString SqlStatement::textValue(const QString &column) const
+{
+    return value(column).toString();
+}
+
+int SqlStatement::numRowsAffected() const
+{
+    return m_query.numRowsAffected();
+}
+
+void SqlStatement::execute(const QSqlDatabase &db, const QString &text, const QVariantList &values)
+{
+    SqlStatement statement(db, text);
+    for (const QVariant &v : values)
+        statement.bind(v);
+    statement.exec();
+}
+
+bool SqlStatement::exists(const QSqlDatabase &db, const QString &text, const QVariantList &values)
+{
+    SqlStatement statement(db, text);
+    for (const QVariant &v : values)
+        statement.bind(v);
+    return statement.exec().next();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// One SQL statement with its values bound in order ("?" placeholders); every failure throws DbError
+// naming the statement. Rows are read forward only.
+class SqlStatement final
+{
+public:
+    SqlStatement(const QSqlDatabase &db, const QString &text);
+
+    // Binds the next "?" value. A null text is bound as an empty text, never as NULL.
+    SqlStatement &bind(const QVariant &value);
+    SqlStatement &exec();
+
+    bool next();
+    QVariant value(int column) const;
+    QVariant value(const QString &column) const;
+    int intValue(const QString &column) const;
+    QString textValue(const QString &column) const;
+    int numRowsAffected() const;
+    QSqlQuery &query() { return m_query; }
+
+    // Shorthands for statements with bound values.
+    static void execute(const QSqlDatabase &db, const QString &text, const QVariantList &values = {});
+    static bool exists(const QSqlDatabase &db, const QString &text, const QVariantList &values = {});
+
+private:
+    QSqlQuery m_query;
+    QString m_text;
+    bool m_prepared = false;
+};

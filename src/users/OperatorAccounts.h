@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The operators of Tab_UserInfo: login check, password change, and the first operator of a new
+// database. Only operators with U_Type 1 may log in. A password still stored in the legacy DES form
+// is replaced by an Argon2id string when it is used to log in.
+class OperatorAccounts final
+{
+public:
+    OperatorAccounts(const QSqlDatabase &db, const QString &passwordKeyText);
+
+    // True when name and password (both trimmed by the caller) belong to an operator who may log in.
+    bool login(const QString &name, const QString &password) const;
+
+    enum class ChangeResult { Changed, WrongOldPassword };
+    // Replaces the password of the named operator when the old one matches; throws DbError.
+    ChangeResult changePassword(const QString &name, const QString &oldPassword, const QString &newPassword) const;
+
+    void addOperator(const QString &name, const QString &password, int type) const;
+
+private:
+    QString matchingStoredValue(const QString &name, const QString &password, bool loginOnly) const;
+    void storePassword(const QString &name, const QString &stored, const QString &newPassword) const;
+
+    QSqlDatabase m_db;
+    QString m_keyText;
+};

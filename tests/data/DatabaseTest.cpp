@@ -1,0 +1,127 @@
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/IdHelpers.h"
+#include "data/Parameters.h"
+#include "data/Schema.h"
+#include "data/SqlStatement.h"
+
+#include "TempProgramFolder.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Database, MissingFileIsAnErrorAndIsNotCreated)
+{
+    TempProgramFolder folder;
+    Database::closeThreadConnection();
+    Database::configure(DatabaseTarget{});
+    EXPECT_THROW(Database::local(), DbError);
+    EXPECT_FALSE(QFile::exists(folder.filePath("marqueelink.db")));
+}
+
+TEST(Database, UnreadableFileIsAnError)
+{
+    TempProgramFolder folder;
+    Database::closeThreadConnection();
+    QFile junk(folder.filePath("marqueelink.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, '\x5a'));
+    junk.close();
+    Database::configure(DatabaseTarget{});
+    EXPECT_THROW({
+        QSqlDatabase db = Database::local();
+        Schema::missingLocalTables(db);
+        SqlStatement::execute(db, "select * from Tab_DisplayInfo");
+    }, DbError);
+    Database::closeThreadConnection();
+}
+
+TEST(Database, SchemaIsCompleteAndMissingTablesAreNamed)
+{
+    TestDatabase database;
+    EXPECT_TRUE(Schema::missingLocalTables(database.db()).isEmpty());
+    SqlStatement::execute(database.db(), "drop table Tab_UserLog");
+    EXPECT_EQ(Schema::missingLocalTables(database.db()), QStringList{"Tab_UserLog"});
+    EXPECT_THROW(SqlStatement::execute(database.db(), "insert into Tab_UserLog (U_Name) values ('x')"), DbError);
+}
+
+TEST(Database, EveryThreadHasItsOwnConnection)
+{
+    TestDatabase database;
+    SqlStatement::execute(database.db(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,'a')");
+    QString otherName;
+    int otherCount = -1;
+    QThread *worker = QThread::create([&] {
+        QSqlDatabase db = Database::local();
+        otherName = db.connectionName();
+        SqlStatement s(db, "select count(*) from Tab_GroupInfo");
+        s.exec();
+        otherCount = s.next() ? s.value(0).toInt() : -1;
+        Database::closeThreadConnection();
+    });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_NE(otherName, database.db().connectionName());
+    EXPECT_EQ(otherCount, 1);
+}
+
+TEST(Database, TextWithQuotesIsStoredAndFoundUnchanged)
+{
+    TestDatabase database;
+    const QString name = "O'Brien \"西门\" '); delete from Tab_GroupInfo; --";
+    SqlStatement::execute(database.db(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,?)", {name});
+    EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from Tab_GroupInfo where GI_Name=?", {name}));
+    SqlStatement s(database.db(), "select GI_Name from Tab_GroupInfo");
+    s.exec();
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.value(0).toString(), name);
+}
+
+TEST(Database, NullTextIsBoundAsEmptyText)
+{
+    TestDatabase database;
+    SqlStatement::execute(database.db(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,?)", {QString()});
+    EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from Tab_GroupInfo where GI_Name=''"));
+}
+
+// The same schema and helpers on a real PostgreSQL server (started by the test command).
+TEST(Database, PostgresSchemaAndHelpers)
+{
+    const QString url = qEnvironmentVariable("MARQUEELINK_TEST_PG_URL");
+    if (url.isEmpty())
+        GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
+    const QString dbName = "t_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    {
+        QSqlDatabase admin = Database::open("pg-admin", DatabaseTarget{url, QString()});
+        SqlStatement::execute(admin, "CREATE DATABASE " + dbName);
+    }
+    Database::close("pg-admin");
+    QString dbUrl = url;
+    dbUrl.replace(QRegularExpression("/[^/]*$"), "/" + dbName);
+    {
+        QSqlDatabase db = Database::open("pg-test", DatabaseTarget{dbUrl, QString()});
+        Schema::createLocalTables(db);
+        Schema::createServerTables(db);
+        EXPECT_TRUE(Schema::missingLocalTables(db).isEmpty());
+        EXPECT_EQ(NextTransNo(db), 2);
+        for (int v : {1, 2, 4})
+            SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter) values (?,?)", {v, "it's"});
+        EXPECT_EQ(LowestFreeId(db, "Tab_ProgramInfo", "PI_ID"), 3);
+        EXPECT_EQ(NextTableId(db, "Tab_ProgramInfo", "PI_ID"), 5);
+        SqlStatement::execute(db, "insert into TabTasklist (CMDID) values (5)");
+        SqlStatement rid(db, "select rid from TabTasklist");
+        rid.exec();
+        ASSERT_TRUE(rid.next());
+        EXPECT_GT(rid.value(0).toInt(), 0);
+    }
+    Database::close("pg-test");
+}
+
+} // namespace
