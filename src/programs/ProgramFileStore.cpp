@@ -1,6 +1,7 @@
 #include "programs/ProgramFileStore.h"
 
 #include "common/ProcessState.h"
+#include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "programs/AtomicFile.h"
 #include "programs/PagePreview.h"
@@ -112,6 +113,11 @@ int ProgramFileStore::FetchPageImage(int programId)
     // Unpacked from the bytes just read, not from the file, which another caller may be replacing.
     ZipArchive::UnzipMatchingBytes(column, paths.pageImage(), kPageImageMask);
     return 0;
+}
+
+void ProgramFileStore::fetchOnThisThread(int programId)
+{
+    ProgramFileStore(Database::local()).FetchPageImage(programId);
 }
 
 StoredPageImage ProgramFileStore::ShowStoredPageImage(int programId)

@@ -31,6 +31,10 @@ public:
     // (then answers 1; otherwise 0). Callers look for the file afterwards. Throws DbError.
     int FetchPageImage(int programId);
 
+    // FetchPageImage on the calling thread's own connection: the fetcher of a send thread's
+    // display data conversion.
+    static void fetchOnThisThread(int programId);
+
     // The page image for the main window's preview, fetched when missing.
     StoredPageImage ShowStoredPageImage(int programId);
 

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "programs/BmpImageReader.h"
+#include "programs/DisplayDataConverter.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/PageImageWriter.h"
 #include "programs/ProgramDocumentFile.h"
@@ -240,6 +241,20 @@ TEST_F(ProgramFiles, FetchRebuildsTheMissingPageImageFromTheColumn)
     ASSERT_TRUE(shown.ok()) << shown.failure.toStdString();
     EXPECT_EQ(shown.image.size(), QSize(160, 112));
     EXPECT_EQ(shown.image.pixel(0, 0), qRgb(0xFF, 0xFF, 0));
+}
+
+TEST_F(ProgramFiles, ASendThreadConvertsThroughItsOwnConnection)
+{
+    insertProgram(5, {}, ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    DisplayData data;
+    std::thread sender([&] {
+        data = DisplayDataConverter(&ProgramFileStore::fetchOnThisThread, std::chrono::milliseconds(0))
+                   .PageImageToDisplayData(5, 160, 112);
+        Database::closeThreadConnection();
+    });
+    sender.join();
+    ASSERT_TRUE(data.ok()) << data.failure.toStdString();
+    EXPECT_EQ(uchar(data.bytes[1]), 0x7F);
 }
 
 TEST_F(ProgramFiles, FetchWithoutARowAnswersZeroAndLeavesTheImageMissing)
