@@ -10,6 +10,7 @@
 #include "programs/ProgramFilePaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 
@@ -386,6 +387,14 @@ TEST_F(PageImageToDisplayData, StillMissingGivesTheFailureTextAndNoData)
     EXPECT_EQ(data.failure, QStringLiteral("获取节目文件失败:") + paths.pageImage());
     EXPECT_EQ(data.count, 0);
     EXPECT_EQ(data.bytes, QByteArray(1, '\0'));
+}
+
+TEST_F(PageImageToDisplayData, WaitsTheSettleTimeFirstUnlessToldOtherwise)
+{
+    QElapsedTimer timer;
+    timer.start();
+    DisplayDataConverter({}).PageImageToDisplayData(42, kWidth, kHeight);
+    EXPECT_GE(timer.elapsed(), 100);
 }
 
 TEST_F(PageImageToDisplayData, ARefusedFetchIsAFailureNotAnEscapingError)
