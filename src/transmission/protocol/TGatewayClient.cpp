@@ -1,6 +1,8 @@
 #include "transmission/protocol/TGatewayClient.h"
 
+#include "common/Clock.h"
 #include "common/ProcessState.h"
+#include "common/Settings.h"
 #include "transmission/protocol/Acknowledgement.h"
 #include "transmission/protocol/ClockStripLayout.h"
 #include "transmission/protocol/CommandPackets.h"
@@ -47,6 +49,8 @@ QString errorText(const QString &prefix)
 } // namespace
 
 TGatewayClient::TGatewayClient(int)
+    : m_sendWaitMs(Settings::instance().values().sendWaitMs)
+    , m_connectWaitMs(Settings::instance().values().tcpConnTimeoutMs)
 {
     const SocketResult started = SocketLayer::startUp();
     if (!started.ok)
@@ -309,7 +313,7 @@ bool TGatewayClient::SendLoadParams(int width, int height)
 
 bool TGatewayClient::SendTimeSync()
 {
-    return sendCommand(CommandPackets::timeSync(m_clock()));
+    return sendCommand(CommandPackets::timeSync(Clock::now()));
 }
 
 bool TGatewayClient::SendBrightness(int firstArgument, int brightness)
@@ -351,7 +355,7 @@ bool TGatewayClient::SendProgram(const QStringList &playList)
             throw std::invalid_argument(QStringLiteral("播放列表项不是整数:%1").arg(text).toStdString());
         entries.append(static_cast<char>(entry & 0xFF));
     }
-    return sendCommand(ProgramPacket::build(m_parameters, entries, m_clock()));
+    return sendCommand(ProgramPacket::build(m_parameters, entries, Clock::now()));
 }
 
 bool TGatewayClient::QueryOnline(int &byteCount, int &numberCount, QByteArray &numbers)

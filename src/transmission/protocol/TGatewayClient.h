@@ -4,7 +4,6 @@
 #include "transmission/protocol/TaskParameters.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -20,13 +19,13 @@ class TGatewayClient final
 {
 public:
     using MessageCallback = std::function<void(TGatewayClient *sender, const QString &text, int level)>;
-    using Clock = std::function<QDateTime()>;
 
     static constexpr int kOnlineRoom = 1560;      // bytes of online numbers kept: 141 numbers
     static constexpr int kReceivedRoom = 3071;    // transaction numbers kept
     static constexpr int kQueryTries = 5;
 
-    // The time-out is accepted as the send threads and queries hand it in; it has no effect.
+    // The time-out is accepted as the send threads and queries hand it in; it has no effect. The poll
+    // pause and the connect wait start from the settings SendWaitMS and TcpConnTimeoutMS.
     explicit TGatewayClient(int timeoutMs = 0);
     ~TGatewayClient();
     TGatewayClient(const TGatewayClient &) = delete;
@@ -40,7 +39,6 @@ public:
     // Longest wait for a connect; 0 leaves it to the system.
     void setConnectWaitMs(int milliseconds) { m_connectWaitMs = milliseconds; }
     void setSleeper(std::shared_ptr<Sleeper> sleeper) { m_sleeper = std::move(sleeper); }
-    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     bool SetServer(const QString &address, int port, int sendTimeoutMs);
     bool SetTarget(const QByteArray &number, int unused, quint16 transaction);
@@ -113,10 +111,9 @@ private:
 
     MessageCallback m_callback;
     std::shared_ptr<Sleeper> m_sleeper = std::make_shared<ThreadSleeper>();
-    Clock m_clock = [] { return QDateTime::currentDateTime(); };
-    int m_sendWaitMs = 1000;
+    int m_sendWaitMs;
     int m_receiveWaitMs = 100;
-    int m_connectWaitMs = 0;
+    int m_connectWaitMs;
 
     QString m_address;
     int m_port = 0;

@@ -2,8 +2,10 @@
 #include "SampleProgram.h"
 #include "TempProgramFolder.h"
 
+#include "common/Clock.h"
 #include "common/FontMapping.h"
 #include "common/ProcessState.h"
+#include "common/Settings.h"
 #include "transmission/protocol/TGatewayClient.h"
 
 #include <QDir>
@@ -34,7 +36,12 @@ constexpr int kReceiveWaitMs = 50;
 class GatewayClientTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { ProcessState::instance().shutdown.store(false); }
+    void TearDown() override
+    {
+        Settings::instance().setValues(SettingsValues());
+        ProcessState::instance().shutdown.store(false);
+        Clock::setFixedNow({});
+    }
 
     std::unique_ptr<TGatewayClient> makeClient(int port, const QString &address = QStringLiteral("127.0.0.1"))
     {
@@ -78,7 +85,7 @@ TEST_F(GatewayClientTest, EveryCommandIsAcknowledgedAndRecorded)
     GatewaySimulatorProcess gateway({QStringLiteral("--state-dir"), stateDir, QStringLiteral("--log"), logFile});
     ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
     auto client = makeClient(gateway.port());
-    client->setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    Clock::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
 
     struct Case
     {
@@ -280,9 +287,13 @@ TEST_F(GatewayClientTest, PausesAfterFullPiecesAndBeforeEachPoll)
     };
     for (const Case &c : cases) {
         auto sleeper = std::make_shared<RecordingSleeper>();
-        auto client = makeClient(gateway.port());
+        // The poll pause comes from the SendWaitMS setting.
+        SettingsValues values = Settings::instance().values();
+        values.sendWaitMs = 777;
+        Settings::instance().setValues(values);
+        auto client = std::make_unique<TGatewayClient>();
+        client->SetServer(QStringLiteral("127.0.0.1"), gateway.port(), 8000);
         client->setSleeper(sleeper);
-        client->setSendWaitMs(777);
         // Without real pauses the receive wait alone has to cover the gateway's answer.
         client->setReceiveWaitMs(2000);
         ASSERT_TRUE(c.send(*client)) << c.name;
