@@ -179,6 +179,17 @@ TEST(DisplayData, UnsupportedDepthsAreRejected)
     }
 }
 
+TEST(DisplayData, NonsenseDisplaySizesAreRejected)
+{
+    const QByteArray file = PageImageWriter::encode(page());
+    for (const auto &[width, height] : {std::pair{0, 112}, {160, 0}, {-160, 112}, {160, -8}, {100000, 112}}) {
+        const DisplayData data = DisplayDataConverter::convert(file, width, height);
+        EXPECT_FALSE(data.ok()) << width << "x" << height;
+        EXPECT_EQ(data.count, 0);
+        EXPECT_EQ(data.bytes.size(), 1);
+    }
+}
+
 TEST(DisplayData, LargerImageIsShrunkToThePage)
 {
     // 320 x 224, left half red, right half green.
