@@ -14,7 +14,9 @@ class LogLines final : public QObject
     Q_OBJECT
 
 public:
+    // The process-wide instance; tests may make their own.
     static LogLines &instance();
+    LogLines() = default;
 
     // Appends the text to the pending lines, then hands every pending line to the sink when the log
     // lock can be taken without waiting.
@@ -28,8 +30,6 @@ signals:
     void lineReady(const QString &text);
 
 private:
-    LogLines() = default;
-
     void flush();
     QStringList takePending();
     bool hasPending();
