@@ -5,6 +5,7 @@
 #include "common/DialogService.h"
 #include "common/Settings.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -14,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit *field(const QString &name, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
 
 // A port the console can start with again: a whole number 1..65535.
 bool isValidPort(const QString &text)
@@ -34,33 +28,25 @@ bool isValidPort(const QString &text)
 
 TfrmConnect::TfrmConnect(QWidget *parent)
     : QDialog(parent)
-    , m_address(field(QStringLiteral("EdtIP"), this))
-    , m_port(field(QStringLiteral("EdtName"), this))
-    , m_password(field(QStringLiteral("EdtPassWD"), this))
+    , m_address(FormWidgets::lineEdit(QStringLiteral("EdtIP"), this))
+    , m_port(FormWidgets::lineEdit(QStringLiteral("EdtName"), this))
+    , m_password(FormWidgets::maskedEdit(QStringLiteral("EdtPassWD"), '#', this))
     , m_quit([] { QCoreApplication::exit(0); })
 {
     setObjectName(QStringLiteral("frmConnect"));
     setWindowTitle(QStringLiteral("数据库连接设置"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("服务器地址："), m_address);
     fields->addRow(QStringLiteral("通讯端口："), m_port);
     fields->addRow(QStringLiteral("密码："), m_password);
 
-    auto *save = new QPushButton(QStringLiteral("保存(&S)"), this);
-    save->setObjectName(QStringLiteral("BtSave"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("BtCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
+    QPushButton *save = FormWidgets::button(QStringLiteral("保存(&S)"), QStringLiteral("BtSave"), this);
+    QPushButton *cancel = FormWidgets::button(QStringLiteral("取消(&C)"), QStringLiteral("BtCancel"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(FormWidgets::buttonRow({save, cancel}));
 
     connect(save, &QPushButton::clicked, this, &TfrmConnect::btSaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/Settings.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -14,20 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit *numberBox(const QString &name, QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 // Milliseconds: a whole number, never negative (a negative wait would make no sense to the send threads).
 int milliseconds(const QLineEdit *box)
@@ -43,10 +30,10 @@ int milliseconds(const QLineEdit *box)
 
 Tfrmtcptimeout::Tfrmtcptimeout(QWidget *parent)
     : QDialog(parent)
-    , m_sendWait(numberBox(QStringLiteral("edt_SendWaitMS"), this))
-    , m_sendTimeout(numberBox(QStringLiteral("edt_SendTimeoutMS"), this))
-    , m_recvTimeout(numberBox(QStringLiteral("edt_RecvTimeoutMS"), this))
-    , m_connTimeout(numberBox(QStringLiteral("edt_TcpConnTimeoutMS"), this))
+    , m_sendWait(FormWidgets::lineEdit(QStringLiteral("edt_SendWaitMS"), this))
+    , m_sendTimeout(FormWidgets::lineEdit(QStringLiteral("edt_SendTimeoutMS"), this))
+    , m_recvTimeout(FormWidgets::lineEdit(QStringLiteral("edt_RecvTimeoutMS"), this))
+    , m_connTimeout(FormWidgets::lineEdit(QStringLiteral("edt_TcpConnTimeoutMS"), this))
     , m_debug(new QCheckBox(QStringLiteral("调试模式(发送时,在C盘根目录保存发送的图片)。"), this))
 {
     setObjectName(QStringLiteral("frmtcptimeout"));
@@ -63,14 +50,11 @@ Tfrmtcptimeout::Tfrmtcptimeout(QWidget *parent)
     fields->addRow(QStringLiteral("接收超时(MS)"), m_recvTimeout);
     fields->addRow(QStringLiteral("TCP连接超时(MS)"), connRow);
 
-    QPushButton *ok = button(QStringLiteral("确认"), QStringLiteral("btn_Ok"), this);
-    QPushButton *cancel = button(QStringLiteral("取消"), QStringLiteral("btn_Cancel"), this);
-    QPushButton *defaults = button(QStringLiteral("默认值"), QStringLiteral("btn_setdefault"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(defaults);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = FormWidgets::button(QStringLiteral("确认"), QStringLiteral("btn_Ok"), this);
+    QPushButton *cancel = FormWidgets::button(QStringLiteral("取消"), QStringLiteral("btn_Cancel"), this);
+    QPushButton *defaults = FormWidgets::button(QStringLiteral("默认值"), QStringLiteral("btn_setdefault"), this);
+    QHBoxLayout *buttons = FormWidgets::buttonRow({ok, cancel});
+    buttons->insertWidget(0, defaults);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "gui/dialogs/FormWidgets.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>
@@ -16,11 +17,8 @@ namespace {
 
 QLineEdit *passwordField(const QString &name, QWidget *parent)
 {
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(name);
+    QLineEdit *field = FormWidgets::maskedEdit(name, '#', parent);
     field->setMaxLength(12);
-    field->setEchoMode(QLineEdit::Password);
-    field->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));
     return field;
 }
 
@@ -40,18 +38,12 @@ TfrmChangePWD::TfrmChangePWD(QWidget *parent)
     fields->addRow(QStringLiteral("新密码："), m_newPassword);
     fields->addRow(QStringLiteral("再次确认："), m_confirmation);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("BtOk"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("BtCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = FormWidgets::button(QStringLiteral("确定(&O)"), QStringLiteral("BtOk"), this);
+    QPushButton *cancel = FormWidgets::button(QStringLiteral("取消(&C)"), QStringLiteral("BtCancel"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(FormWidgets::buttonRow({ok, cancel}));
 
     connect(ok, &QPushButton::clicked, this, &TfrmChangePWD::btnOkClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

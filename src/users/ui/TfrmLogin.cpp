@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "gui/dialogs/FormWidgets.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>
@@ -16,15 +17,6 @@
 
 namespace {
 
-QPushButton *addButton(const QString &text, const QString &name, QWidget *parent, QHBoxLayout *row)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false); // Enter is handled by the two fields themselves
-    row->addWidget(button);
-    return button;
-}
-
 void showHint(const QString &text)
 {
     DialogService::instance().messageBox(QStringLiteral("提示"), text, DialogService::Icon::Information,
@@ -35,19 +27,15 @@ void showHint(const QString &text)
 
 TfrmLogin::TfrmLogin(QWidget *parent)
     : QDialog(parent)
-    , m_name(new QLineEdit(this))
-    , m_password(new QLineEdit(this))
+    , m_name(FormWidgets::lineEdit(QStringLiteral("EdtName"), this))
+    , m_password(FormWidgets::maskedEdit(QStringLiteral("EdtPassWD"), '*', this))
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("登陆"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    m_name->setObjectName(QStringLiteral("EdtName"));
     m_name->setMaxLength(15);
-    m_password->setObjectName(QStringLiteral("EdtPassWD"));
     m_password->setMaxLength(15);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 
     auto *picture = new QLabel(this);
     picture->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(48, 48));
@@ -58,14 +46,15 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     top->addWidget(picture);
     top->addLayout(fields);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton *login = addButton(QStringLiteral("登陆(&L)"), QStringLiteral("BtLogin"), this, buttons);
-    QPushButton *cancel = addButton(QStringLiteral("取消(&C)"), QStringLiteral("BtCancel"), this, buttons);
+    QPushButton *login = FormWidgets::button(QStringLiteral("登陆(&L)"), QStringLiteral("BtLogin"), this);
+    QPushButton *cancel = FormWidgets::button(QStringLiteral("取消(&C)"), QStringLiteral("BtCancel"), this);
+    // Enter is handled by the two fields themselves.
+    login->setAutoDefault(false);
+    cancel->setAutoDefault(false);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(FormWidgets::buttonRow({login, cancel}));
 
     connect(m_name, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, this, &TfrmLogin::btnLoginClick);
