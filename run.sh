@@ -22,7 +22,7 @@ if [ ! -e "$home/marqueelink.db" ]; then
 fi
 
 # The GPRS numbers of the demo displays that the simulator reports online.
-demo_online="${MARQUEELINK_DEMO_ONLINE:-13800000001,13800000002,13800000003}"
+demo_online="${MARQUEELINK_DEMO_ONLINE:-BX-GP000001,BX-GP000002,BX-GP000003}"
 gateway="$build/tools/gateway/marqueelink-gateway"
 if [ -x "$gateway" ]; then
   "$gateway" --port 15065 --bind 127.0.0.1 --online "$demo_online" &
