@@ -1,7 +1,7 @@
 #include "browsers/ui/Tfrm_online_led.h"
 
 #include "browsers/ui/BrowserStatusBar.h"
-#include "browsers/ui/ExitAction.h"
+#include "browsers/ui/BrowserWindowFrame.h"
 #include "common/Clock.h"
 #include "displays/ui/WaitCursor.h"
 
@@ -53,21 +53,15 @@ Tfrm_online_led::Tfrm_online_led(Hooks hooks, QWidget *parent)
     setObjectName(QStringLiteral("frm_online_led"));
     setWindowTitle(QStringLiteral("在线屏查看"));
     resize(870, 500);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildToolBar());
-    layout->addWidget(buildLists(), 1);
-    layout->addWidget(m_status);
+    BrowserWindowFrame::arrange(this, buildToolBar(), buildLists(), m_status);
 }
 
 QToolBar *Tfrm_online_led::buildToolBar()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *toolBar = BrowserWindowFrame::newToolBar(this);
     toolBar->addAction(QStringLiteral("查询在线屏"), this, &Tfrm_online_led::tbtn_queryClick)
         ->setObjectName(QStringLiteral("tbtn_query"));
-    ExitAction::add(toolBar, this);
+    BrowserWindowFrame::addExitButton(toolBar, this);
     return toolBar;
 }
 

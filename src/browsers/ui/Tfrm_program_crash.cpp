@@ -2,7 +2,7 @@
 
 #include "browsers/recycle/RecycleBin.h"
 #include "browsers/ui/BrowserStatusBar.h"
-#include "browsers/ui/ExitAction.h"
+#include "browsers/ui/BrowserWindowFrame.h"
 #include "common/AppError.h"
 #include "common/DialogService.h"
 #include "displays/ui/ErrorBox.h"
@@ -10,7 +10,6 @@
 #include "gui/grid/ListGrid.h"
 
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,20 +55,14 @@ Tfrm_program_crash::Tfrm_program_crash(QWidget *parent)
     // A missing or foreign layout file leaves the built-in layout.
     m_grid->loadLayout();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildToolBar());
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_status);
+    BrowserWindowFrame::arrange(this, buildToolBar(), m_grid, m_status);
 }
 
 Tfrm_program_crash::~Tfrm_program_crash() = default;
 
 QToolBar *Tfrm_program_crash::buildToolBar()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *toolBar = BrowserWindowFrame::newToolBar(this);
     QAction *erase = toolBar->addAction(QStringLiteral("彻底删除"), this, &Tfrm_program_crash::tbtn_deleteClick);
     erase->setObjectName(QStringLiteral("tbtn_delete"));
     erase->setToolTip(QStringLiteral("删除记录"));
@@ -77,7 +70,7 @@ QToolBar *Tfrm_program_crash::buildToolBar()
         ->setObjectName(QStringLiteral("tbtn_restore"));
     toolBar->addAction(QStringLiteral("恢复全部"), this, &Tfrm_program_crash::tbtn_restoreallClick)
         ->setObjectName(QStringLiteral("tbtn_restoreall"));
-    ExitAction::add(toolBar, this);
+    BrowserWindowFrame::addExitButton(toolBar, this);
     return toolBar;
 }
 

@@ -4,7 +4,7 @@
 #include "browsers/sendlog/SendLog.h"
 #include "browsers/sendlog/SendLogPeriods.h"
 #include "browsers/ui/BrowserStatusBar.h"
-#include "browsers/ui/ExitAction.h"
+#include "browsers/ui/BrowserWindowFrame.h"
 #include "common/AppError.h"
 #include "common/DialogService.h"
 #include "common/TextFormat.h"
@@ -91,20 +91,14 @@ Tfrmsendlog::Tfrmsendlog(QWidget *parent)
     splitter->addWidget(m_grid);
     splitter->setStretchFactor(1, 1);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildToolBar());
-    layout->addWidget(splitter, 1);
-    layout->addWidget(m_status);
+    BrowserWindowFrame::arrange(this, buildToolBar(), splitter, m_status);
 }
 
 QToolBar *Tfrmsendlog::buildToolBar()
 {
-    auto *toolBar = new QToolBar(this);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QToolBar *toolBar = BrowserWindowFrame::newToolBar(this);
     toolBar->addAction(QStringLiteral("清空"), this, &Tfrmsendlog::tbtn_clearClick)->setObjectName(QStringLiteral("tbtn_clear"));
-    ExitAction::add(toolBar, this);
+    BrowserWindowFrame::addExitButton(toolBar, this);
     return toolBar;
 }
 

@@ -15,6 +15,16 @@ int countRows(const QSqlDatabase &db, const QString &table, int programId)
 
 namespace ProgramRows {
 
+void seedRecycleBin(const QSqlDatabase &db)
+{
+    insertProgram(db, 1, QStringLiteral("回收站"), 3);
+    insertProgram(db, 2, QStringLiteral("正常"), 1);
+    insertProgram(db, 3, QStringLiteral("回收站"), 2);
+    for (int program : {1, 2, 3})
+        for (int display : {7, 8})
+            insertLink(db, program, display);
+}
+
 void insertProgram(const QSqlDatabase &db, int id, const QString &state, int lineSpace)
 {
     SqlStatement::execute(db,

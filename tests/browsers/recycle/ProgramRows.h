@@ -7,6 +7,9 @@
 // recycle bin's tests.
 namespace ProgramRows {
 
+// Programs 1 (play order 3) and 3 (play order 2) in the bin, program 2 live, each linked to
+// displays 7 and 8.
+void seedRecycleBin(const QSqlDatabase &db);
 void insertProgram(const QSqlDatabase &db, int id, const QString &state, int lineSpace);
 void insertLink(const QSqlDatabase &db, int programId, int displayId);
 // Custom2 of the program, or an empty text when there is no such row.

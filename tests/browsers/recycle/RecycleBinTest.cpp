@@ -17,22 +17,10 @@ namespace {
 const QString kRecycled = QStringLiteral("回收站");
 const QString kNormal = QStringLiteral("正常");
 
-// Programs 1 and 3 in the bin with two links each, program 2 live; the same rows locally and,
-// when there is one, on the server.
-void seed(const QSqlDatabase &db)
-{
-    ProgramRows::insertProgram(db, 1, kRecycled, 3);
-    ProgramRows::insertProgram(db, 2, kNormal, 1);
-    ProgramRows::insertProgram(db, 3, kRecycled, 2);
-    for (int program : {1, 2, 3})
-        for (int display : {7, 8})
-            ProgramRows::insertLink(db, program, display);
-}
-
 TEST(RecycleBin, ListsTheBinInPlayOrderWithTheListedColumnsAsText)
 {
     TestDatabase local;
-    seed(local.db());
+    ProgramRows::seedRecycleBin(local.db());
     RecycleBin bin(Database::target(), std::nullopt);
 
     const QList<RecycledProgram> programs = bin.programs();
@@ -91,14 +79,14 @@ class RecycleBinChanges : public ::testing::TestWithParam<Server>
 protected:
     void SetUp() override
     {
-        seed(m_local.db());
+        ProgramRows::seedRecycleBin(m_local.db());
         if (GetParam() == Server::None)
             return;
         m_postgres.emplace();
         if (!m_postgres->available())
             GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
         Schema::createServerTables(m_postgres->connection());
-        seed(m_postgres->connection());
+        ProgramRows::seedRecycleBin(m_postgres->connection());
     }
 
     RecycleBin makeBin() const
@@ -155,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, RecycleBinChanges, ::testing::Values(Server::N
 class RecycleBinUnreachableServer : public ::testing::Test
 {
 protected:
-    void SetUp() override { seed(m_local.db()); }
+    void SetUp() override { ProgramRows::seedRecycleBin(m_local.db()); }
 
     RecycleBin makeBin() const
     {

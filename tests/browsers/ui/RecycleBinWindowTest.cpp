@@ -27,17 +27,6 @@ const QString kNormal = QStringLiteral("正常");
 const QString kSelectFirst = QStringLiteral("请先选中节目，再操作!");
 const QString kRestored = QStringLiteral("恢复完成！");
 
-// Programs 3 and 1 in the bin (in play order), program 2 live, each linked to displays 7 and 8.
-void seed(const QSqlDatabase &db)
-{
-    ProgramRows::insertProgram(db, 1, kRecycled, 3);
-    ProgramRows::insertProgram(db, 2, kNormal, 1);
-    ProgramRows::insertProgram(db, 3, kRecycled, 2);
-    for (int program : {1, 2, 3})
-        for (int display : {7, 8})
-            ProgramRows::insertLink(db, program, display);
-}
-
 // The recycle bin window on a fresh local database, with the server database the test names.
 class RecycleBinWindow : public ::testing::Test
 {
@@ -105,7 +94,7 @@ protected:
 
 TEST_F(RecycleBinWindow, ShowingListsTheBinInPlayOrderWithNumberedRows)
 {
-    seed(local());
+    ProgramRows::seedRecycleBin(local());
     auto window = openWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("节目回收站"));
     EXPECT_EQ(listedIds(*window), QStringList({"3", "1"}));
@@ -139,7 +128,7 @@ TEST_F(RecycleBinWindow, EmptyBinAsksToSelectAProgramFirst)
 
 TEST_F(RecycleBinWindow, RestoreSelectedRestoresTheCurrentRowAndRefills)
 {
-    seed(local());
+    ProgramRows::seedRecycleBin(local());
     auto window = openWindow();
     grid(*window).setCurrentRow(1);
     press(*window, QStringLiteral("tbtn_restore"));
@@ -152,7 +141,7 @@ TEST_F(RecycleBinWindow, RestoreSelectedRestoresTheCurrentRowAndRefills)
 
 TEST_F(RecycleBinWindow, RestoreAllEmptiesTheBin)
 {
-    seed(local());
+    ProgramRows::seedRecycleBin(local());
     auto window = openWindow();
     press(*window, QStringLiteral("tbtn_restoreall"));
     EXPECT_EQ(m_dialogs->askedTexts(), QStringList{kRestored});
@@ -164,7 +153,7 @@ TEST_F(RecycleBinWindow, RestoreAllEmptiesTheBin)
 
 TEST_F(RecycleBinWindow, DeleteAsksThenRemovesTheSelectedRowsWithoutRefilling)
 {
-    seed(local());
+    ProgramRows::seedRecycleBin(local());
     ProgramRows::insertProgram(local(), 4, kRecycled, 4);
     auto window = openWindow();
     ASSERT_EQ(listedIds(*window), QStringList({"3", "1", "4"}));
@@ -187,7 +176,7 @@ TEST_F(RecycleBinWindow, DeleteAsksThenRemovesTheSelectedRowsWithoutRefilling)
 
 TEST_F(RecycleBinWindow, CancelledDeleteKeepsEverything)
 {
-    seed(local());
+    ProgramRows::seedRecycleBin(local());
     auto window = openWindow();
     select(*window, {0, 1});
     m_dialogs->answerNext(DialogService::Cancel);
@@ -225,7 +214,7 @@ class RecycleBinWindowUnreachableServer : public RecycleBinWindow
 protected:
     void SetUp() override
     {
-        seed(local());
+        ProgramRows::seedRecycleBin(local());
         useServer(m_port.postgresUrl());
     }
 
@@ -273,9 +262,9 @@ protected:
     {
         if (!m_server.available())
             GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
-        seed(local());
+        ProgramRows::seedRecycleBin(local());
         Schema::createServerTables(m_server.connection());
-        seed(m_server.connection());
+        ProgramRows::seedRecycleBin(m_server.connection());
         useServer(m_server.target().url);
     }
 
