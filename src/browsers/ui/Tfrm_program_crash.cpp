@@ -88,6 +88,7 @@ void Tfrm_program_crash::FillList()
 void Tfrm_program_crash::fillRows()
 {
     const WaitCursor wait;
+    // Emptied first, so that a select that fails leaves no stale rows to act on.
     m_grid->model().clear();
     QList<QStringList> rows;
     for (const RecycledProgram &program : m_bin->programs())
