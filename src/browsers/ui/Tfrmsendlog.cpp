@@ -90,6 +90,7 @@ Tfrmsendlog::Tfrmsendlog(QWidget *parent)
     splitter->addWidget(buildConditionPane());
     splitter->addWidget(m_grid);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({240, 660});
 
     BrowserWindowFrame::arrange(this, buildToolBar(), splitter, m_status);
 }
