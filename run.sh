@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 root=$(pwd)
 scripts/ensure-packages.sh
 
+# Let clones in other folders share compiled objects.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 build="$root/build/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARQUEELINK_TESTS=OFF -DMARQUEELINK_BENCH=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
