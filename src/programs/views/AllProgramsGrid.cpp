@@ -5,6 +5,8 @@
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 const QList<GridColumn> kColumns = {
@@ -50,12 +52,16 @@ void AllProgramsGrid::reload()
     SqlStatement statement(Database::local(), QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
                                                              " ORDER BY Tab_ProgramInfo.PI_LineSpace"));
     statement.bind(QStringLiteral("回收站")).exec();
+    const QSqlRecord record = statement.query().record();
+    QList<int> sources;
+    for (const GridColumn &column : kColumns)
+        sources << record.indexOf(column.field);
     QList<QStringList> rows;
     while (statement.next()) {
         QStringList row;
-        row.reserve(kColumns.size());
-        for (const GridColumn &column : kColumns)
-            row << statement.textValue(column.field);
+        row.reserve(sources.size());
+        for (int source : sources)
+            row << statement.value(source).toString();
         rows << row;
     }
     m_grid->model().setRows(std::move(rows));

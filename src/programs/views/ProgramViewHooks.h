@@ -20,6 +20,8 @@ struct ProgramEditRequest
 // nothing, so each can be attached when its part exists.
 struct ProgramViewHooks
 {
+    // Whether the program commands are enabled (they are not while logged out).
+    std::function<bool()> commandsEnabled;
     // Index of the page shown in the lower page control: 0 send log, 1 preview, 2 linked displays.
     std::function<int()> lowerPageIndex;
     // Shows the program's stored picture in the preview.

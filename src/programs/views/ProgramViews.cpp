@@ -36,16 +36,21 @@ ProgramViews::ProgramViews(ProgramTree &tree, ProgramViewHooks hooks, QWidget *g
 
     ListGrid *programs = m_allPrograms.grid();
     connect(programs, &ListGrid::cellClicked, this, [this] { runCommand([this] { grd_proglist_allCellClick(); }); });
-    connect(programs, &ListGrid::rowDoubleClicked, this, [this] { runCommand([this] { m_commands.TBEditProgramClick(); }); });
+    connect(programs, &ListGrid::rowDoubleClicked, this, [this] { programListDoubleClick(); });
 }
 
-QAction *ProgramViews::addMenuAction(QMenu *menu, const QString &name, const QString &caption,
-                                     const std::function<void()> &handler)
+void ProgramViews::addMenuAction(QMenu *menu, const QString &name, const QString &caption, const std::function<void()> &handler)
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, [handler] { runCommand(handler); });
-    return action;
+}
+
+void ProgramViews::programListDoubleClick()
+{
+    if (m_hooks.commandsEnabled && !m_hooks.commandsEnabled())
+        return;
+    runCommand([this] { m_commands.TBEditProgramClick(); });
 }
 
 void ProgramViews::extendGridMenus()

@@ -46,12 +46,14 @@ public:
 
     // grd_proglist_allCellClick: preview or linked displays of the clicked program, by lower page.
     void grd_proglist_allCellClick();
+    // Double click on the all-programs grid: edit the program, while the commands are enabled.
+    void programListDoubleClick();
 
     // Runs an operator command; an error is shown in the error box and ends only that command.
     static void runCommand(const std::function<void()> &command);
 
 private:
-    QAction *addMenuAction(QMenu *menu, const QString &name, const QString &caption, const std::function<void()> &handler);
+    void addMenuAction(QMenu *menu, const QString &name, const QString &caption, const std::function<void()> &handler);
 
     ProgramTree &m_tree;
     ProgramViewHooks m_hooks;

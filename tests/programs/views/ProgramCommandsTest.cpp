@@ -99,6 +99,19 @@ TEST_F(ProgramCommandsTest, EditingHandsOverExactlyTheLinkedDisplays)
     EXPECT_EQ(userLog, QStringList{QStringLiteral("|编辑节目")});
 }
 
+TEST_F(ProgramCommandsTest, DoubleClickEditsOnlyWhileTheCommandsAreEnabled)
+{
+    addProgram(4, 1);
+    views().ReloadAllProgramsGrid();
+    commandsEnabled = false;
+    views().programListDoubleClick();
+    EXPECT_TRUE(editorRequests.isEmpty());
+    commandsEnabled = true;
+    views().programListDoubleClick();
+    ASSERT_EQ(editorRequests.size(), 1);
+    EXPECT_EQ(editorRequests[0].programId, 4);
+}
+
 TEST_F(ProgramCommandsTest, EditingOrDeletingWithoutACurrentRowOnlyAsks)
 {
     views().ReloadAllProgramsGrid();

@@ -20,6 +20,7 @@ void ProgramViewsFixture::TearDown()
 void ProgramViewsFixture::recreateViews()
 {
     ProgramViewHooks hooks;
+    hooks.commandsEnabled = [this] { return commandsEnabled; };
     hooks.lowerPageIndex = [this] { return lowerPage; };
     hooks.showPreview = [this](int id) { previews << id; };
     hooks.updatePlayList = [this] { ++playListUpdates; };

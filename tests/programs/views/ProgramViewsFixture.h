@@ -37,6 +37,7 @@ protected:
     TestDatabase database;
     ScriptedDialogService::Installed dialogs;
     FakeProgramTree tree;
+    bool commandsEnabled = true;
     int lowerPage = 2;
     QList<int> previews;
     int playListUpdates = 0;
