@@ -46,6 +46,11 @@ AllProgramsGrid::AllProgramsGrid(QWidget *parent)
     });
 }
 
+AllProgramsGrid::~AllProgramsGrid()
+{
+    delete m_grid.data();
+}
+
 void AllProgramsGrid::reload()
 {
     m_grid->model().clear();

@@ -37,6 +37,11 @@ QList<QStringList> ProgramDisplaysGrid::linkedDisplays(const QSqlDatabase &db, i
     return rows;
 }
 
+ProgramDisplaysGrid::~ProgramDisplaysGrid()
+{
+    delete m_grid.data();
+}
+
 void ProgramDisplaysGrid::load(int programId)
 {
     const GridUpdatesSuspended suspended(m_grid->view());

@@ -2,6 +2,8 @@
 
 #include "gui/grid/ListGrid.h"
 
+#include <QPointer>
+
 #include <QSqlDatabase>
 
 // The linked-displays grid `grd_program_leds`: the displays linked with the program clicked last.
@@ -9,6 +11,10 @@ class ProgramDisplaysGrid final
 {
 public:
     explicit ProgramDisplaysGrid(QWidget *parent = nullptr);
+    // The grid goes with its parent widget, or with this object when it has none by then.
+    ~ProgramDisplaysGrid();
+    ProgramDisplaysGrid(const ProgramDisplaysGrid &) = delete;
+    ProgramDisplaysGrid &operator=(const ProgramDisplaysGrid &) = delete;
 
     ListGrid *grid() const { return m_grid; }
 
@@ -21,5 +27,5 @@ public:
     static QList<QStringList> linkedDisplays(const QSqlDatabase &db, int programId);
 
 private:
-    ListGrid *m_grid;
+    QPointer<ListGrid> m_grid;
 };
