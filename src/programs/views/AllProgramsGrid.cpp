@@ -37,23 +37,18 @@ QBrush endDateBrush(const QString &endDate)
 } // namespace
 
 AllProgramsGrid::AllProgramsGrid(QWidget *parent)
-    : m_grid(new ListGrid(QStringLiteral("grd_proglist_all"), parent))
+    : m_grid(QStringLiteral("grd_proglist_all"), parent)
 {
-    m_grid->setColumns(kColumns);
-    const int endDateColumn = m_grid->model().fieldIndex(QStringLiteral("EndDate"));
-    m_grid->model().setCellBrush([endDateColumn](const GridTableModel &model, int row, int column) {
+    grid()->setColumns(kColumns);
+    const int endDateColumn = grid()->model().fieldIndex(QStringLiteral("EndDate"));
+    grid()->model().setCellBrush([endDateColumn](const GridTableModel &model, int row, int column) {
         return column == endDateColumn ? endDateBrush(model.text(row, column)) : QBrush();
     });
 }
 
-AllProgramsGrid::~AllProgramsGrid()
-{
-    delete m_grid.data();
-}
-
 void AllProgramsGrid::reload()
 {
-    m_grid->model().clear();
+    grid()->model().clear();
     SqlStatement statement(Database::local(), QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
                                                              " ORDER BY Tab_ProgramInfo.PI_LineSpace"));
     statement.bind(QStringLiteral("回收站")).exec();
@@ -69,11 +64,11 @@ void AllProgramsGrid::reload()
             row << statement.value(source).toString();
         rows << row;
     }
-    m_grid->model().setRows(std::move(rows));
-    m_grid->setCurrentRow(0);
+    grid()->model().setRows(std::move(rows));
+    grid()->setCurrentRow(0);
 }
 
 QString AllProgramsGrid::currentProgramId() const
 {
-    return m_grid->currentText(QStringLiteral("PI_ID"));
+    return grid()->currentText(QStringLiteral("PI_ID"));
 }

@@ -18,9 +18,9 @@ const QList<GridColumn> kColumns = {
 } // namespace
 
 ProgramDisplaysGrid::ProgramDisplaysGrid(QWidget *parent)
-    : m_grid(new ListGrid(QStringLiteral("grd_program_leds"), parent))
+    : m_grid(QStringLiteral("grd_program_leds"), parent)
 {
-    m_grid->setColumns(kColumns);
+    grid()->setColumns(kColumns);
 }
 
 QList<QStringList> ProgramDisplaysGrid::linkedDisplays(const QSqlDatabase &db, int programId)
@@ -37,23 +37,18 @@ QList<QStringList> ProgramDisplaysGrid::linkedDisplays(const QSqlDatabase &db, i
     return rows;
 }
 
-ProgramDisplaysGrid::~ProgramDisplaysGrid()
-{
-    delete m_grid.data();
-}
-
 void ProgramDisplaysGrid::load(int programId)
 {
-    const GridUpdatesSuspended suspended(m_grid->view());
-    m_grid->model().clear();
-    m_grid->model().setRows(linkedDisplays(Database::local(), programId));
-    m_grid->setCurrentRow(0);
+    const GridUpdatesSuspended suspended(grid()->view());
+    grid()->model().clear();
+    grid()->model().setRows(linkedDisplays(Database::local(), programId));
+    grid()->setCurrentRow(0);
 }
 
 QStringList ProgramDisplaysGrid::displayIds() const
 {
     QStringList ids;
-    for (int row = 0; row < m_grid->rowCount(); ++row)
-        ids << m_grid->model().text(row, 0);
+    for (int row = 0; row < grid()->rowCount(); ++row)
+        ids << grid()->model().text(row, 0);
     return ids;
 }

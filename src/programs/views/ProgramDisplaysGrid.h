@@ -1,8 +1,6 @@
 #pragma once
 
-#include "gui/grid/ListGrid.h"
-
-#include <QPointer>
+#include "gui/grid/OwnedListGrid.h"
 
 #include <QSqlDatabase>
 
@@ -11,12 +9,8 @@ class ProgramDisplaysGrid final
 {
 public:
     explicit ProgramDisplaysGrid(QWidget *parent = nullptr);
-    // The grid goes with its parent widget, or with this object when it has none by then.
-    ~ProgramDisplaysGrid();
-    ProgramDisplaysGrid(const ProgramDisplaysGrid &) = delete;
-    ProgramDisplaysGrid &operator=(const ProgramDisplaysGrid &) = delete;
 
-    ListGrid *grid() const { return m_grid; }
+    ListGrid *grid() const { return m_grid.get(); }
 
     // LoadProgramDisplaysGrid: refills the grid for the program; throws DbError.
     void load(int programId);
@@ -27,5 +21,5 @@ public:
     static QList<QStringList> linkedDisplays(const QSqlDatabase &db, int programId);
 
 private:
-    QPointer<ListGrid> m_grid;
+    OwnedListGrid m_grid;
 };

@@ -10,14 +10,6 @@ namespace {
 
 using ProgramList = ProgramViewsFixture;
 
-QAction *menuAction(const QMenu *menu, const QString &name)
-{
-    for (QAction *a : menu->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-
 TEST_F(ProgramList, RecycledProgramIsNeverListedAndTheRestComeInPlayOrder)
 {
     addProgram(1, 3);
@@ -101,11 +93,10 @@ TEST_F(ProgramList, CheckOnlineDisplaysOfProgramChecksOnlyOnlineLinkedDisplays)
 
 TEST_F(ProgramList, LayoutSavedFromTheGridMenuIsRestoredOnTheNextStart)
 {
-    views().extendGridMenus();
     ListGrid *grid = views().allPrograms().grid();
     grid->view()->horizontalHeader()->resizeSection(1, 247);
     grid->view()->horizontalHeader()->moveSection(8, 1);
-    menuAction(grid->contextMenu(), QStringLiteral("grid_savelayout"))->trigger();
+    grid->menuAction(QStringLiteral("grid_savelayout"))->trigger();
     EXPECT_TRUE(dialogs->asked().isEmpty());
     EXPECT_TRUE(QFile::exists(database.folder().filePath(QStringLiteral("grd_proglist_all_sel.txt"))));
 
@@ -119,11 +110,10 @@ TEST_F(ProgramList, LayoutSavedFromTheGridMenuIsRestoredOnTheNextStart)
 
 TEST_F(ProgramList, GridMenusCarryTheWindowItemsAfterTheGridsOwn)
 {
-    views().extendGridMenus();
-    const QMenu *menu = views().allPrograms().grid()->contextMenu();
+    const ListGrid *grid = views().allPrograms().grid();
     for (const char *name : {"grid_savelayout", "grid_export", "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls"})
-        EXPECT_NE(menuAction(menu, QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_EQ(menuAction(menu, QStringLiteral("popmu_all_xls"))->text(), QStringLiteral("导出excel"));
+        EXPECT_NE(grid->menuAction(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(grid->menuAction(QStringLiteral("popmu_all_xls"))->text(), QStringLiteral("导出excel"));
 }
 
 } // namespace

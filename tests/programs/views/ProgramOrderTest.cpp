@@ -22,9 +22,7 @@ protected:
         views().allPrograms().grid()->setCurrentRow(row);
         dialogs->answerNextPrompt(count);
         const char *name = direction == ProgramOrderMover::Direction::Up ? "popmu_all_moveup" : "popmu_all_movedown";
-        for (QAction *action : views().programListMenu()->actions())
-            if (action->objectName() == QLatin1String(name))
-                action->trigger();
+        views().allPrograms().grid()->menuAction(QString::fromLatin1(name))->trigger();
     }
 
     QString currentId() { return views().allPrograms().currentProgramId(); }

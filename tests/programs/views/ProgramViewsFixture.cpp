@@ -29,6 +29,7 @@ void ProgramViewsFixture::recreateViews()
     hooks.showStatus = [this](const QString &text) { statusTexts << text; };
     m_views.reset();
     m_views = std::make_unique<ProgramViews>(tree, hooks);
+    m_views->extendGridMenus();
 }
 
 void ProgramViewsFixture::addProgram(int id, int lineSpace, const QString &endDate, const QString &custom2)
