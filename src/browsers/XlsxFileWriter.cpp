@@ -60,6 +60,14 @@ QString xmlSafe(const QString &text)
     return safe;
 }
 
+// Every part of the sheet is a standalone XML document in the spreadsheet namespace.
+void startPart(QXmlStreamWriter &w, const QString &root)
+{
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kMainNamespace);
+    w.writeStartElement(root);
+}
+
 QString cellReference(int row, int column)
 {
     QString letters;
@@ -72,6 +80,8 @@ QString cellReference(int row, int column)
 class StyleTable final
 {
 public:
+    StyleTable() { formatOf(Sheet::Cell()); }
+
     // Index into cellXfs for the cell's look; 0 is the plain default.
     int formatOf(const Sheet::Cell &cell)
     {
@@ -90,9 +100,7 @@ public:
     {
         QByteArray bytes;
         QXmlStreamWriter w(&bytes);
-        w.writeStartDocument(QStringLiteral("1.0"), true);
-        w.writeDefaultNamespace(kMainNamespace);
-        w.writeStartElement(QStringLiteral("styleSheet"));
+        startPart(w, QStringLiteral("styleSheet"));
         w.writeStartElement(QStringLiteral("fonts"));
         w.writeAttribute(QStringLiteral("count"), QString::number(m_fonts.size() + 1));
         writeDefaultFont(w);
@@ -126,8 +134,6 @@ public:
         w.writeEndDocument();
         return bytes;
     }
-
-    StyleTable() { formatOf(Sheet::Cell()); }
 
 private:
     int fontOf(const Sheet::CellFont &font)
@@ -228,9 +234,7 @@ public:
     {
         QByteArray bytes;
         QXmlStreamWriter w(&bytes);
-        w.writeStartDocument(QStringLiteral("1.0"), true);
-        w.writeDefaultNamespace(kMainNamespace);
-        w.writeStartElement(QStringLiteral("sst"));
+        startPart(w, QStringLiteral("sst"));
         w.writeAttribute(QStringLiteral("count"), QString::number(references));
         w.writeAttribute(QStringLiteral("uniqueCount"), QString::number(m_texts.size()));
         for (const QString &text : m_texts) {
@@ -265,9 +269,7 @@ WorksheetParts buildParts(const Sheet &sheet)
     int references = 0;
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeDefaultNamespace(kMainNamespace);
-    w.writeStartElement(QStringLiteral("worksheet"));
+    startPart(w, QStringLiteral("worksheet"));
     w.writeStartElement(QStringLiteral("sheetData"));
     int currentRow = 0;
     for (const auto &[position, cell] : sheet.cells()) {

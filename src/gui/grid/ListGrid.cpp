@@ -159,6 +159,13 @@ void ListGrid::extendContextMenu(QMenu *windowMenu)
     m_menu->addActions(windowMenu->actions());
 }
 
+QAction *ListGrid::menuAction(const QString &objectName) const
+{
+    const QList<QAction *> actions = m_menu->actions();
+    auto found = std::find_if(actions.begin(), actions.end(), [&](QAction *a) { return a->objectName() == objectName; });
+    return found == actions.end() ? nullptr : *found;
+}
+
 QString ListGrid::exportRows()
 {
     const QString path = DialogService::instance().saveFileName(

@@ -56,6 +56,8 @@ public:
     // The grid's own menu followed by the window's menu for the grid.
     void extendContextMenu(QMenu *windowMenu);
     QMenu *contextMenu() const { return m_menu; }
+    // An item of the context menu by objectName; nullptr when there is none.
+    QAction *menuAction(const QString &objectName) const;
 
     // Asks for a file through the dialog service and writes the shown rows there; problems are
     // reported through the dialog service. Returns the file written, empty when none.

@@ -27,14 +27,6 @@ void fill(ListGrid &grid, int rows)
     grid.model().setRows(texts);
 }
 
-QAction *action(const QMenu *menu, const QString &name)
-{
-    for (QAction *a : menu->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-
 TEST(ListGrid, RowsAreNumberedFromOneAndTotalsFollowTheRows)
 {
     ListGrid grid(QStringLiteral("grd_test"));
@@ -149,7 +141,7 @@ TEST(ListGrid, LayoutSavedFromTheMenuIsRestoredByTheNextGrid)
         header->hideSection(2);
         int saved = 0;
         QObject::connect(&grid, &ListGrid::layoutSaved, [&saved] { ++saved; });
-        action(grid.contextMenu(), QStringLiteral("grid_savelayout"))->trigger();
+        grid.menuAction(QStringLiteral("grid_savelayout"))->trigger();
         EXPECT_EQ(saved, 1);
         EXPECT_TRUE(dialogs->asked().isEmpty());
     }
@@ -221,7 +213,7 @@ TEST(ListGrid, FailedLayoutSaveIsReportedAndNotAnnounced)
     grid.setLayoutFileName(QStringLiteral("no-such-folder/grd_test_sel.txt"));
     int saved = 0;
     QObject::connect(&grid, &ListGrid::layoutSaved, [&saved] { ++saved; });
-    action(grid.contextMenu(), QStringLiteral("grid_savelayout"))->trigger();
+    grid.menuAction(QStringLiteral("grid_savelayout"))->trigger();
     EXPECT_EQ(saved, 0);
     ASSERT_EQ(dialogs->asked().size(), 1);
     EXPECT_EQ(dialogs->asked()[0].caption, QStringLiteral("错误!"));
