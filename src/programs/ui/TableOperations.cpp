@@ -42,6 +42,14 @@ public:
         else
             m_table.mergeCells(along, across, alongSpan, crossSpan);
     }
+    void remove(int along)
+    {
+        if (m_columns)
+            m_table.removeColumns(along, 1);
+        else
+            m_table.removeRows(along, 1);
+    }
+    int count() const { return m_columns ? m_table.columns() : m_table.rows(); }
     void shrink(int along, int across, int alongSpan, int crossSpan)
     {
         if (m_columns)
@@ -145,22 +153,31 @@ void TableOperations::deleteTable()
     m_table = nullptr;
 }
 
-// A row (or column) every cell of which started above (or to the left) holds nothing of its own.
 void TableOperations::removeEmptyRowsAndColumns()
 {
-    for (int row = m_table->rows() - 1; row >= 0; --row) {
+    removeEmptyLines(false);
+    removeEmptyLines(true);
+}
+
+// A row (or column) every cell of which started above (or to the left) holds nothing of its own.
+// The table only lets go of a line that has cells of its own, so the cells ending on it first
+// give it back as cells of its own, which then go with the line.
+void TableOperations::removeEmptyLines(bool columns)
+{
+    TableAxis axis(*m_table, columns);
+    for (int line = axis.count() - 1; line >= 0; --line) {
         bool startsCell = false;
-        for (int column = 0; column < m_table->columns() && !startsCell; ++column)
-            startsCell = m_table->cellAt(row, column).row() == row;
-        if (!startsCell)
-            m_table->removeRows(row, 1);
-    }
-    for (int column = m_table->columns() - 1; column >= 0; --column) {
-        bool startsCell = false;
-        for (int row = 0; row < m_table->rows() && !startsCell; ++row)
-            startsCell = m_table->cellAt(row, column).column() == column;
-        if (!startsCell)
-            m_table->removeColumns(column, 1);
+        for (int across = 0; across < axis.crossCount() && !startsCell; ++across)
+            startsCell = axis.start(axis.cellAt(line, across)) == line;
+        if (startsCell)
+            continue;
+        for (int across = 0; across < axis.crossCount();) {
+            const QTextTableCell cell = axis.cellAt(line, across);
+            if (axis.start(cell) + axis.span(cell) - 1 == line)
+                axis.shrink(axis.start(cell), axis.crossStart(cell), axis.span(cell) - 1, axis.crossSpan(cell));
+            across = axis.crossStart(cell) + axis.crossSpan(cell);
+        }
+        axis.remove(line);
     }
 }
 

@@ -48,6 +48,7 @@ private:
     void merge();
     void deleteTable();
     void removeEmptyRowsAndColumns();
+    void removeEmptyLines(bool columns);
     void splitCell(int row, int column, int count, bool intoColumns);
     void splitSelected(int count, bool intoColumns);
 
