@@ -1,6 +1,7 @@
 #include "BmpBuilder.h"
 #include "TempProgramFolder.h"
 
+#include "common/AppError.h"
 #include "programs/BmpImageReader.h"
 #include "programs/ColourPlanePacker.h"
 #include "programs/DisplayDataConverter.h"
@@ -385,6 +386,17 @@ TEST_F(PageImageToDisplayData, StillMissingGivesTheFailureTextAndNoData)
     EXPECT_EQ(data.failure, QStringLiteral("获取节目文件失败:") + paths.pageImage());
     EXPECT_EQ(data.count, 0);
     EXPECT_EQ(data.bytes, QByteArray(1, '\0'));
+}
+
+TEST_F(PageImageToDisplayData, ARefusedFetchIsAFailureNotAnEscapingError)
+{
+    const DisplayDataConverter throwing([](int) { throw AppError(QStringLiteral("SQL 语句执行失败")); },
+                                        std::chrono::milliseconds(0));
+    DisplayData data;
+    ASSERT_NO_THROW(data = throwing.PageImageToDisplayData(42, kWidth, kHeight));
+    EXPECT_TRUE(data.failure.startsWith(QStringLiteral("获取节目文件失败:") + paths.pageImage()));
+    EXPECT_TRUE(data.failure.contains(QStringLiteral("SQL 语句执行失败")));
+    EXPECT_EQ(data.count, 0);
 }
 
 TEST_F(PageImageToDisplayData, DamagedStoredFileNamesThePath)
