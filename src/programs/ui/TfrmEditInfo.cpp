@@ -9,6 +9,7 @@
 #include "programs/PagePreview.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/ProgramRecords.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlRecord>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -519,8 +521,7 @@ void TfrmEditInfo::FormShow()
 
 void TfrmEditInfo::loadExistingProgram(const QSqlRecord &row)
 {
-    if (m_hooks.prepareProgramFiles)
-        m_hooks.prepareProgramFiles(m_session.programId, row);
+    ProgramFileStore(Database::local()).PrepareProgramFiles(m_session.programId, row);
     ClearDocument();
     loadDocumentFile(ProgramFilePaths(m_session.programId).document());
 
@@ -734,9 +735,7 @@ void TfrmEditInfo::renderPageImage(int programId)
 
 Outcome TfrmEditInfo::storeProgramFiles(int programId)
 {
-    if (!m_hooks.storeProgramFiles)
-        return Outcome::failure(QStringLiteral("节目信息保存失败！"));
-    return m_hooks.storeProgramFiles(programId, *REdit->document());
+    return ProgramFileStore(Database::local()).StoreProgramFiles(programId, *REdit->document());
 }
 
 QList<DisplayTreeNode> TfrmEditInfo::displayTreeNodes()

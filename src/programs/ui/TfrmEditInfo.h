@@ -8,7 +8,6 @@
 #include "programs/ui/TextStyleConversion.h"
 
 #include <QDialog>
-#include <QSqlRecord>
 
 #include <functional>
 
@@ -37,13 +36,11 @@ class TfrmEditInfo final : public QDialog, private ProgramSaveHost
     Q_OBJECT
 
 public:
-    // What the editor needs from the rest of the program; the main window provides them.
+    // The main window's display tree as the saves see it; the main window provides it.
     struct Hooks
     {
         std::function<QList<DisplayTreeNode>()> displayTreeNodes;
         std::function<int()> displayTreeNodeCount;
-        std::function<Outcome(int programId, const QTextDocument &document)> storeProgramFiles;
-        std::function<void(int programId, const QSqlRecord &row)> prepareProgramFiles;
     };
 
     explicit TfrmEditInfo(QWidget *parent = nullptr);
@@ -97,7 +94,7 @@ private:
                        const QKeySequence &shortcut = {});
     void watchForChanges();
 
-    void loadExistingProgram(const QSqlRecord &row);
+    void loadExistingProgram(const class QSqlRecord &row);
     void loadDocumentFile(const QString &path);
     void LockSaveCommands();
     void UnlockSaveCommands();

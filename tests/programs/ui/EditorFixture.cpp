@@ -2,11 +2,11 @@
 
 #include "common/Clock.h"
 #include "data/SqlStatement.h"
-#include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ui/LedTextEdit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -33,13 +33,6 @@ TfrmEditInfo &EditorFixture::open()
     TfrmEditInfo::Hooks hooks;
     hooks.displayTreeNodes = [this] { return tree; };
     hooks.displayTreeNodeCount = [this] { return int(tree.size()); };
-    hooks.storeProgramFiles = [this](int programId, const QTextDocument &document) {
-        ++storeCalls;
-        if (storeFails || !ProgramFilePaths::ensureFolder()
-            || !ProgramDocumentFile::write(document, ProgramFilePaths(programId).document()))
-            return Outcome::failure(QStringLiteral("document not written"));
-        return Outcome::success();
-    };
     editor->setHooks(hooks);
     editor->show();
     return *editor;
@@ -124,6 +117,12 @@ void EditorFixture::trigger(const QString &actionName) const
 void EditorFixture::setName(const QString &name) const
 {
     child<QLineEdit>("edt_name")->setText(name);
+}
+
+void EditorFixture::blockDocumentFile(int programId) const
+{
+    ASSERT_TRUE(ProgramFilePaths::ensureFolder());
+    ASSERT_TRUE(QDir().mkpath(ProgramFilePaths(programId).document()));
 }
 
 void EditorFixture::type(const QString &text) const

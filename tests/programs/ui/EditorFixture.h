@@ -60,14 +60,14 @@ public:
     }
     void trigger(const QString &actionName) const;
     void setName(const QString &name) const;
+    // Makes the document file of the program impossible to write.
+    void blockDocumentFile(int programId) const;
     // Types text into the editing area key by key.
     void type(const QString &text) const;
 
     TestDatabase database;
     ScriptedDialogService::Installed dialogs;
     QList<DisplayTreeNode> tree;
-    bool storeFails = false;
-    int storeCalls = 0;
     std::unique_ptr<TfrmEditInfo> editor;
 
 private:

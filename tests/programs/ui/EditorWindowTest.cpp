@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QPushButton>
 #include <QTextTable>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -379,6 +380,20 @@ TEST_F(EditorWindowTest, SavedDocumentOpensAgainWithItsText)
     EXPECT_EQ(editor->editArea()->toPlainText(), "再见");
     EXPECT_EQ(editor->session().loadedName, "节目");
     EXPECT_FALSE(editor->session().modified);
+}
+
+TEST_F(EditorWindowTest, DocumentMissingFromTempIsRebuiltFromTheRow)
+{
+    openNew();
+    type("别处");
+    setName("节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    editor.reset();
+    ASSERT_TRUE(QDir(ProgramFilePaths::folder()).removeRecursively());
+
+    openExisting(1, "节目");
+    EXPECT_EQ(editor->editArea()->toPlainText(), "别处");
+    EXPECT_TRUE(QFile::exists(ProgramFilePaths(1).pageImage()));
 }
 
 TEST_F(EditorWindowTest, PictureThatCannotBeLoadedIsReported)

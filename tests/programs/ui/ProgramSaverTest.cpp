@@ -29,7 +29,6 @@ TEST_F(SaveTest, EmptyNameIsRefusedWithTheLabelAndNothingIsWritten)
     EXPECT_EQ(dialogs->asked()[0].caption, "提示");
     EXPECT_EQ(dialogs->asked()[0].text, "节目名称：不允许为空！");
     EXPECT_EQ(programCount(), 0);
-    EXPECT_EQ(storeCalls, 0);
 }
 
 TEST_F(SaveTest, NameOfBlanksPassesTheCheckAndIsStoredTrimmed)
@@ -68,6 +67,8 @@ TEST_F(SaveTest, NewProgramRowCarriesTheAttributesAndFreshNumbers)
     EXPECT_EQ(row.textValue("IsSend"), "是");
     EXPECT_EQ(row.textValue("Custom1"), "未上传");
     EXPECT_EQ(row.textValue("Custom2"), "正常");
+    EXPECT_FALSE(row.value("PI_File").toByteArray().isEmpty());
+    EXPECT_FALSE(row.value("PI_Bmp").toByteArray().isEmpty());
     EXPECT_EQ(editor->session().programId, 2);
     EXPECT_FALSE(editor->session().newProgram);
 }
@@ -109,7 +110,7 @@ TEST_P(DuplicateNameTest, LooksUpOnlyChangedNames)
     EXPECT_EQ(editor->TBtSaveClick(), !c.refused);
     EXPECT_EQ(dialogs->askedTexts().contains(duplicateMessage(QString::fromUtf8(c.typedName).trimmed())), c.refused);
     EXPECT_EQ(programNames().first(), c.refused ? QString::fromUtf8(c.openedName) : QString::fromUtf8(c.typedName).trimmed());
-    EXPECT_EQ(storeCalls, c.refused ? 0 : 1);
+    EXPECT_EQ(dialogs->askedTexts().contains(kSaved), !c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,7 +198,7 @@ TEST_F(SaveTest, ExistingProgramKeepsWidthHeightAndPlayPosition)
 TEST_F(SaveTest, FailedDocumentFileReportsFailureKeepsRowsAndTheProgramNew)
 {
     selectDisplays({4});
-    storeFails = true;
+    blockDocumentFile(1);
     openNew();
     setName("节目");
     EXPECT_FALSE(editor->TBtSaveClick());
