@@ -29,6 +29,13 @@ void showInformation(const QString &text)
                                          DialogService::Ok);
 }
 
+// A failed statement ends the save; the operator sees why.
+void showError(const AppError &error)
+{
+    DialogService::instance().messageBox(QStringLiteral("错误"), error.message(), DialogService::Icon::Critical,
+                                         DialogService::Ok);
+}
+
 // Locks the save commands for the length of one save and unlocks them however it ends.
 class SaveScope final
 {
@@ -78,8 +85,7 @@ bool ProgramSaver::save(Links links)
     try {
         return saveSteps(links);
     } catch (const AppError &error) {
-        DialogService::instance().messageBox(QStringLiteral("错误"), error.message(), DialogService::Icon::Critical,
-                                             DialogService::Ok);
+        showError(error);
         return false;
     }
 }
@@ -125,8 +131,7 @@ bool ProgramSaver::SaveProgramAs(const QString &newName)
         if (saveAsSteps(newName))
             return true;
     } catch (const AppError &error) {
-        DialogService::instance().messageBox(QStringLiteral("错误"), error.message(), DialogService::Icon::Critical,
-                                             DialogService::Ok);
+        showError(error);
     }
     // Without a row under the new numbers the editor goes on with the program it was opened for.
     if (!m_rowWritten) {

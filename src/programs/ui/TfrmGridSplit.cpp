@@ -1,8 +1,8 @@
 #include "programs/ui/TfrmGridSplit.h"
 
+#include "programs/ui/OkCancelRow.h"
+
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -30,21 +30,9 @@ TfrmGridSplit::TfrmGridSplit(QWidget *parent)
     choices->addWidget(RRbtRow, 1, 0);
     choices->addWidget(RzEdtRow, 1, 1);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("BtOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("BtCancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
-    layout->addLayout(buttons);
+    layout->addLayout(makeOkCancelRow(this, [this] { accept(); }));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     prepare();
 }

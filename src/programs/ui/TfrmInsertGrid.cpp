@@ -3,13 +3,12 @@
 #include "programs/PagePalette.h"
 #include "programs/ui/GridTableFormat.h"
 #include "programs/ui/LedTextEdit.h"
+#include "programs/ui/OkCancelRow.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -59,22 +58,10 @@ TfrmInsertGrid::TfrmInsertGrid(QWidget *parent)
     linesForm->addRow(QStringLiteral("网格线颜色："), RzColor);
     linesForm->addRow(QStringLiteral("网格线粗细："), RzEdtWidth);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("BtOK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("BtCancel"));
-    connect(ok, &QPushButton::clicked, this, &TfrmInsertGrid::BtOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(size);
     layout->addWidget(lines);
-    layout->addLayout(buttons);
+    layout->addLayout(makeOkCancelRow(this, [this] { BtOKClick(); }));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
