@@ -1,5 +1,6 @@
 #include "programs/ui/TfrmEditInfo.h"
 
+#include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DialogService.h"
 #include "common/FontMapping.h"
@@ -493,6 +494,17 @@ void TfrmEditInfo::resizeEvent(QResizeEvent *event)
     FitEditorToProgramArea();
 }
 
+bool TfrmEditInfo::guarded(const std::function<bool()> &command)
+{
+    try {
+        return command();
+    } catch (const AppError &error) {
+        DialogService::instance().messageBox(QStringLiteral("错误"), error.message(), DialogService::Icon::Critical,
+                                             DialogService::Ok);
+        return false;
+    }
+}
+
 void TfrmEditInfo::FormShow()
 {
     m_loading = true;
@@ -512,8 +524,12 @@ void TfrmEditInfo::FormShow()
         dtStartTime->setTime(QTime(0, 0, 1));
         dtEndDate->setDate(Clock::today());
         dtEndTime->setTime(QTime(23, 59, 59));
-    } else if (const auto row = ProgramRecords(Database::local()).programRow(m_session.programId)) {
-        loadExistingProgram(*row);
+    } else {
+        guarded([this] {
+            if (const auto row = ProgramRecords(Database::local()).programRow(m_session.programId))
+                loadExistingProgram(*row);
+            return true;
+        });
     }
     m_loading = false;
     m_session.modified = false;
@@ -608,7 +624,7 @@ void TfrmEditInfo::TBtSaveTriggered()
 
 bool TfrmEditInfo::TBtSaveClick()
 {
-    return ProgramSaver(m_session, *this).TBtSave();
+    return guarded([this] { return ProgramSaver(m_session, *this).TBtSave(); });
 }
 
 void TfrmEditInfo::mu_programsaveasClick()
@@ -622,13 +638,13 @@ void TfrmEditInfo::mu_programsaveasClick()
                                                               QStringLiteral("节目名称"), m_session.currentName);
     if (name.isEmpty())
         return;
-    ProgramSaver(m_session, *this).SaveProgramAs(name);
+    guarded([this, &name] { return ProgramSaver(m_session, *this).SaveProgramAs(name); });
     m_session.modified = false;
 }
 
 void TfrmEditInfo::mu_saveasallledClick()
 {
-    ProgramSaver(m_session, *this).saveForAllSelected();
+    guarded([this] { return ProgramSaver(m_session, *this).saveForAllSelected(); });
 }
 
 bool TfrmEditInfo::FormCloseQuery()
@@ -653,6 +669,16 @@ void TfrmEditInfo::closeEvent(QCloseEvent *event)
     }
     REdit->document()->setModified(false);
     QDialog::closeEvent(event);
+}
+
+// Escape closes the window the same way as its close button, so unsaved changes are asked about.
+void TfrmEditInfo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmEditInfo::LockSaveCommands()

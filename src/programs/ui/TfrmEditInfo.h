@@ -68,6 +68,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -99,6 +100,8 @@ private:
     void LockSaveCommands();
     void UnlockSaveCommands();
     void markModified();
+    // Runs a command; a database error ends only that command and is shown to the operator.
+    bool guarded(const std::function<bool()> &command);
 
     void applyTextStyle(int code);
     void applyParagraphStyle(int code, int alignment = 0);

@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
                                            CloseCase{"yes", true, DialogService::Yes, true, true}),
                          [](const auto &info) { return std::string(info.param.title); });
 
+TEST_F(EditorWindowTest, EscapeAsksLikeTheCloseButton)
+{
+    openNew();
+    setName("节目");
+    dialogs->answerNext(DialogService::Cancel);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor.get(), &escape);
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{kCloseQuestion});
+    EXPECT_TRUE(editor->isVisible());
+}
+
 TEST_F(EditorWindowTest, EveryAttributeControlSetsTheModifiedFlagAndASaveClearsIt)
 {
     openNew();
