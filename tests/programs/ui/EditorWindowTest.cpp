@@ -407,6 +407,29 @@ TEST_F(EditorWindowTest, DocumentMissingFromTempIsRebuiltFromTheRow)
     EXPECT_TRUE(QFile::exists(ProgramFilePaths(1).pageImage()));
 }
 
+TEST_F(EditorWindowTest, PictureIsInsertedAtTheCaretAndGoesIntoThePage)
+{
+    openNew();
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    const QString path = database.folder().path() + "/green.bmp";
+    ASSERT_TRUE(picture.save(path));
+    dialogs->answerNextFile(path);
+    trigger("mu_picture");
+
+    EXPECT_EQ(dialogs->asked().last().caption, "插入图片");
+    EXPECT_EQ(child<QAction>("mu_undo")->text(), "撤消 插入");
+    QTextCursor cursor(editor->editArea()->document());
+    cursor.setPosition(1);
+    ASSERT_TRUE(cursor.charFormat().isImageFormat());
+    setName("节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    QFile file(ProgramFilePaths(1).pageImage());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage stored = BmpImageReader::read(file.readAll(), nullptr);
+    EXPECT_EQ(stored.pixel(4, 6), qRgb(0, 255, 0));
+}
+
 TEST_F(EditorWindowTest, PictureThatCannotBeLoadedIsReported)
 {
     openNew();
