@@ -30,6 +30,11 @@ QString invalidFile(const QString &path, const QString &reason)
     return QStringLiteral("节目图像文件无效:%1，%2").arg(path, reason);
 }
 
+DisplayData invalidSize(int width, int height)
+{
+    return failed(QStringLiteral("显示尺寸无效:%1 x %2").arg(width).arg(height));
+}
+
 } // namespace
 
 DisplayDataConverter::DisplayDataConverter(PageImageFetcher fetchPageImage, std::chrono::milliseconds settleTime)
@@ -67,7 +72,7 @@ DisplayData DisplayDataConverter::PageImageToDisplayData(int programId, int widt
 DisplayData DisplayDataConverter::convert(const QByteArray &file, int width, int height)
 {
     if (width <= 0 || height <= 0 || width > BmpImageReader::kMaxSide || height > BmpImageReader::kMaxSide)
-        return failed(QStringLiteral("显示尺寸无效:%1 x %2").arg(width).arg(height));
+        return invalidSize(width, height);
 
     QString reason;
     QImage decoded = BmpImageReader::read(file, &reason);
@@ -80,6 +85,6 @@ DisplayData DisplayDataConverter::convert(const QByteArray &file, int width, int
     DisplayData data;
     if (!ColourPlanePacker::PackColourPlanes(page, data.bytes, data.count, kAlignment, kColourOrder, kColourCount,
                                              height, width, kLeftOffset))
-        return failed(QStringLiteral("显示尺寸无效:%1 x %2").arg(width).arg(height));
+        return invalidSize(width, height);
     return data;
 }

@@ -1,6 +1,7 @@
 #include "programs/DocumentDeserialiser.h"
 
 #include "programs/DocumentFormat.h"
+#include "programs/TextFormatCodec.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -106,8 +107,8 @@ bool DocumentDeserialiser::readHeader(QDataStream &in)
     double left = 0, top = 0, right = 0, bottom = 0;
     QColor background;
     QFont defaultFont;
-    in >> left >> top >> right >> bottom >> background >> defaultFont;
-    if (!intact(in)) {
+    in >> left >> top >> right >> bottom;
+    if (!TextFormatCodec::readColour(in, background) || !TextFormatCodec::readFont(in, defaultFont)) {
         m_error = QStringLiteral("文档文件已损坏");
         return false;
     }
@@ -132,8 +133,8 @@ void DocumentDeserialiser::readImages(QDataStream &in)
     for (quint32 i = 0; i < count && intact(in); ++i) {
         QString name;
         QImage image;
-        in >> name >> image;
-        if (!intact(in))
+        in >> name;
+        if (!TextFormatCodec::readImage(in, image))
             break;
         if (image.isNull())
             skip(QStringLiteral("图片 %1").arg(name));
@@ -193,7 +194,11 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
     QTextFormat blockFormat, blockCharFormat, listFormat;
     qint32 listKey = -1;
     quint32 count = 0;
-    in >> blockFormat >> blockCharFormat >> listKey >> listFormat >> count;
+    TextFormatCodec::readFormat(in, blockFormat);
+    TextFormatCodec::readFormat(in, blockCharFormat);
+    in >> listKey;
+    TextFormatCodec::readFormat(in, listFormat);
+    in >> count;
     if (!intact(in) || !blockFormat.isBlockFormat() || !blockCharFormat.isCharFormat()
         || (listKey >= 0 && !listFormat.isListFormat()))
         return false;
@@ -202,8 +207,8 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
     for (quint32 i = 0; i < count; ++i) {
         QString text;
         QTextFormat format;
-        in >> text >> format;
-        if (!intact(in) || !format.isCharFormat())
+        in >> text;
+        if (!TextFormatCodec::readFormat(in, format) || !format.isCharFormat())
             return false;
         fragments.append({plainFragmentText(text), objectFree(format).toCharFormat()});
     }
@@ -235,7 +240,8 @@ bool DocumentDeserialiser::readTable(const QByteArray &bytes, QTextCursor &curso
     QTextFormat format;
     qint32 rows = 0, columns = 0;
     quint32 count = 0;
-    in >> format >> rows >> columns >> count;
+    TextFormatCodec::readFormat(in, format);
+    in >> rows >> columns >> count;
     if (!intact(in) || !format.isTableFormat() || rows <= 0 || columns <= 0
         || qint64(rows) * columns > DocumentFormat::kMaxTableCells || count > quint32(rows) * quint32(columns))
         return false;
@@ -243,7 +249,9 @@ bool DocumentDeserialiser::readTable(const QByteArray &bytes, QTextCursor &curso
     QList<CellRecord> cells;
     for (quint32 i = 0; i < count; ++i) {
         CellRecord cell;
-        in >> cell.row >> cell.column >> cell.rowSpan >> cell.columnSpan >> cell.format >> cell.content;
+        in >> cell.row >> cell.column >> cell.rowSpan >> cell.columnSpan;
+        TextFormatCodec::readFormat(in, cell.format);
+        in >> cell.content;
         const bool inside = cell.row >= 0 && cell.column >= 0 && cell.rowSpan >= 1 && cell.columnSpan >= 1
                             && qint64(cell.row) + cell.rowSpan <= rows
                             && qint64(cell.column) + cell.columnSpan <= columns;
@@ -277,7 +285,8 @@ bool DocumentDeserialiser::readFrame(const QByteArray &bytes, QTextCursor &curso
     prepare(in);
     QTextFormat format;
     QByteArray content;
-    in >> format >> content;
+    TextFormatCodec::readFormat(in, format);
+    in >> content;
     if (!intact(in) || !format.isFrameFormat())
         return false;
     QTextFrame *frame = cursor.insertFrame(objectFree(format).toFrameFormat());

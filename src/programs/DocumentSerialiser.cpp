@@ -1,6 +1,7 @@
 #include "programs/DocumentSerialiser.h"
 
 #include "programs/DocumentFormat.h"
+#include "programs/TextFormatCodec.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,10 +21,10 @@ QDataStream &prepared(QDataStream &stream)
 }
 
 // Object indices belong to the document that wrote them; the reader makes new objects.
-QTextFormat withoutObjectIndex(QTextFormat format)
+void put(QDataStream &out, QTextFormat format)
 {
     format.clearProperty(QTextFormat::ObjectIndex);
-    return format;
+    TextFormatCodec::writeFormat(out, format);
 }
 
 QImage imageOf(const QVariant &resource)
@@ -60,8 +61,8 @@ QByteArray DocumentSerialiser::serialise()
 
     const QTextFrameFormat root = m_document.rootFrame()->frameFormat();
     stream << root.leftMargin() << root.topMargin() << root.rightMargin() << root.bottomMargin();
-    stream << (root.background().style() == Qt::NoBrush ? QColor() : root.background().color());
-    stream << m_document.defaultFont();
+    TextFormatCodec::writeColour(stream, root.background().style() == Qt::NoBrush ? QColor() : root.background().color());
+    TextFormatCodec::writeFont(stream, m_document.defaultFont());
     writeImages(stream);
     stream << body;
     return out;
@@ -94,11 +95,12 @@ QByteArray DocumentSerialiser::block(const QTextBlock &block)
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     prepared(stream);
-    stream << withoutObjectIndex(block.blockFormat()) << withoutObjectIndex(block.charFormat());
+    put(stream, block.blockFormat());
+    put(stream, block.charFormat());
 
     const QTextList *list = block.textList();
-    stream << qint32(list ? list->objectIndex() : -1)
-           << (list ? withoutObjectIndex(list->format()) : QTextFormat());
+    stream << qint32(list ? list->objectIndex() : -1);
+    put(stream, list ? QTextFormat(list->format()) : QTextFormat());
 
     QList<QTextFragment> fragments;
     for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -109,7 +111,8 @@ QByteArray DocumentSerialiser::block(const QTextBlock &block)
         const QTextCharFormat format = fragment.charFormat();
         if (format.isImageFormat())
             m_imageNames.insert(format.toImageFormat().name());
-        stream << fragment.text() << withoutObjectIndex(format);
+        stream << fragment.text();
+        put(stream, format);
     }
     return out;
 }
@@ -119,7 +122,8 @@ QByteArray DocumentSerialiser::table(const QTextTable &table)
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     prepared(stream);
-    stream << withoutObjectIndex(table.format()) << qint32(table.rows()) << qint32(table.columns());
+    put(stream, table.format());
+    stream << qint32(table.rows()) << qint32(table.columns());
 
     // Merged cells are written once, at their top-left position.
     QList<QTextTableCell> cells;
@@ -131,8 +135,9 @@ QByteArray DocumentSerialiser::table(const QTextTable &table)
         }
     stream << quint32(cells.size());
     for (const QTextTableCell &cell : cells) {
-        stream << qint32(cell.row()) << qint32(cell.column()) << qint32(cell.rowSpan()) << qint32(cell.columnSpan())
-               << withoutObjectIndex(cell.format()) << content(cell.begin());
+        stream << qint32(cell.row()) << qint32(cell.column()) << qint32(cell.rowSpan()) << qint32(cell.columnSpan());
+        put(stream, cell.format());
+        stream << content(cell.begin());
     }
     return out;
 }
@@ -142,7 +147,8 @@ QByteArray DocumentSerialiser::frame(QTextFrame &frame)
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     prepared(stream);
-    stream << withoutObjectIndex(frame.frameFormat()) << content(frame.begin());
+    put(stream, frame.frameFormat());
+    stream << content(frame.begin());
     return out;
 }
 
@@ -157,6 +163,8 @@ void DocumentSerialiser::writeImages(QDataStream &out) const
             images.append({name, image});
     }
     out << quint32(images.size());
-    for (const auto &[name, image] : images)
-        out << name << image;
+    for (const auto &[name, image] : images) {
+        out << name;
+        TextFormatCodec::writeImage(out, image);
+    }
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QTextFrame>
 
+class QTextBlock;
 class QTextDocument;
+class QTextTable;
 
 // Writes a rich-text document into the program document container: margins, background colour,
 // default font, every picture in full, and the content with all text, paragraph, list, table and
@@ -20,7 +22,7 @@ public:
 private:
     QByteArray content(QTextFrame::iterator it);
     QByteArray block(const QTextBlock &block);
-    QByteArray table(const class QTextTable &table);
+    QByteArray table(const QTextTable &table);
     QByteArray frame(QTextFrame &frame);
     void writeImages(QDataStream &out) const;
 

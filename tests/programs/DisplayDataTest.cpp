@@ -10,6 +10,7 @@
 #include "programs/ProgramFilePaths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 
@@ -175,6 +176,17 @@ TEST(DisplayData, UnsupportedDepthsAreRejected)
         EXPECT_EQ(data.count, 0) << depth;
         EXPECT_EQ(data.bytes.size(), 1) << depth;
         EXPECT_TRUE(data.failure.contains(QString::number(depth))) << depth;
+    }
+}
+
+TEST(DisplayData, NonsenseDisplaySizesAreRejected)
+{
+    const QByteArray file = PageImageWriter::encode(page());
+    for (const auto &[width, height] : {std::pair{0, 112}, {160, 0}, {-160, 112}, {160, -8}, {100000, 112}}) {
+        const DisplayData data = DisplayDataConverter::convert(file, width, height);
+        EXPECT_FALSE(data.ok()) << width << "x" << height;
+        EXPECT_EQ(data.count, 0);
+        EXPECT_EQ(data.bytes.size(), 1);
     }
 }
 
@@ -386,6 +398,14 @@ TEST_F(PageImageToDisplayData, StillMissingGivesTheFailureTextAndNoData)
     EXPECT_EQ(data.failure, QStringLiteral("获取节目文件失败:") + paths.pageImage());
     EXPECT_EQ(data.count, 0);
     EXPECT_EQ(data.bytes, QByteArray(1, '\0'));
+}
+
+TEST_F(PageImageToDisplayData, WaitsTheSettleTimeFirstUnlessToldOtherwise)
+{
+    QElapsedTimer timer;
+    timer.start();
+    DisplayDataConverter({}).PageImageToDisplayData(42, kWidth, kHeight);
+    EXPECT_GE(timer.elapsed(), 100);
 }
 
 TEST_F(PageImageToDisplayData, ARefusedFetchIsAFailureNotAnEscapingError)

@@ -4,6 +4,7 @@
 #include "programs/DocumentFormat.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/ProgramDocumentFile.h"
+#include "programs/TextFormatCodec.h"
 
 #include <QDataStream>
 #include <QImage>
@@ -171,7 +172,9 @@ QByteArray header(quint16 version = DocumentFormat::kVersion)
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
     stream.writeRawData(DocumentFormat::kMagic, sizeof DocumentFormat::kMagic);
-    stream << version << 3.0 << 3.0 << 3.0 << 0.0 << QColor(Qt::black) << QFont();
+    stream << version << 3.0 << 3.0 << 3.0 << 0.0;
+    TextFormatCodec::writeColour(stream, Qt::black);
+    TextFormatCodec::writeFont(stream, QFont());
     return out;
 }
 
@@ -180,8 +183,12 @@ QByteArray blockPayload(const QString &text)
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
-    stream << QTextFormat(QTextBlockFormat()) << QTextFormat(QTextCharFormat()) << qint32(-1) << QTextFormat()
-           << quint32(1) << text << QTextFormat(PageDocuments::text(Qt::red));
+    TextFormatCodec::writeFormat(stream, QTextBlockFormat());
+    TextFormatCodec::writeFormat(stream, QTextCharFormat());
+    stream << qint32(-1);
+    TextFormatCodec::writeFormat(stream, QTextFormat());
+    stream << quint32(1) << text;
+    TextFormatCodec::writeFormat(stream, PageDocuments::text(Qt::red));
     return out;
 }
 
@@ -200,8 +207,10 @@ QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items, const QL
     QDataStream stream(&out, QIODevice::Append);
     stream.setVersion(DocumentFormat::kStreamVersion);
     stream << quint32(images.size());
-    for (const auto &[name, image] : images)
-        stream << name << image;
+    for (const auto &[name, image] : images) {
+        stream << name;
+        TextFormatCodec::writeImage(stream, image);
+    }
     stream << content;
     return out;
 }
@@ -215,9 +224,13 @@ QByteArray tablePayload(qint32 rows, qint32 columns, QList<std::array<qint32, 4>
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
-    stream << QTextFormat(QTextTableFormat()) << rows << columns << quint32(cells.size());
-    for (const auto &cell : cells)
-        stream << cell[0] << cell[1] << cell[2] << cell[3] << QTextFormat(QTextCharFormat()) << QByteArray();
+    TextFormatCodec::writeFormat(stream, QTextTableFormat());
+    stream << rows << columns << quint32(cells.size());
+    for (const auto &cell : cells) {
+        stream << cell[0] << cell[1] << cell[2] << cell[3];
+        TextFormatCodec::writeFormat(stream, QTextCharFormat());
+        stream << QByteArray();
+    }
     return out;
 }
 
@@ -251,8 +264,22 @@ QByteArray wrongFormatBlock()
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
-    stream << QTextFormat(QTextCharFormat()) << QTextFormat(QTextCharFormat()) << qint32(-1) << QTextFormat()
-           << quint32(0);
+    TextFormatCodec::writeFormat(stream, QTextCharFormat());
+    TextFormatCodec::writeFormat(stream, QTextCharFormat());
+    stream << qint32(-1);
+    TextFormatCodec::writeFormat(stream, QTextFormat());
+    stream << quint32(0);
+    return out;
+}
+
+// A paragraph format claiming a list of four billion column widths, or a string of 2 GB.
+QByteArray lyingFormatBlock(quint8 kind, quint32 claimed)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream << qint32(QTextFormat::BlockFormat) << quint32(1) << qint32(QTextFormat::TableColumnWidthConstraints)
+           << kind << claimed << QByteArray(64, '\x01');
     return out;
 }
 
@@ -268,7 +295,8 @@ QByteArray deepFrames(int depth)
         QByteArray frame;
         QDataStream f(&frame, QIODevice::WriteOnly);
         f.setVersion(DocumentFormat::kStreamVersion);
-        f << QTextFormat(QTextFrameFormat()) << content;
+        TextFormatCodec::writeFormat(f, QTextFrameFormat());
+        f << content;
         QByteArray wrapped;
         QDataStream w(&wrapped, QIODevice::WriteOnly);
         w.setVersion(DocumentFormat::kStreamVersion);
@@ -278,7 +306,8 @@ QByteArray deepFrames(int depth)
     QByteArray payload;
     QDataStream p(&payload, QIODevice::WriteOnly);
     p.setVersion(DocumentFormat::kStreamVersion);
-    p << QTextFormat(QTextFrameFormat()) << content;
+    TextFormatCodec::writeFormat(p, QTextFrameFormat());
+    p << content;
     return payload;
 }
 
@@ -294,7 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadItemCase{"cellNegative", kTable, tablePayload(2, 2, {{-1, 0, 1, 1}})},
                     BadItemCase{"moreCellsThanTheTable", kTable,
                                 tablePayload(1, 1, {{0, 0, 1, 1}, {0, 0, 1, 1}})},
-                    BadItemCase{"framesTooDeep", kFrame, deepFrames(40)}),
+                    BadItemCase{"framesTooDeep", kFrame, deepFrames(40)},
+                    BadItemCase{"lengthListCountLies", kBlock, lyingFormatBlock(10, 0xFFFFFFF0u)},
+                    BadItemCase{"stringListCountLies", kBlock, lyingFormatBlock(5, 0x7FFFFFFFu)},
+                    BadItemCase{"stringLengthLies", kBlock, lyingFormatBlock(4, 0x7FFFFFFEu)},
+                    BadItemCase{"unknownValueKind", kBlock, lyingFormatBlock(77, 1)}),
     [](const testing::TestParamInfo<BadItemCase> &info) { return std::string(info.param.name); });
 
 TEST(DocumentFile, OverlappingMergesStillLoad)

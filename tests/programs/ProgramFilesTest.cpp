@@ -387,7 +387,7 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
     const QList<QPair<const char *, QByteArray>> cases = {
         {"missing", QByteArray()},
         {"empty", QByteArray("")},
-        {"garbage", QByteArray("PK\x03\x04 garbage", 14)},
+        {"garbage", QByteArray("PK\x03\x04 garbage", 12)},
         {"badCrc", [] {
              // The checksum recorded in the central directory no longer matches the content.
              QByteArray zip = ZipTestArchives::build({{"1.bmp", QByteArray(100, 'z')}});

@@ -103,7 +103,7 @@ TEST(RenderPage, TextBackgroundTransparentShowsBlackAndWhiteShowsAWhiteBlock)
     // Two 12-pixel-high characters of about 6 pixels: most of their box is background.
     EXPECT_GT(countIndex(page, kWhite), 6 * 12);
     // The block sits where the text is, at the top-left margin.
-    EXPECT_EQ(page.pixelIndex(4, 6) == kWhite || page.pixelIndex(4, 6) == kRed, true);
+    EXPECT_TRUE(page.pixelIndex(4, 6) == kWhite || page.pixelIndex(4, 6) == kRed);
     EXPECT_EQ(page.pixelIndex(100, 60), 0);
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDataStream>
+#include <QFont>
+#include <QImage>
+#include <QTextFormat>
+
+// Writes and reads the values of the program document container with explicit, bounded
+// encodings: text formats property by property (plain values, colours, brushes, pens and lengths),
+// fonts as their description, pictures as PNG bytes. A damaged file can claim any count or size;
+// none is trusted before the bytes behind it have been seen.
+class TextFormatCodec final
+{
+public:
+    static void writeFormat(QDataStream &out, const QTextFormat &format);
+    // False, with the stream marked corrupt, when the bytes are not a format.
+    static bool readFormat(QDataStream &in, QTextFormat &format);
+
+    static void writeColour(QDataStream &out, const QColor &colour);
+    static bool readColour(QDataStream &in, QColor &colour);
+
+    static void writeFont(QDataStream &out, const QFont &font);
+    static bool readFont(QDataStream &in, QFont &font);
+
+    static void writeImage(QDataStream &out, const QImage &image);
+    // A null image when the bytes are not a picture.
+    static bool readImage(QDataStream &in, QImage &image);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "transmission/protocol/FramePiece.h"
+
+#include <vector>
+
+// How a frame goes out: full pieces of 1024 bytes, each followed by a pause, then the remainder.
+namespace FramePieces {
+
+inline constexpr int kPieceSize = 1024;
+inline constexpr int kPauseMs = 50;
+
+std::vector<FramePiece> plan(int frameLength);
+
+} // namespace FramePieces
