@@ -1,0 +1,34 @@
+#pragma once
+
+#include "programs/Outcome.h"
+#include "programs/ui/DisplayTreeNode.h"
+#include "programs/ui/ProgramRow.h"
+
+#include <QList>
+#include <QString>
+
+// What the program saves need from the editor window around them.
+class ProgramSaveHost
+{
+public:
+    virtual ~ProgramSaveHost() = default;
+
+    virtual QString nameText() const = 0;
+    virtual void setNameText(const QString &name) = 0;
+    virtual void focusName() = 0;
+    // Entry effect, speed, stay time, play period texts and send flag as the controls show them.
+    virtual ProgramRow playAttributes() const = 0;
+
+    // Save commands locked, hourglass, progress bar shown; endSave undoes all three.
+    virtual void beginSave(int progressMaximum) = 0;
+    // Moves the progress bar and lets the window process pending messages.
+    virtual void setProgress(int position) = 0;
+    virtual void endSave() = 0;
+
+    // Writes <n>.bmp from the document being edited; reports its own failure.
+    virtual void renderPageImage(int programId) = 0;
+    virtual Outcome storeProgramFiles(int programId) = 0;
+    // The tree's nodes in tree order; visiting them marks a highlighted display as checked.
+    virtual QList<DisplayTreeNode> displayTreeNodes() = 0;
+    virtual int displayTreeNodeCount() = 0;
+};

@@ -1,0 +1,441 @@
+#include "EditorFixture.h"
+
+#include "QtPrinters.h"
+
+#include "data/SqlStatement.h"
+#include "programs/ui/ProgramSaveHost.h"
+#include "programs/ui/ProgramSaver.h"
+
+#include <QDateEdit>
+#include <QMenu>
+#include <QLineEdit>
+
+namespace {
+
+using SaveTest = EditorFixture;
+
+const QString kSaved = QStringLiteral("节目信息保存成功！");
+
+QString duplicateMessage(const QString &name)
+{
+    return QStringLiteral("节目:") + name + QStringLiteral(" 已存在，请修改节目名称。");
+}
+
+TEST_F(SaveTest, EmptyNameIsRefusedWithTheLabelAndNothingIsWritten)
+{
+    openNew();
+    EXPECT_FALSE(editor->TBtSaveClick());
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, "提示");
+    EXPECT_EQ(dialogs->asked()[0].text, "节目名称：不允许为空！");
+    EXPECT_EQ(programCount(), 0);
+}
+
+TEST_F(SaveTest, NameOfBlanksPassesTheCheckAndIsStoredTrimmed)
+{
+    openNew();
+    setName("   ");
+    EXPECT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programNames(), QStringList{""});
+    EXPECT_TRUE(dialogs->askedTexts().contains(kSaved));
+}
+
+TEST_F(SaveTest, NewProgramRowCarriesTheAttributesAndFreshNumbers)
+{
+    addProgram(1, "一", 1);
+    addProgram(3, "三", 2);
+    openNew(160, 112);
+    setName("  早间新闻 ");
+    ASSERT_TRUE(editor->TBtSaveClick());
+
+    SqlStatement row(database.db(), "select * from Tab_ProgramInfo where PI_Matter=?");
+    row.bind("早间新闻").exec();
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.intValue("PI_ID"), 2);
+    EXPECT_EQ(row.intValue("PI_Single"), 3);
+    EXPECT_EQ(row.intValue("PI_LineSpace"), 2);
+    EXPECT_EQ(row.intValue("PI_Width"), 160);
+    EXPECT_EQ(row.intValue("PI_Height"), 112);
+    EXPECT_EQ(row.intValue("PI_EnterModel"), 1);
+    EXPECT_EQ(row.intValue("PI_Step"), 0);
+    EXPECT_EQ(row.intValue("PI_StayTime"), 16);
+    EXPECT_EQ(row.textValue("PI_DateTime"), "2026-05-17 10:20:30");
+    EXPECT_EQ(row.textValue("StartDate"), "2026-05-17");
+    EXPECT_EQ(row.textValue("StartTime"), "00:00:01");
+    EXPECT_EQ(row.textValue("EndDate"), "2026-05-17");
+    EXPECT_EQ(row.textValue("EndTime"), "23:59:59");
+    EXPECT_EQ(row.textValue("IsSend"), "是");
+    EXPECT_EQ(row.textValue("Custom1"), "未上传");
+    EXPECT_EQ(row.textValue("Custom2"), "正常");
+    EXPECT_FALSE(row.value("PI_File").toByteArray().isEmpty());
+    EXPECT_FALSE(row.value("PI_Bmp").toByteArray().isEmpty());
+    EXPECT_EQ(editor->session().programId, 2);
+    EXPECT_FALSE(editor->session().newProgram);
+}
+
+TEST_F(SaveTest, NamesWithQuotesAndSqlAreStoredAsTyped)
+{
+    const QString name = QStringLiteral("O'Brien\"s 节目'; drop table Tab_ProgramInfo;--");
+    openNew();
+    setName(name);
+    ASSERT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programNames(), QStringList{name});
+
+    setName(name + "x");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programNames(), QStringList{name + "x"});
+}
+
+struct DuplicateCase
+{
+    const char *title;
+    const char *otherName;   // a second program already in the database
+    const char *openedName;  // the program being edited
+    const char *typedName;
+    bool refused;
+};
+
+class DuplicateNameTest : public EditorFixture, public ::testing::WithParamInterface<DuplicateCase>
+{
+};
+
+TEST_P(DuplicateNameTest, LooksUpOnlyChangedNames)
+{
+    const DuplicateCase &c = GetParam();
+    addProgram(1, c.openedName, 1);
+    addProgram(2, c.otherName, 2);
+    openExisting(1, c.openedName);
+    setName(c.typedName);
+
+    EXPECT_EQ(editor->TBtSaveClick(), !c.refused);
+    EXPECT_EQ(dialogs->askedTexts().contains(duplicateMessage(QString::fromUtf8(c.typedName).trimmed())), c.refused);
+    EXPECT_EQ(programNames().first(), c.refused ? QString::fromUtf8(c.openedName) : QString::fromUtf8(c.typedName).trimmed());
+    EXPECT_EQ(dialogs->askedTexts().contains(kSaved), !c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DuplicateNameTest,
+    ::testing::Values(DuplicateCase{"another programs name", "晚间", "早间", "晚间", true},
+                      DuplicateCase{"another programs name with blanks", "晚间", "早间", " 晚间 ", true},
+                      DuplicateCase{"unchanged name is not looked up", "早间", "早间", "早间", false},
+                      DuplicateCase{"case only change is looked up", "NEWS", "news", "NEWS", true},
+                      DuplicateCase{"case only change without clash", "other", "news", "News", false},
+                      DuplicateCase{"free name", "晚间", "早间", "午间", false}),
+    [](const auto &info) {
+        std::string name = info.param.title;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(SaveTest, NewProgramSavedTwiceWritesOneRowAndLinksOnce)
+{
+    selectDisplays({7});
+    openNew();
+    setName("节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    setName("节目二");
+    ASSERT_TRUE(editor->TBtSaveClick());
+
+    EXPECT_EQ(programNames(), QStringList{"节目二"});
+    EXPECT_EQ(links(1).size(), 1);
+}
+
+TEST_F(SaveTest, NewProgramLinksEachSelectedDisplayAtItsLargestOrder)
+{
+    addProgram(1, "旧一", 1);
+    addProgram(2, "旧二", 2);
+    addLink(1, 10, 4);
+    addLink(2, 10, 9);
+    addLink(1, 30, 2);
+    selectDisplays({10, 20});
+    openNew();
+    setName("新节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+
+    EXPECT_EQ(links(3), (QList<LinkRow>{{10, 9, "未提交", "未接收", "未上传", 1, 0}, {20, 0, "未提交", "未接收", "未上传", 1, 0}}));
+}
+
+TEST_F(SaveTest, NewProgramWithoutSelectedDisplaysGetsNoLinks)
+{
+    openNew();
+    setName("节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programCount(), 1);
+    EXPECT_TRUE(links(1).isEmpty());
+}
+
+TEST_F(SaveTest, ExistingProgramTouchesOnlyTheLinksOfItsList)
+{
+    addProgram(5, "节目", 5);
+    addLink(5, 1, 3);
+    addLink(5, 2, 6);
+    addLink(9, 3, 8);
+    selectDisplays({2, 4});
+    openExisting(5, "节目", {1, 3});
+    ASSERT_TRUE(editor->TBtSaveClick());
+
+    EXPECT_EQ(links(5), (QList<LinkRow>{{1, 3, "未提交", "未接收", "未上传", 0, 1},
+                                        {2, 6, "已提交", "已接收", "已上传", 0, 1},
+                                        {3, 8, "未提交", "未接收", "未上传", 1, 0}}));
+}
+
+TEST_F(SaveTest, ExistingProgramKeepsWidthHeightAndPlayPosition)
+{
+    addProgram(5, "节目", 5);
+    SqlStatement::execute(database.db(), "update Tab_ProgramInfo set PI_Width=96, PI_Height=48, PI_LineSpace=44");
+    openExisting(5, "节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    SqlStatement row(database.db(), "select * from Tab_ProgramInfo");
+    row.exec().next();
+    EXPECT_EQ(row.intValue("PI_Width"), 96);
+    EXPECT_EQ(row.intValue("PI_Height"), 48);
+    EXPECT_EQ(row.intValue("PI_LineSpace"), 44);
+    EXPECT_EQ(row.intValue("PI_EnterModel"), 5);
+    EXPECT_EQ(row.intValue("PI_Single"), 5);
+    EXPECT_EQ(row.textValue("IsSend"), "否");
+}
+
+TEST_F(SaveTest, FailedDocumentFileReportsFailureKeepsRowsAndTheProgramNew)
+{
+    selectDisplays({4});
+    blockDocumentFile(1);
+    openNew();
+    setName("节目");
+    EXPECT_FALSE(editor->TBtSaveClick());
+    EXPECT_TRUE(dialogs->askedTexts().contains("节目信息保存失败！"));
+    EXPECT_EQ(programCount(), 1);
+    EXPECT_EQ(links(1).size(), 1);
+    EXPECT_TRUE(editor->session().newProgram);
+}
+
+TEST_F(SaveTest, SaveCommandsAreUnlockedAfterEverySave)
+{
+    openNew();
+    setName("");
+    editor->TBtSaveClick();
+    setName("节目");
+    editor->TBtSaveClick();
+    EXPECT_TRUE(child<QAction>("TBtSave")->isEnabled());
+    EXPECT_TRUE(child<QAction>("TBtExit")->isEnabled());
+    EXPECT_TRUE(child<QMenu>("mu_file")->isEnabled());
+    EXPECT_EQ(editor->findChild<QWidget *>("pb_save"), nullptr);
+}
+
+TEST_F(SaveTest, EmptyStartDateKeepsThePickersValue)
+{
+    addProgram(5, "节目", 5, "");
+    openExisting(5, "节目");
+    EXPECT_EQ(child<QDateEdit>("dtStartDate")->date(), QDate(2026, 5, 17));
+    EXPECT_EQ(child<QDateEdit>("dtEndDate")->date(), QDate(2026, 12, 31));
+    EXPECT_FALSE(editor->session().modified);
+}
+
+// ---- save as
+
+using SaveAsTest = EditorFixture;
+
+TEST_F(SaveAsTest, RefusedForAProgramNeverSaved)
+{
+    openNew();
+    editor->mu_programsaveasClick();
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{"请先保存当前节目，再另存为!"});
+}
+
+TEST_F(SaveAsTest, RefusedUnderTheCurrentNameAndTheNameBoxShowsItAgain)
+{
+    addProgram(5, "节目", 5);
+    openExisting(5, " 节目 ");
+    dialogs->answerNextPrompt("节目");
+    editor->mu_programsaveasClick();
+
+    EXPECT_TRUE(dialogs->askedTexts().contains(duplicateMessage("节目")));
+    EXPECT_EQ(child<QLineEdit>("edt_name")->text(), "节目");
+    EXPECT_EQ(programCount(), 1);
+    EXPECT_EQ(editor->session().programId, 5);
+    EXPECT_FALSE(editor->session().modified);
+}
+
+TEST_F(SaveAsTest, StoresTheNameWithItsBlanksAndCopiesTheLinks)
+{
+    addProgram(5, "节目", 5);
+    addProgram(6, "别的", 6);
+    addLink(5, 1, 3);
+    addLink(5, 2, 2);
+    addLink(6, 2, 8);
+    openExisting(5, "节目", {1});
+    dialogs->answerNextPrompt("  新 节目 ");
+    editor->mu_programsaveasClick();
+
+    EXPECT_EQ(dialogs->asked()[0].caption, "请输入新的节目名称");
+    // The lowest free id below the smallest one in use.
+    EXPECT_EQ(programNames(), (QStringList{"  新 节目 ", "节目", "别的"}));
+    EXPECT_EQ(links(4), (QList<LinkRow>{{1, 3, "未提交", "未接收", "未上传", 1, 0}, {2, 8, "未提交", "未接收", "未上传", 1, 0}}));
+    EXPECT_EQ(links(5).size(), 2);
+    EXPECT_EQ(editor->session().programId, 4);
+    EXPECT_EQ(editor->session().currentName, "  新 节目 ");
+    EXPECT_EQ(editor->session().linkedDisplays, QList<int>{1});
+    EXPECT_TRUE(dialogs->askedTexts().contains(kSaved));
+}
+
+TEST_F(SaveAsTest, LaterSavesUpdateTheNewProgram)
+{
+    addProgram(5, "节目", 5);
+    openExisting(5, "节目");
+    dialogs->answerNextPrompt("副本");
+    editor->mu_programsaveasClick();
+    setName("副本二");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programNames(), (QStringList{"副本二", "节目"}));
+}
+
+TEST_F(SaveAsTest, CancelledPromptDoesNothing)
+{
+    addProgram(5, "节目", 5);
+    openExisting(5, "节目");
+    editor->mu_programsaveasClick();
+    EXPECT_EQ(programCount(), 1);
+    EXPECT_EQ(dialogs->asked().size(), 1);
+}
+
+TEST_F(SaveAsTest, AfterARefusedSaveAsClosingAsksNothing)
+{
+    addProgram(5, "节目", 5);
+    openExisting(5, "节目");
+    setName("改过");
+    dialogs->answerNextPrompt("节目");
+    editor->mu_programsaveasClick();
+    dialogs->clear();
+    EXPECT_TRUE(editor->FormCloseQuery());
+    EXPECT_TRUE(dialogs->asked().isEmpty());
+}
+
+// ---- save for all selected displays
+
+using SaveForSelectedTest = EditorFixture;
+
+TEST_F(SaveForSelectedTest, LinksASelectedDisplayAndLeavesTheOthers)
+{
+    addProgram(5, "节目", 5);
+    addLink(5, 1, 3);
+    selectDisplays({2});
+    openExisting(5, "节目", {1});
+    editor->mu_saveasallledClick();
+
+    EXPECT_EQ(links(5), (QList<LinkRow>{{1, 3, "已提交", "已接收", "已上传", 0, 1}, {2, 0, "未提交", "未接收", "未上传", 1, 0}}));
+}
+
+TEST_F(SaveForSelectedTest, DeletesAndInsertsAnExistingLinkAtTheLargestRemainingOrder)
+{
+    addProgram(5, "节目", 5);
+    addProgram(6, "别的", 6);
+    addLink(5, 1, 9);
+    addLink(6, 1, 4);
+    selectDisplays({1});
+    openExisting(5, "节目", {});
+    editor->mu_saveasallledClick();
+
+    EXPECT_EQ(links(5), (QList<LinkRow>{{1, 4, "未提交", "未接收", "未上传", 1, 0}}));
+    EXPECT_FALSE(editor->session().modified);
+}
+
+TEST_F(SaveForSelectedTest, NewProgramWritesTheSameRowsAsSave)
+{
+    selectDisplays({3, 8});
+    openNew();
+    setName("节目");
+    editor->mu_saveasallledClick();
+    const QList<LinkRow> viaSelected = links(1);
+    const QStringList names = programNames();
+
+    SqlStatement::execute(database.db(), "delete from Tab_ProgramInfo");
+    SqlStatement::execute(database.db(), "delete from Tab_ProgramAttach");
+    openNew();
+    setName("节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(links(1), viaSelected);
+    EXPECT_EQ(programNames(), names);
+    EXPECT_EQ(viaSelected.size(), 2);
+}
+
+// ---- the program number taken by another workstation while saving
+
+// A host whose rendering step lets another workstation store a program under the number the
+// save has just chosen.
+class RacingHost final : public ProgramSaveHost
+{
+public:
+    explicit RacingHost(QSqlDatabase db)
+        : m_db(db)
+    {
+    }
+
+    QString name = QStringLiteral("节目");
+    int locked = 0;
+
+    QString nameText() const override { return name; }
+    void setNameText(const QString &text) override { name = text; }
+    void focusName() override {}
+    ProgramRow playAttributes() const override { return {}; }
+    void beginSave(int) override { ++locked; }
+    void setProgress(int) override {}
+    void endSave() override { --locked; }
+    void renderPageImage(int programId) override
+    {
+        SqlStatement::execute(m_db, "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_Matter) values (?,?,'别处')",
+                              {programId + 100, programId});
+    }
+    Outcome storeProgramFiles(int) override { return Outcome::success(); }
+    QList<DisplayTreeNode> displayTreeNodes() override { return {}; }
+    int displayTreeNodeCount() override { return 0; }
+
+private:
+    QSqlDatabase m_db;
+};
+
+using NumberQuestionTest = EditorFixture;
+
+TEST_F(NumberQuestionTest, DeclinedForANewProgramWritesNothingAndStaysNew)
+{
+    RacingHost host(database.db());
+    ProgramEditSession session;
+    dialogs->answerNext(DialogService::No);
+    EXPECT_FALSE(ProgramSaver(session, host).TBtSave());
+
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{"编号:1节目已存在,发送时会覆盖原节目,是否继续？"});
+    EXPECT_EQ(dialogs->asked()[0].caption, "确认!");
+    EXPECT_EQ(programNames(), QStringList{"别处"});
+    EXPECT_TRUE(session.newProgram);
+    EXPECT_EQ(host.locked, 0);
+}
+
+TEST_F(NumberQuestionTest, AcceptedForANewProgramSavesUnderTheSameNumber)
+{
+    RacingHost host(database.db());
+    ProgramEditSession session;
+    dialogs->answerNext(DialogService::Yes);
+    EXPECT_TRUE(ProgramSaver(session, host).TBtSave());
+    EXPECT_EQ(programNames(), (QStringList{"节目", "别处"}));
+}
+
+TEST_F(NumberQuestionTest, DeclinedDuringSaveAsReturnsToTheOpenedProgram)
+{
+    addProgram(5, "节目", 5);
+    RacingHost host(database.db());
+    ProgramEditSession session;
+    session.newProgram = false;
+    session.programId = 5;
+    session.programNumber = 5;
+    session.loadedName = session.currentName = QStringLiteral("节目");
+    dialogs->answerNext(DialogService::No);
+    EXPECT_FALSE(ProgramSaver(session, host).SaveProgramAs(QStringLiteral("副本")));
+
+    EXPECT_EQ(session.programId, 5);
+    EXPECT_EQ(session.programNumber, 5);
+    EXPECT_EQ(session.loadedName, "节目");
+    EXPECT_EQ(session.currentName, "节目");
+    EXPECT_EQ(host.name, "节目");
+    EXPECT_EQ(programNames(), (QStringList{"节目", "别处"}));
+    EXPECT_EQ(host.locked, 0);
+}
+
+} // namespace
