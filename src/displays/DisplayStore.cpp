@@ -3,6 +3,8 @@
 #include "data/IdHelpers.h"
 #include "data/SqlStatement.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 // Columns the editor has no field for; written the same way on every save.
@@ -90,19 +92,24 @@ void DisplayStore::setBrightnessOfAll(int brightness) const
     SqlStatement::execute(m_db, QStringLiteral("update Tab_Displayinfo SET DI_IsNet=?"), {brightness});
 }
 
-DisplayRecord DisplayStore::read(const SqlStatement &row)
+DisplayRecord DisplayStore::read(SqlStatement &row)
 {
+    // One record per row holds every value; looking each column up through the statement would
+    // rebuild it per value, which dominates reading the whole register for the tree.
+    const QSqlRecord values = row.query().record();
+    const auto text = [&values](const char *column) { return values.value(QLatin1String(column)).toString(); };
+    const auto number = [&values](const char *column) { return values.value(QLatin1String(column)).toInt(); };
     DisplayRecord r;
-    r.id = row.intValue(QStringLiteral("DI_ID"));
-    r.groupId = row.intValue(QStringLiteral("GI_ID"));
-    r.name = row.textValue(QStringLiteral("DI_Name"));
-    r.gprsNumber = row.textValue(QStringLiteral("DI_IP"));
-    r.width = row.intValue(QStringLiteral("DI_Width"));
-    r.height = row.intValue(QStringLiteral("DI_Height"));
-    r.brightness = row.intValue(QStringLiteral("DI_IsNet"));
-    r.schedule = row.textValue(QStringLiteral("DI_OnTime"));
-    r.installPlace = row.textValue(QStringLiteral("DI_OffTime"));
-    r.mobileNumber = row.textValue(QStringLiteral("DI_ComTrueIP"));
-    r.remark = row.textValue(QStringLiteral("DI_Company"));
+    r.id = number("DI_ID");
+    r.groupId = number("GI_ID");
+    r.name = text("DI_Name");
+    r.gprsNumber = text("DI_IP");
+    r.width = number("DI_Width");
+    r.height = number("DI_Height");
+    r.brightness = number("DI_IsNet");
+    r.schedule = text("DI_OnTime");
+    r.installPlace = text("DI_OffTime");
+    r.mobileNumber = text("DI_ComTrueIP");
+    r.remark = text("DI_Company");
     return r;
 }

@@ -32,7 +32,7 @@ public:
     void setBrightnessOfAll(int brightness) const;
 
     // The record in the current row of a "select * from Tab_DisplayInfo ..." statement.
-    static DisplayRecord read(const SqlStatement &row);
+    static DisplayRecord read(SqlStatement &row);
 
 private:
     QSqlDatabase m_db;
