@@ -193,6 +193,25 @@ TEST_F(DisplayTreeTest, MenuSelectsEveryNodeOrOnlyTheOnlineDisplays)
     EXPECT_EQ(checked(), QStringList({north, "一栋东(201)", "南门(301)"}));
 }
 
+TEST_F(DisplayTreeTest, AnotherWindowsMenuCanCarryTheSelectionItems)
+{
+    QMenu hostMenu;
+    QAction other("刷新在线状态");
+    hostMenu.addAction(&other);
+    for (const char *name : {"mu_selallled", "mu_selallledcancel"}) {
+        QAction *action = hostMenu.addAction(name);
+        action->setObjectName(name);
+    }
+    DisplayTree hosted;
+    hosted.LoadDisplayTree();
+    DisplayTreeMenu::wire(&hosted, &hostMenu);
+    hostMenu.actions().at(1)->trigger();
+    EXPECT_TRUE(DisplayTree::isChecked(hosted.topLevelItem(0)));
+    hostMenu.actions().at(2)->trigger();
+    EXPECT_FALSE(DisplayTree::isChecked(hosted.topLevelItem(0)));
+    EXPECT_EQ(hosted.contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
 TEST_F(DisplayTreeTest, DisplaysNamedByAListAreCheckedAlone)
 {
     trigger("mu_selallled");
