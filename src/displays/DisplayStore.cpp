@@ -2,8 +2,7 @@
 
 #include "data/IdHelpers.h"
 #include "data/SqlStatement.h"
-
-#include <QSqlRecord>
+#include "displays/DisplayColumns.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ std::optional<DisplayRecord> DisplayStore::load(int displayId) const
     row.bind(displayId).exec();
     if (!row.next())
         return std::nullopt;
-    return read(row);
+    return read(row, DisplayColumns(row));
 }
 
 std::optional<int> DisplayStore::idByName(const QString &name) const
@@ -92,24 +91,19 @@ void DisplayStore::setBrightnessOfAll(int brightness) const
     SqlStatement::execute(m_db, QStringLiteral("update Tab_Displayinfo SET DI_IsNet=?"), {brightness});
 }
 
-DisplayRecord DisplayStore::read(SqlStatement &row)
+DisplayRecord DisplayStore::read(const SqlStatement &row, const DisplayColumns &at)
 {
-    // One record per row holds every value; looking each column up through the statement would
-    // rebuild it per value, which dominates reading the whole register for the tree.
-    const QSqlRecord values = row.query().record();
-    const auto text = [&values](const char *column) { return values.value(QLatin1String(column)).toString(); };
-    const auto number = [&values](const char *column) { return values.value(QLatin1String(column)).toInt(); };
     DisplayRecord r;
-    r.id = number("DI_ID");
-    r.groupId = number("GI_ID");
-    r.name = text("DI_Name");
-    r.gprsNumber = text("DI_IP");
-    r.width = number("DI_Width");
-    r.height = number("DI_Height");
-    r.brightness = number("DI_IsNet");
-    r.schedule = text("DI_OnTime");
-    r.installPlace = text("DI_OffTime");
-    r.mobileNumber = text("DI_ComTrueIP");
-    r.remark = text("DI_Company");
+    r.id = row.value(at.id).toInt();
+    r.groupId = row.value(at.groupId).toInt();
+    r.name = row.value(at.name).toString();
+    r.gprsNumber = row.value(at.gprsNumber).toString();
+    r.width = row.value(at.width).toInt();
+    r.height = row.value(at.height).toInt();
+    r.brightness = row.value(at.brightness).toInt();
+    r.schedule = row.value(at.schedule).toString();
+    r.installPlace = row.value(at.installPlace).toString();
+    r.mobileNumber = row.value(at.mobileNumber).toString();
+    r.remark = row.value(at.remark).toString();
     return r;
 }
