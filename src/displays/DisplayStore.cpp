@@ -2,6 +2,7 @@
 
 #include "data/IdHelpers.h"
 #include "data/SqlStatement.h"
+#include "displays/DisplayColumns.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::optional<DisplayRecord> DisplayStore::load(int displayId) const
     row.bind(displayId).exec();
     if (!row.next())
         return std::nullopt;
-    return read(row);
+    return read(row, DisplayColumns(row));
 }
 
 std::optional<int> DisplayStore::idByName(const QString &name) const
@@ -90,19 +91,19 @@ void DisplayStore::setBrightnessOfAll(int brightness) const
     SqlStatement::execute(m_db, QStringLiteral("update Tab_Displayinfo SET DI_IsNet=?"), {brightness});
 }
 
-DisplayRecord DisplayStore::read(const SqlStatement &row)
+DisplayRecord DisplayStore::read(const SqlStatement &row, const DisplayColumns &at)
 {
     DisplayRecord r;
-    r.id = row.intValue(QStringLiteral("DI_ID"));
-    r.groupId = row.intValue(QStringLiteral("GI_ID"));
-    r.name = row.textValue(QStringLiteral("DI_Name"));
-    r.gprsNumber = row.textValue(QStringLiteral("DI_IP"));
-    r.width = row.intValue(QStringLiteral("DI_Width"));
-    r.height = row.intValue(QStringLiteral("DI_Height"));
-    r.brightness = row.intValue(QStringLiteral("DI_IsNet"));
-    r.schedule = row.textValue(QStringLiteral("DI_OnTime"));
-    r.installPlace = row.textValue(QStringLiteral("DI_OffTime"));
-    r.mobileNumber = row.textValue(QStringLiteral("DI_ComTrueIP"));
-    r.remark = row.textValue(QStringLiteral("DI_Company"));
+    r.id = row.value(at.id).toInt();
+    r.groupId = row.value(at.groupId).toInt();
+    r.name = row.value(at.name).toString();
+    r.gprsNumber = row.value(at.gprsNumber).toString();
+    r.width = row.value(at.width).toInt();
+    r.height = row.value(at.height).toInt();
+    r.brightness = row.value(at.brightness).toInt();
+    r.schedule = row.value(at.schedule).toString();
+    r.installPlace = row.value(at.installPlace).toString();
+    r.mobileNumber = row.value(at.mobileNumber).toString();
+    r.remark = row.value(at.remark).toString();
     return r;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class SqlStatement;
+struct DisplayColumns;
 
 // Reads and writes display records in Tab_DisplayInfo for the display editor and the tree commands.
 // Every method throws DbError when the database refuses a statement.
@@ -32,7 +33,7 @@ public:
     void setBrightnessOfAll(int brightness) const;
 
     // The record in the current row of a "select * from Tab_DisplayInfo ..." statement.
-    static DisplayRecord read(const SqlStatement &row);
+    static DisplayRecord read(const SqlStatement &row, const DisplayColumns &at);
 
 private:
     QSqlDatabase m_db;

@@ -1,6 +1,7 @@
 #include "displays/DisplayTreeBuilder.h"
 
 #include "data/SqlStatement.h"
+#include "displays/DisplayColumns.h"
 #include "displays/DisplayStore.h"
 #include "displays/GroupStore.h"
 
@@ -33,8 +34,9 @@ DisplayTreeNode groupNode(const GroupRow &group)
 int appendDisplays(SqlStatement &rows, DisplayTreeNode &parent)
 {
     int count = 0;
+    const DisplayColumns columns(rows);
     while (rows.next()) {
-        parent.children.push_back(displayNode(DisplayStore::read(rows)));
+        parent.children.push_back(displayNode(DisplayStore::read(rows, columns)));
         ++count;
     }
     return count;

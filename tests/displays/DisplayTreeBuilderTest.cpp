@@ -43,14 +43,14 @@ TEST_F(DisplayTreeBuilderTest, BuildsTwoLevelsOfGroupsAndHidesDeeperOnes)
     addGroup(db, 2, "一栋", 1);
     addGroup(db, 3, "一单元", 2);
     addGroup(db, 4, "南区'\"", QVariant());
-    addDisplay(db, 1, "北门", "BX-GP0000101", 1);
-    addDisplay(db, 2, "一栋东", "BX-GP0000201", 2);
-    addDisplay(db, 3, "单元口", "BX-GP0000301", 3);
-    addDisplay(db, 4, "北门二", "BX-GP0000102", 1);
-    addDisplay(db, 5, "无组", "BX-GP0000000", 0);
-    addDisplay(db, 6, "已删组", "BX-GP0000999", -1);
-    addDisplay(db, 7, "旧组", "BX-GP0000888", 77);
-    addDisplay(db, 8, "南'\"门", "BX-GP0000401", 4);
+    addDisplay(db, 1, "北门", "BX-GP000101", 1);
+    addDisplay(db, 2, "一栋东", "BX-GP000201", 2);
+    addDisplay(db, 3, "单元口", "BX-GP000301", 3);
+    addDisplay(db, 4, "北门二", "BX-GP000102", 1);
+    addDisplay(db, 5, "无组", "BX-GP000000", 0);
+    addDisplay(db, 6, "已删组", "BX-GP000999", -1);
+    addDisplay(db, 7, "旧组", "BX-GP000888", 77);
+    addDisplay(db, 8, "南'\"门", "BX-GP000401", 4);
 
     EXPECT_EQ(outline(build()), QStringList({"全部LED显示屏(8)",
                                               "  [组] 北区(2)",
@@ -70,7 +70,7 @@ TEST_F(DisplayTreeBuilderTest, NodesCarryKindIdNameNumberAndSize)
     addGroup(database.db(), 5, "G");
     SqlStatement::execute(database.db(),
                           "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
-                          "values (12,5,'D','BX-GP0000abc',96,32)");
+                          "values (12,5,'D','BX-GP000abc',96,32)");
     const DisplayTreeNode root = build();
     ASSERT_EQ(root.children.size(), 1u);
     const DisplayTreeNode &group = root.children.front();
@@ -82,7 +82,7 @@ TEST_F(DisplayTreeBuilderTest, NodesCarryKindIdNameNumberAndSize)
     EXPECT_EQ(display.kind, Kind::Display);
     EXPECT_EQ(display.id, 12);
     EXPECT_EQ(display.name, "D");
-    EXPECT_EQ(display.gprsNumber, "BX-GP0000abc");
+    EXPECT_EQ(display.gprsNumber, "BX-GP000abc");
     EXPECT_EQ(display.width, 96);
     EXPECT_EQ(display.height, 32);
     EXPECT_EQ(display.caption, "D(abc)");
@@ -91,8 +91,8 @@ TEST_F(DisplayTreeBuilderTest, NodesCarryKindIdNameNumberAndSize)
 TEST_F(DisplayTreeBuilderTest, DeletingADisplayDeletesProgramsLinkedOnlyToIt)
 {
     const QSqlDatabase db = database.db();
-    addDisplay(db, 1, "A", "BX-GP0000001", 0);
-    addDisplay(db, 2, "B", "BX-GP0000002", 0);
+    addDisplay(db, 1, "A", "BX-GP000001", 0);
+    addDisplay(db, 2, "B", "BX-GP000002", 0);
     for (int program : {10, 11, 12})
         addProgram(db, program);
     link(db, 10, 1); // only on A

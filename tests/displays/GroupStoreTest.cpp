@@ -70,9 +70,9 @@ TEST_F(GroupStoreTest, RemoveUngroupsItsDisplaysAndKeepsItsSubgroups)
     store.insert({1, "top", 0});
     store.insert({2, "child", 1});
     store.insert({3, "other", 0});
-    addDisplay(database.db(), 1, "in top", "BX-GP0000001", 1);
-    addDisplay(database.db(), 2, "in child", "BX-GP0000002", 2);
-    addDisplay(database.db(), 3, "in other", "BX-GP0000003", 3);
+    addDisplay(database.db(), 1, "in top", "BX-GP000001", 1);
+    addDisplay(database.db(), 2, "in child", "BX-GP000002", 2);
+    addDisplay(database.db(), 3, "in other", "BX-GP000003", 3);
     store.remove(1);
     EXPECT_FALSE(store.exists(1));
     EXPECT_TRUE(store.exists(2));

@@ -1,9 +1,9 @@
 #include "displays/ui/DisplayTree.h"
 
-#include "common/DialogService.h"
 #include "data/Database.h"
 #include "displays/DisplayTreeBuilder.h"
 #include "displays/ui/DisplayTreeIcons.h"
+#include "displays/ui/Notices.h"
 
 #include <QTreeWidgetItemIterator>
 
@@ -109,8 +109,7 @@ bool DisplayTree::RequireSelectedDisplay() const
 {
     if (isDisplay(currentItem()))
         return true;
-    DialogService::instance().showMessageBox(QStringLiteral("请先在右边树型列表，选中某一显示屏后，再操作."),
-                                             DialogService::KindInformation, DialogService::Ok);
+    ShowInformationBox(QStringLiteral("请先在右边树型列表，选中某一显示屏后，再操作."));
     return false;
 }
 

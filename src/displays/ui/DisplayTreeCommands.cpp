@@ -6,7 +6,7 @@
 #include "displays/DisplayDeletion.h"
 #include "displays/DisplayStore.h"
 #include "displays/ui/DisplayTree.h"
-#include "displays/ui/ErrorBox.h"
+#include "displays/ui/Notices.h"
 #include "displays/ui/TfrmDisplayInfo.h"
 #include "displays/ui/TfrmGroup.h"
 #include "users/UserLog.h"
@@ -81,8 +81,7 @@ void DisplayTreeCommands::offerScheduleSend(int scheduleChange, const QString &g
             m_tree->setNodeChecked(node, true);
             sendSchedule();
         } else {
-            DialogService::instance().showMessageBox(QStringLiteral("调用自动发送失败，请工发送:菜单[控制管理]->[发送定时开关机]"),
-                                                     DialogService::KindInformation, DialogService::Ok);
+            ShowInformationBox(QStringLiteral("调用自动发送失败，请工发送:菜单[控制管理]->[发送定时开关机]"));
         }
         break;
     default:
@@ -105,8 +104,7 @@ void DisplayTreeCommands::SMenuDelDisplayClick()
         return;
     try {
         if (!DisplayStore(Database::local()).idByName(name)) {
-            dialogs.messageBox(QStringLiteral("提示"), QStringLiteral("当前显示屏[") + name + QStringLiteral("]不存在！"),
-                               DialogService::Icon::Information, DialogService::Ok);
+            ShowHintBox(QStringLiteral("当前显示屏[") + name + QStringLiteral("]不存在！"));
             return;
         }
     } catch (const AppError &error) {

@@ -3,14 +3,26 @@
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/WaitCursor.h"
 
+#include <functional>
+
 namespace {
 
-QAction *addItem(QMenu *menu, const QString &caption, const char *objectName)
+struct SelectionItem
 {
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(objectName));
-    return action;
-}
+    const char *objectName;
+    const char *caption;
+    std::function<void(DisplayTree *)> apply;
+};
+
+const SelectionItem kSelectionItems[] = {
+    {"popmu_selallonlineled", "选中所有在线屏",
+     [](DisplayTree *tree) {
+         const WaitCursor wait;
+         tree->checkOnlineDisplays();
+     }},
+    {"mu_selallled", "选中所有屏", [](DisplayTree *tree) { tree->checkAll(true); }},
+    {"mu_selallledcancel", "取消选中所有屏", [](DisplayTree *tree) { tree->checkAll(false); }},
+};
 
 } // namespace
 
@@ -18,16 +30,18 @@ DisplayTreeMenu::DisplayTreeMenu(DisplayTree *tree)
     : QMenu(tree)
 {
     setObjectName(QStringLiteral("popmenu_led"));
-    connect(addItem(this, QStringLiteral("选中所有在线屏"), "popmu_selallonlineled"), &QAction::triggered, tree, [tree] {
-        const WaitCursor wait;
-        tree->checkOnlineDisplays();
-    });
-    connect(addItem(this, QStringLiteral("选中所有屏"), "mu_selallled"), &QAction::triggered, tree,
-            [tree] { tree->checkAll(true); });
-    connect(addItem(this, QStringLiteral("取消选中所有屏"), "mu_selallledcancel"), &QAction::triggered, tree,
-            [tree] { tree->checkAll(false); });
+    for (const SelectionItem &item : kSelectionItems)
+        addAction(QString::fromUtf8(item.caption))->setObjectName(QLatin1String(item.objectName));
+    wire(tree, this);
+}
 
+void DisplayTreeMenu::wire(DisplayTree *tree, QMenu *menu)
+{
+    for (QAction *action : menu->actions())
+        for (const SelectionItem &item : kSelectionItems)
+            if (action->objectName() == QLatin1String(item.objectName))
+                QObject::connect(action, &QAction::triggered, tree, [tree, apply = item.apply] { apply(tree); });
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, this,
-            [this, tree](const QPoint &pos) { popup(tree->viewport()->mapToGlobal(pos)); });
+    QObject::connect(tree, &QWidget::customContextMenuRequested, menu,
+                     [menu, tree](const QPoint &pos) { menu->popup(tree->viewport()->mapToGlobal(pos)); });
 }

@@ -11,4 +11,8 @@ class DisplayTreeMenu final : public QMenu
     Q_OBJECT
 public:
     explicit DisplayTreeMenu(DisplayTree *tree);
+
+    // Makes menu the tree's context menu and connects its selection items, found by objectName
+    // ("mu_selallled", "mu_selallledcancel", "popmu_selallonlineled"), to the tree.
+    static void wire(DisplayTree *tree, QMenu *menu);
 };

@@ -6,7 +6,8 @@
 #include "displays/DisplayStore.h"
 #include "displays/GroupChoices.h"
 #include "displays/GroupStore.h"
-#include "displays/ui/ErrorBox.h"
+#include "displays/ui/NamedButton.h"
+#include "displays/ui/Notices.h"
 #include "displays/ui/TimeSlotEdit.h"
 
 #include <QComboBox>
@@ -46,25 +47,6 @@ QLineEdit *lineEdit(const char *objectName)
     auto *edit = new QLineEdit;
     edit->setObjectName(QLatin1String(objectName));
     return edit;
-}
-
-QPushButton *button(const QString &caption, const char *objectName)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void showHint(const QString &text)
-{
-    DialogService::instance().messageBox(QStringLiteral("提示"), text, DialogService::Icon::Information,
-                                         DialogService::Ok);
-}
-
-void showInformation(const QString &text)
-{
-    DialogService::instance().showMessageBox(text, DialogService::KindInformation, DialogService::Ok);
 }
 
 void showSaveResult(const QString &text)
@@ -117,7 +99,7 @@ void TfrmDisplayInfo::buildLayout()
         m_slots[i]->setObjectName(QStringLiteral("MaskEdit%1").arg(i + 1));
         scheduleLayout->addWidget(m_slots[i]);
     }
-    QPushButton *allSchedules = button(QStringLiteral("修改所有屏定时"), "btn_sendallled");
+    QPushButton *allSchedules = NamedButton(QStringLiteral("修改所有屏定时"), "btn_sendallled");
     scheduleLayout->addWidget(allSchedules);
 
     m_brightness = new QSlider(Qt::Horizontal);
@@ -126,13 +108,13 @@ void TfrmDisplayInfo::buildLayout()
     m_brightness->setValue(kInitialBrightness);
     m_brightness->setTickPosition(QSlider::TicksBelow);
     m_brightness->setTickInterval(1);
-    QPushButton *allBrightness = button(QStringLiteral("修改所有屏亮度"), "btn_updatealllight");
+    QPushButton *allBrightness = NamedButton(QStringLiteral("修改所有屏亮度"), "btn_updatealllight");
     auto *brightnessRow = new QHBoxLayout;
     brightnessRow->addWidget(m_brightness, 1);
     brightnessRow->addWidget(allBrightness);
 
-    QPushButton *save = button(QStringLiteral("保存(&S)"), "BtSave");
-    QPushButton *cancel = button(QStringLiteral("退出(&X)"), "BtCancel");
+    QPushButton *save = NamedButton(QStringLiteral("保存(&S)"), "BtSave");
+    QPushButton *cancel = NamedButton(QStringLiteral("退出(&X)"), "BtCancel");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(save);
@@ -284,7 +266,7 @@ void TfrmDisplayInfo::btn_sendallledClick()
         return;
     }
     m_scheduleChange = AllSchedulesRewritten;
-    showInformation(QStringLiteral("完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。"));
+    ShowInformationBox(QStringLiteral("完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。"));
 }
 
 void TfrmDisplayInfo::btn_updatealllightClick()
@@ -295,7 +277,7 @@ void TfrmDisplayInfo::btn_updatealllightClick()
         ShowErrorBox(error);
         return;
     }
-    showInformation(QStringLiteral("完成修改所有显示屏亮度值，请及时发送至显示屏生效。"));
+    ShowInformationBox(QStringLiteral("完成修改所有显示屏亮度值，请及时发送至显示屏生效。"));
 }
 
 bool TfrmDisplayInfo::slotsComplete() const
@@ -351,9 +333,9 @@ int TfrmDisplayInfo::selectedGroupId() const
 void TfrmDisplayInfo::showFailure(const DisplayValidation::Failure &failure)
 {
     if (failure.box == DisplayValidation::Failure::Box::Hint)
-        showHint(failure.message);
+        ShowHintBox(failure.message);
     else
-        showInformation(failure.message);
+        ShowInformationBox(failure.message);
 }
 
 void TfrmDisplayInfo::reject()

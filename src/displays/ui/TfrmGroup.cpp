@@ -4,7 +4,8 @@
 #include "common/DialogService.h"
 #include "data/Database.h"
 #include "displays/GroupStore.h"
-#include "displays/ui/ErrorBox.h"
+#include "displays/ui/NamedButton.h"
+#include "displays/ui/Notices.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,26 +20,12 @@ namespace {
 
 constexpr int kRootId = 0;
 
-QPushButton *button(const QString &caption, const char *objectName)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(objectName));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QTreeWidgetItem *groupItem(const QString &name, int id, int parentId)
 {
     auto *item = new QTreeWidgetItem(QStringList(name));
     item->setData(0, TfrmGroup::GroupIdRole, id);
     item->setData(0, TfrmGroup::ParentIdRole, parentId);
     return item;
-}
-
-void showHint(const QString &text)
-{
-    DialogService::instance().messageBox(QStringLiteral("提示"), text, DialogService::Icon::Information,
-                                         DialogService::Ok);
 }
 
 } // namespace
@@ -57,11 +44,11 @@ TfrmGroup::TfrmGroup(QWidget *parent)
     m_name->setObjectName(QStringLiteral("EdtName"));
     m_name->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    QPushButton *add = button(QStringLiteral("新增(&N)"), "BtNew");
-    QPushButton *subGroup = button(QStringLiteral("子组"), "BtSubGroup");
-    QPushButton *save = button(QStringLiteral("保存(&S)"), "BtSave");
-    m_delete = button(QStringLiteral("删除(&D)"), "BtDelete");
-    QPushButton *cancel = button(QStringLiteral("退出(&X)"), "BtCancel");
+    QPushButton *add = NamedButton(QStringLiteral("新增(&N)"), "BtNew");
+    QPushButton *subGroup = NamedButton(QStringLiteral("子组"), "BtSubGroup");
+    QPushButton *save = NamedButton(QStringLiteral("保存(&S)"), "BtSave");
+    m_delete = NamedButton(QStringLiteral("删除(&D)"), "BtDelete");
+    QPushButton *cancel = NamedButton(QStringLiteral("退出(&X)"), "BtCancel");
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("分组名称："), m_name);
@@ -140,8 +127,7 @@ void TfrmGroup::BtSubGroupClick()
 {
     QTreeWidgetItem *selected = m_tree->currentItem();
     if (selected == nullptr || !selected->isSelected() || selected->parent() == nullptr) {
-        DialogService::instance().showMessageBox(QStringLiteral("请先选中某组，再操作！"),
-                                                 DialogService::KindInformation, DialogService::Ok);
+        ShowInformationBox(QStringLiteral("请先选中某组，再操作！"));
         return;
     }
     switchToAddMode();
@@ -152,7 +138,7 @@ void TfrmGroup::BtSaveClick()
 {
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
-        showHint(QStringLiteral("请输入分组名称！"));
+        ShowHintBox(QStringLiteral("请输入分组名称！"));
         m_name->setFocus();
         return;
     }
@@ -171,7 +157,7 @@ void TfrmGroup::saveName(const QString &name)
 {
     const GroupStore store(Database::local());
     if (store.nameTaken(name, m_editMode ? std::optional<int>(m_editedId) : std::nullopt)) {
-        showHint(QStringLiteral("已经存在相同名称的分组，请确认！"));
+        ShowHintBox(QStringLiteral("已经存在相同名称的分组，请确认！"));
         return;
     }
     if (m_editMode)
@@ -195,7 +181,7 @@ void TfrmGroup::BtDeleteClick()
         ShowErrorBox(error);
         return;
     }
-    showHint(QStringLiteral("分组已删除！"));
+    ShowHintBox(QStringLiteral("分组已删除！"));
     m_changed = true;
     switchToAddMode();
     loadTree();

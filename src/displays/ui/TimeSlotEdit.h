@@ -2,16 +2,16 @@
 
 #include <QLineEdit>
 
-// One "hh:mm-hh:mm" slot of the on/off schedule. The first hour digit of each time may be left out
-// (it shows as a space); once the operator has typed into the slot it keeps the focus until every
-// other digit is there.
+// One "hh:mm-hh:mm" slot of the on/off schedule. The first hour digit of each time may be left out:
+// a single hour digit counts as the second one, with a space before it. Once the operator has typed
+// into the slot it keeps the focus until every other digit is there.
 class TimeSlotEdit final : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit TimeSlotEdit(QWidget *parent = nullptr);
 
-    // The slot as shown, 11 characters, with a space for every digit not typed.
+    // The slot, 11 characters, with a space for every digit not typed.
     QString slotText() const;
     // Blank, or every required digit typed.
     bool isComplete() const;
