@@ -1,3 +1,4 @@
+#include "app/ConsoleAssembly.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TfrmMain.h"
 #include "common/AppError.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     FontMapping::install();
 
     TfrmMain window;
+    ConsoleAssembly assembly(window);
     window.showMaximized();
     return QApplication::exec();
 }

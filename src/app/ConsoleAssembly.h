@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class BrowserCommands;
+class DisplayTree;
+class DisplayTreeCommands;
+class DisplayTreeProgramTree;
+class ProgramViews;
+class TfrmEditInfo;
+class TfrmMain;
+struct ProgramEditRequest;
+
+// Puts the subsystems into the main window: the display tree and its commands, the program views
+// and commands with the program editor, the browsers and the operation-log viewer.
+class ConsoleAssembly final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ConsoleAssembly(TfrmMain &main);
+    ~ConsoleAssembly() override;
+
+    DisplayTree &tree() { return *m_tree; }
+    ProgramViews &programViews() { return *m_views; }
+    TfrmEditInfo &editor() { return *m_editor; }
+
+private:
+    void attachDisplayTree();
+    void attachProgramViews();
+    void attachBrowsers();
+    void openEditor(const ProgramEditRequest &request);
+    void showPreview(int programId);
+    void showStatus(const QString &text);
+    void connectAction(const char *name, const std::function<void()> &handler);
+
+    TfrmMain &m_main;
+    DisplayTree *m_tree;
+    DisplayTreeCommands *m_treeCommands;
+    std::unique_ptr<DisplayTreeProgramTree> m_programTree;
+    std::unique_ptr<ProgramViews> m_views;
+    TfrmEditInfo *m_editor;
+    BrowserCommands *m_browsers;
+};
