@@ -1,0 +1,78 @@
+#include "programs/DisplayDataConverter.h"
+
+#include "programs/BmpImageReader.h"
+#include "programs/ColourPlanePacker.h"
+#include "programs/PagePalette.h"
+#include "programs/ProgramFilePaths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
+
+namespace {
+
+constexpr int kAlignment = 16;
+constexpr int kColourOrder = 1;
+constexpr int kColourCount = 2;
+constexpr int kLeftOffset = 0;
+
+DisplayData failed(const QString &text)
+{
+    DisplayData data;
+    data.failure = text;
+    return data;
+}
+
+QString invalidFile(const QString &path, const QString &reason)
+{
+    return QStringLiteral("节目图像文件无效:%1，%2").arg(path, reason);
+}
+
+} // namespace
+
+DisplayDataConverter::DisplayDataConverter(PageImageFetcher fetchPageImage, std::chrono::milliseconds settleTime)
+    : m_fetchPageImage(std::move(fetchPageImage))
+    , m_settleTime(settleTime)
+{
+}
+
+DisplayData DisplayDataConverter::PageImageToDisplayData(int programId, int width, int height) const
+{
+    if (m_settleTime.count() > 0)
+        std::this_thread::sleep_for(m_settleTime);
+
+    const QString path = ProgramFilePaths(programId).pageImage();
+    if (!QFileInfo::exists(path) && m_fetchPageImage)
+        m_fetchPageImage(programId);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("获取节目文件失败:") + path);
+    if (file.size() > kMaxFileSize)
+        return failed(invalidFile(path, QStringLiteral("文件过大")));
+
+    DisplayData data = convert(file.readAll(), width, height);
+    if (!data.ok())
+        data.failure = invalidFile(path, data.failure);
+    return data;
+}
+
+DisplayData DisplayDataConverter::convert(const QByteArray &file, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > BmpImageReader::kMaxSide || height > BmpImageReader::kMaxSide)
+        return failed(QStringLiteral("显示尺寸无效:%1 x %2").arg(width).arg(height));
+
+    QString reason;
+    QImage decoded = BmpImageReader::read(file, &reason);
+    if (decoded.isNull())
+        return failed(reason);
+    if (decoded.size() != QSize(width, height))
+        decoded = decoded.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage page = PagePalette::toPageColours(decoded);
+
+    DisplayData data;
+    if (!ColourPlanePacker::PackColourPlanes(page, data.bytes, data.count, kAlignment, kColourOrder, kColourCount,
+                                             height, width, kLeftOffset))
+        return failed(QStringLiteral("显示尺寸无效:%1 x %2").arg(width).arg(height));
+    return data;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "programs/DisplayData.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <functional>
+
+// Turns a program's stored page image into the display data the controller receives. Runs on
+// send threads; shows nothing and returns its failure text for the caller to log.
+class DisplayDataConverter final
+{
+public:
+    // Makes <n>.bmp present in Temp when it can (FetchPageImage); called only when it is missing.
+    using PageImageFetcher = std::function<void(int programId)>;
+
+    static constexpr std::chrono::milliseconds kSettleTime{100};
+
+    explicit DisplayDataConverter(PageImageFetcher fetchPageImage,
+                                  std::chrono::milliseconds settleTime = kSettleTime);
+
+    // The packed page of a program at width x height (160 x 112 on every display).
+    DisplayData PageImageToDisplayData(int programId, int width, int height) const;
+
+    // The packed page of a bitmap file held in memory, stretched to width x height when its size
+    // differs.
+    static DisplayData convert(const QByteArray &file, int width, int height);
+
+    // Largest page image file read.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
+private:
+    PageImageFetcher m_fetchPageImage;
+    std::chrono::milliseconds m_settleTime;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QStringList>
+#include <QTextCursor>
+
+class QTextDocument;
+class QTextList;
+
+// Rebuilds a rich-text document from the program document container. Damaged or unknown items
+// are skipped and named in skipped(); a file that is not a container at all is refused whole.
+class DocumentDeserialiser final
+{
+public:
+    explicit DocumentDeserialiser(QTextDocument &document);
+
+    // Replaces the document's content; false with error() set when the file cannot be read at all.
+    bool deserialise(const QByteArray &bytes);
+
+    QString error() const { return m_error; }
+    QStringList skipped() const { return m_skipped; }
+
+private:
+    bool readHeader(QDataStream &in);
+    void readImages(QDataStream &in);
+    void readContent(const QByteArray &bytes, QTextCursor cursor, int depth);
+    bool readBlock(const QByteArray &bytes, QTextCursor &cursor, bool reuseBlock);
+    bool readTable(const QByteArray &bytes, QTextCursor &cursor, int depth);
+    bool readFrame(const QByteArray &bytes, QTextCursor &cursor, int depth);
+    void skip(const QString &what);
+
+    QTextDocument &m_document;
+    QHash<qint32, QTextList *> m_lists;
+    QString m_error;
+    QStringList m_skipped;
+};

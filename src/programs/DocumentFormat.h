@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDataStream>
+
+// Constants of the program document container shared by its writer and reader.
+namespace DocumentFormat {
+
+inline constexpr char kMagic[8] = {'M', 'L', 'P', 'R', 'G', 'D', 'O', 'C'};
+inline constexpr quint16 kVersion = 1;
+inline constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
+
+// Item kinds of a content list; each item's payload is length-prefixed, so a reader skips kinds
+// it does not know.
+enum class Item : quint8 { Block = 1, Table = 2, Frame = 3 };
+
+// Limits a reader enforces on what a file claims.
+inline constexpr int kMaxDepth = 16;
+inline constexpr int kMaxTableCells = 10000;
+
+} // namespace DocumentFormat

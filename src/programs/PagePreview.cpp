@@ -1,0 +1,17 @@
+#include "programs/PagePreview.h"
+
+#include "programs/BmpImageReader.h"
+#include "programs/DisplayDataConverter.h"
+#include "programs/ProgramFilePaths.h"
+
+#include <QFile>
+
+QImage PagePreview::ShowPreview(int programId)
+{
+    if (programId == 0)
+        return {};
+    QFile file(ProgramFilePaths(programId).pageImage());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > DisplayDataConverter::kMaxFileSize)
+        return {};
+    return BmpImageReader::read(file.readAll(), nullptr);
+}

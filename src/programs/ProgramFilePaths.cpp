@@ -1,0 +1,45 @@
+#include "programs/ProgramFilePaths.h"
+
+#include "common/ProgramFolder.h"
+
+#include <QDir>
+
+ProgramFilePaths::ProgramFilePaths(int programId)
+    : m_programId(programId)
+{
+}
+
+QString ProgramFilePaths::folder()
+{
+    return ProgramFolder::filePath(QStringLiteral("Temp"));
+}
+
+bool ProgramFilePaths::ensureFolder()
+{
+    return !ProgramFolder::tempFolder().isEmpty();
+}
+
+QString ProgramFilePaths::file(const QString &name) const
+{
+    return QDir(folder()).filePath(name);
+}
+
+QString ProgramFilePaths::document() const
+{
+    return file(QStringLiteral("%1.rvf").arg(m_programId));
+}
+
+QString ProgramFilePaths::pageImage() const
+{
+    return file(QStringLiteral("%1.bmp").arg(m_programId));
+}
+
+QString ProgramFilePaths::documentArchive() const
+{
+    return file(QStringLiteral("%1r.zip").arg(m_programId));
+}
+
+QString ProgramFilePaths::pageImageArchive() const
+{
+    return file(QStringLiteral("%1b.zip").arg(m_programId));
+}

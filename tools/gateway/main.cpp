@@ -1,0 +1,28 @@
+#include "GatewaySimulator.h"
+#include "SimulatorOptions.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // Drawing the time-area font and pages needs a GUI application; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    SimulatorOptions options;
+    QString error;
+    if (!options.parse(application.arguments(), error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    GatewaySimulator simulator(options);
+    if (!simulator.start(error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("listening on %s:%d\n", qPrintable(options.bindAddress), options.port);
+    std::fflush(stdout);
+    return application.exec();
+}
