@@ -70,6 +70,8 @@ void appendPageList(QByteArray &out, const TaskParameters &parameters)
 QByteArray build(const TaskParameters &parameters, const QByteArray &playList, const QDateTime &now)
 {
     QByteArray packet;
+    packet.reserve(128 + playList.size()
+                   + static_cast<qsizetype>(parameters.pageRecords().size()) * (4 + parameters.pageData().size()));
     appendByte(packet, 0x01);
     appendByte(packet, CommandPackets::kProgramCode);
     packet.append(4, '\0');

@@ -1,0 +1,226 @@
+#include "DisplayDataImage.h"
+#include "FrameDecoder.h"
+#include "GatewayReplies.h"
+#include "SimulatorOptions.h"
+#include "VirtualDisplay.h"
+
+#include "common/FontMapping.h"
+#include "transmission/protocol/ClockStripLayout.h"
+#include "transmission/protocol/CommandPackets.h"
+#include "transmission/protocol/GatewayFrame.h"
+#include "transmission/protocol/ProgramPacket.h"
+#include "transmission/protocol/TimeAreaFont.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray powerOnFrame(quint16 transaction)
+{
+    return GatewayFrame::encode("BX-GP000001", transaction, CommandPackets::powerOn());
+}
+
+TEST(FrameDecoderTest, FramesSplitJoinedAndSurroundedByNoise)
+{
+    FrameDecoder decoder;
+    const QByteArray stream = QByteArray("noise") + powerOnFrame(1) + powerOnFrame(2) + QByteArray("\xEC\xED", 2);
+    for (int i = 0; i < stream.size(); i += 7)
+        decoder.feed(stream.mid(i, 7));
+    std::vector<quint16> transactions;
+    while (std::optional<ReceivedFrame> frame = decoder.next()) {
+        EXPECT_TRUE(frame->checksumGood);
+        EXPECT_EQ(frame->number, QByteArray("BX-GP000001"));
+        EXPECT_EQ(frame->packet, CommandPackets::powerOn());
+        transactions.push_back(frame->transaction);
+    }
+    EXPECT_EQ(transactions, (std::vector<quint16>{1, 2}));
+    EXPECT_EQ(decoder.skipped(), 5);
+    EXPECT_TRUE(decoder.hasPartialFrame());
+}
+
+TEST(FrameDecoderTest, BadCheckSumAndImpossibleLength)
+{
+    QByteArray corrupted = powerOnFrame(3);
+    corrupted[35] = '\x00'; // FF of the power-on packet
+    QByteArray oversized = powerOnFrame(4);
+    oversized[28] = '\xFF';
+    oversized[29] = '\xFF';
+
+    FrameDecoder decoder;
+    decoder.feed(corrupted + oversized + powerOnFrame(5));
+    const std::optional<ReceivedFrame> first = decoder.next();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(first->checksumGood);
+    const std::optional<ReceivedFrame> second = decoder.next();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(second->checksumGood);
+    EXPECT_EQ(second->transaction, 5);
+    EXPECT_FALSE(decoder.next().has_value());
+}
+
+TEST(GatewayRepliesTest, Layouts)
+{
+    EXPECT_EQ(GatewayReplies::acknowledgement(0xF8, true).toHex(), QByteArray("01aaf80100aa"));
+    EXPECT_EQ(GatewayReplies::acknowledgement(0xF8, false).toHex(), QByteArray("01aaf80000aa"));
+
+    const QByteArray online = GatewayReplies::online({QStringLiteral("BX-GP000001"), QStringLiteral("1380")});
+    ASSERT_EQ(online.size(), 10 + 22 + 2);
+    EXPECT_EQ(static_cast<unsigned char>(online.at(9)), 2);
+    EXPECT_EQ(online.mid(21, 11), QByteArray("1380") + QByteArray(7, '\0'));
+
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many.append(QString::number(i));
+    EXPECT_EQ(static_cast<unsigned char>(GatewayReplies::online(many).at(9)), 255);
+
+    const QByteArray received = GatewayReplies::received({7, 0x1234}, 2);
+    EXPECT_EQ(received.mid(9).toHex(), QByteArray("02000000" "0700" "3412" "00aa"));
+}
+
+TEST(DisplayDataImageTest, ColoursAndBitOrder)
+{
+    QByteArray data(4480, '\xff');
+    data[0] = '\x7f';  // green, pixel 0
+    data[1] = '\x7f';  // red, pixel 0: yellow
+    data[3] = '\xfe';  // red, pixel 7
+    data[40] = '\xbf'; // green, row 1 pixel 1
+    const QImage image = DisplayDataImage::decode(data, 160, 112);
+    ASSERT_EQ(image.size(), QSize(160, 112));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(15, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(159, 111), qRgb(0, 0, 0));
+    EXPECT_TRUE(DisplayDataImage::decode(data.left(4479), 160, 112).isNull());
+    EXPECT_TRUE(DisplayDataImage::decode(data, 161, 112).isNull());
+}
+
+class VirtualDisplayProgramTest : public ::testing::Test
+{
+protected:
+    QByteArray programPacket()
+    {
+        TaskParameters parameters;
+        const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
+        parameters.setProgramInfo(6, true, true, false, false, start, start.addDays(2));
+        ClockArea clock;
+        clock.y = 112;
+        clock.width = 160;
+        clock.height = 16;
+        clock.timeFormat = 4;
+        ClockStripLayout::place(clock, FontMapping::ledFont(12));
+        parameters.setClockArea(clock);
+        parameters.setPageArea({0, 0, 160, 112, 0});
+        parameters.addPageRecord(1, 2, 30, 4);
+        QByteArray data(4480, '\xff');
+        data[1] = '\x7f';
+        parameters.setPageData(data);
+        return ProgramPacket::build(parameters, QByteArray::fromHex("0005"), QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+    }
+
+    VirtualDisplay display{QStringLiteral("BX-GP000001")};
+};
+
+TEST_F(VirtualDisplayProgramTest, ProgramBecomesThePage)
+{
+    ASSERT_TRUE(display.apply(programPacket()));
+    ASSERT_FALSE(display.page().isNull());
+    EXPECT_EQ(display.page().pixel(0, 0), qRgb(255, 0, 0));
+    const QJsonObject state = display.toJson();
+    EXPECT_EQ(state.value(QStringLiteral("currentProgram")).toInt(), 6);
+    EXPECT_EQ(state.value(QStringLiteral("playList")).toArray(), (QJsonArray{0, 5}));
+    const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("6")).toObject();
+    EXPECT_EQ(program.value(QStringLiteral("endDate")).toString(), QStringLiteral("2024-03-03"));
+    EXPECT_EQ(program.value(QStringLiteral("startTime")).toString(), QStringLiteral("08:00:00"));
+}
+
+TEST_F(VirtualDisplayProgramTest, DamagedProgramsAreRefused)
+{
+    const QByteArray good = programPacket();
+    struct Case
+    {
+        const char *name;
+        QByteArray packet;
+    };
+    QByteArray wrongSum = good;
+    wrongSum[good.size() - 2] = static_cast<char>(wrongSum.at(good.size() - 2) + 1);
+    QByteArray wrongLength = good;
+    wrongLength[5] = static_cast<char>(wrongLength.at(5) + 1);
+    QByteArray hugeArea = good;
+    hugeArea[59 + 2 + 5] = '\x7f'; // page width field of the page list
+    const Case cases[] = {
+        {"cut short", good.left(good.size() - 100)},
+        {"cut in the head", good.left(12) + QByteArray(1, '\xAA')},
+        {"wrong sum", wrongSum},
+        {"wrong length", wrongLength},
+        {"huge page area", hugeArea},
+    };
+    for (const Case &c : cases) {
+        VirtualDisplay fresh(QStringLiteral("X"));
+        EXPECT_FALSE(fresh.apply(c.packet)) << c.name;
+        EXPECT_TRUE(fresh.page().isNull()) << c.name;
+    }
+}
+
+TEST(VirtualDisplayTest, CommandsChangeTheState)
+{
+    VirtualDisplay display(QStringLiteral("N1"));
+    ASSERT_TRUE(display.apply(CommandPackets::powerOff()));
+    ASSERT_TRUE(display.apply(CommandPackets::brightness(0, 9)));
+    ASSERT_TRUE(display.apply(CommandPackets::timeSync(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)))));
+    ASSERT_TRUE(display.apply(CommandPackets::schedule({{QTime(7, 0), QTime(9, 30)}, {QTime(16, 30), QTime(19, 0)}})));
+    ASSERT_TRUE(display.apply(TimeAreaFont::packet()));
+    EXPECT_FALSE(display.apply(QByteArray::fromHex("01F9AA")));
+    EXPECT_FALSE(display.apply(QByteArray::fromHex("01F800")));
+    const QJsonObject state = display.toJson();
+    EXPECT_EQ(state.value(QStringLiteral("power")).toString(), QStringLiteral("off"));
+    EXPECT_EQ(state.value(QStringLiteral("brightness")).toInt(), 9);
+    EXPECT_EQ(state.value(QStringLiteral("clock")).toString(), QStringLiteral("2024-03-05 14:07:09"));
+    EXPECT_EQ(state.value(QStringLiteral("weekDay")).toInt(), 2);
+    EXPECT_EQ(state.value(QStringLiteral("schedule")).toArray(),
+              (QJsonArray{QStringLiteral("07:00-09:30"), QStringLiteral("16:30-19:00")}));
+    EXPECT_EQ(state.value(QStringLiteral("lastCommand")).toInt(), 252);
+}
+
+TEST(SimulatorOptionsTest, Parsing)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool ok;
+        SimulatorOptions::Fault fault;
+        int port;
+        int slowAckMs;
+    };
+    using Fault = SimulatorOptions::Fault;
+    const Case cases[] = {
+        {{}, true, Fault::None, 15065, 0},
+        {{QStringLiteral("--port"), QStringLiteral("20000"), QStringLiteral("--fault"), QStringLiteral("silent")},
+         true, Fault::Silent, 20000, 0},
+        {{QStringLiteral("--fault"), QStringLiteral("slow-ack:250")}, true, Fault::SlowAck, 15065, 250},
+        {{QStringLiteral("--fault"), QStringLiteral("slow-ack:x")}, false, Fault::SlowAck, 15065, 0},
+        {{QStringLiteral("--fault"), QStringLiteral("melt")}, false, Fault::None, 15065, 0},
+        {{QStringLiteral("--port"), QStringLiteral("65534")}, false, Fault::None, 65534, 0},
+        {{QStringLiteral("--bind"), QStringLiteral("gateway.local")}, false, Fault::None, 15065, 0},
+    };
+    for (const Case &c : cases) {
+        SimulatorOptions options;
+        QString error;
+        EXPECT_EQ(options.parse(QStringList{QStringLiteral("marqueelink-gateway")} + c.arguments, error), c.ok)
+            << qPrintable(c.arguments.join(u' '));
+        if (c.ok) {
+            EXPECT_EQ(options.fault, c.fault) << qPrintable(c.arguments.join(u' '));
+            EXPECT_EQ(options.port, c.port);
+            EXPECT_EQ(options.slowAckMs, c.slowAckMs);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+    SimulatorOptions options;
+    QString error;
+    ASSERT_TRUE(options.parse({QStringLiteral("g"), QStringLiteral("--online"), QStringLiteral("A,B,,C")}, error));
+    EXPECT_EQ(options.online, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+#include "GatewaySimulatorProcess.h"
+#include "TempProgramFolder.h"
+
+#include "common/FontMapping.h"
+#include "common/ProcessState.h"
+#include "transmission/protocol/TGatewayClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// Polls are kept short so that the silent cases finish quickly; the bounds stay the client's own.
+constexpr int kSendWaitMs = 20;
+constexpr int kReceiveWaitMs = 50;
+
+class GatewayClientTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { ProcessState::instance().shutdown.store(false); }
+
+    std::unique_ptr<TGatewayClient> makeClient(int port, const QString &address = QStringLiteral("127.0.0.1"))
+    {
+        auto client = std::make_unique<TGatewayClient>(1000);
+        client->setSendWaitMs(kSendWaitMs);
+        client->setReceiveWaitMs(kReceiveWaitMs);
+        client->setConnectWaitMs(2000);
+        client->setMessageCallback([this](TGatewayClient *, const QString &text, int level) {
+            messages.append(text);
+            EXPECT_EQ(level, 0);
+        });
+        client->SetServer(address, port, 8000);
+        return client;
+    }
+
+    bool anyMessageStartsWith(const QString &prefix) const
+    {
+        for (const QString &message : messages) {
+            if (message.startsWith(prefix))
+                return true;
+        }
+        return false;
+    }
+
+    static QJsonObject readJson(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    TempProgramFolder folder;
+    QStringList messages;
+};
+
+TEST_F(GatewayClientTest, EveryCommandIsAcknowledgedAndRecorded)
+{
+    const QString stateDir = folder.filePath(QStringLiteral("state"));
+    const QString logFile = folder.filePath(QStringLiteral("frames.log"));
+    GatewaySimulatorProcess gateway({QStringLiteral("--state-dir"), stateDir, QStringLiteral("--log"), logFile});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    client->setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+
+    struct Case
+    {
+        const char *name;
+        int code;
+        std::function<bool(TGatewayClient &)> send;
+    };
+    const Case cases[] = {
+        {"power on", 248, [](TGatewayClient &c) { return c.SendPowerOn(); }},
+        {"reset", 240, [](TGatewayClient &c) { return c.SendReset(); }},
+        {"firmware", 223, [](TGatewayClient &c) { return c.SendFirmwareUpgrade(); }},
+        {"load params", 241, [](TGatewayClient &c) { return c.SendLoadParams(160, 128); }},
+        {"brightness", 242, [](TGatewayClient &c) { return c.SendBrightness(0, 12); }},
+        {"time sync", 243, [](TGatewayClient &c) { return c.SendTimeSync(); }},
+        {"schedule", 247,
+         [](TGatewayClient &c) {
+             c.parameters().addTimePair(QTime(7, 0), QTime(9, 30));
+             return c.SendSchedule();
+         }},
+        {"delete", 251,
+         [](TGatewayClient &c) {
+             for (int i = 0; i < 30; ++i)
+                 c.parameters().addDeleteEntry(i);
+             return c.SendDeletePrograms();
+         }},
+        {"time-area font", 252, [](TGatewayClient &c) { return c.SendTimeAreaFont(); }},
+        {"program", 250,
+         [](TGatewayClient &c) {
+             const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
+             c.parameters().setProgramInfo(2, true, true, false, false, start, start.addDays(30));
+             c.SetClockArea(FontMapping::ledFont(12), 0, 112, 160, 16, 5, 1, 4);
+             c.parameters().setPageArea({0, 0, 160, 112, 0});
+             c.parameters().addPageRecord(3, 1, 20, 5);
+             QByteArray data(4480, '\xff');
+             data[1] = '\x7f'; // top-left pixel red
+             c.parameters().setPageData(data);
+             return c.SendProgram({QStringLiteral("0"), QStringLiteral("2")});
+         }},
+        {"play list", 244,
+         [](TGatewayClient &c) {
+             c.parameters().addPlayListEntry(0);
+             c.parameters().addPlayListEntry(2);
+             return c.SendPlayList();
+         }},
+    };
+    quint16 transaction = 100;
+    for (const Case &c : cases) {
+        client->ResetTaskParameters();
+        client->SetTarget("BX-GP000001", 1, ++transaction);
+        EXPECT_TRUE(c.send(*client)) << c.name;
+    }
+    EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("连接设备成功:")));
+    EXPECT_FALSE(anyMessageStartsWith(QStringLiteral("发送接收数据失败")));
+
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_GE(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(lines.at(static_cast<qsizetype>(i))).object();
+        EXPECT_EQ(line.value(QStringLiteral("command")).toInt(), cases[i].code) << cases[i].name;
+        EXPECT_EQ(line.value(QStringLiteral("transaction")).toInt(), 101 + static_cast<int>(i));
+        EXPECT_EQ(line.value(QStringLiteral("number")).toString(), QStringLiteral("BX-GP000001"));
+        EXPECT_EQ(line.value(QStringLiteral("checksum")).toString(), QStringLiteral("good"));
+    }
+
+    const QJsonObject state = readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.json")));
+    EXPECT_EQ(state.value(QStringLiteral("power")).toString(), QStringLiteral("on"));
+    EXPECT_EQ(state.value(QStringLiteral("brightness")).toInt(), 12);
+    EXPECT_EQ(state.value(QStringLiteral("clock")).toString(), QStringLiteral("2024-03-05 14:07:09"));
+    EXPECT_EQ(state.value(QStringLiteral("schedule")).toArray(), QJsonArray{QStringLiteral("07:00-09:30")});
+    EXPECT_EQ(state.value(QStringLiteral("playList")).toArray(), (QJsonArray{0, 2}));
+    EXPECT_EQ(state.value(QStringLiteral("timeAreaFontGlyphs")).toInt(), 35);
+    const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("2")).toObject();
+    EXPECT_EQ(program.value(QStringLiteral("startDate")).toString(), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(program.value(QStringLiteral("pageRecords")).toArray().size(), 1);
+
+    const QImage page(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.png")));
+    ASSERT_EQ(page.size(), QSize(160, 112));
+    EXPECT_EQ(page.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(page.pixel(1, 0), qRgb(0, 0, 0));
+
+    int status = -1;
+    int count = 0;
+    std::vector<quint16> numbers;
+    auto query = makeClient(gateway.port() + 2);
+    ASSERT_TRUE(query->QueryReceived(status, count, numbers));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(count, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(numbers.front(), 101);
+    EXPECT_EQ(numbers.back(), 100 + std::size(cases));
+}
+
+TEST_F(GatewayClientTest, RefusedConnectionFailsEveryTimeWithTheConnectText)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("refuse")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    EXPECT_FALSE(client->SendPowerOn());
+    EXPECT_FALSE(client->SendPowerOff());
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString &message : messages)
+        EXPECT_EQ(message, QStringLiteral("连接设备失败:Windows socket error: Error: [10061] - [ConnRefused], on API 'WSAConnect'"));
+}
+
+TEST_F(GatewayClientTest, HostNameIsNotLookedUp)
+{
+    auto client = makeClient(15065, QStringLiteral("localhost"));
+    EXPECT_FALSE(client->ConnectCommand());
+    EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("连接设备失败:Windows socket error:")));
+}
+
+TEST_F(GatewayClientTest, UnansweredFramesFailWithTheReceiveMessages)
+{
+    struct Case
+    {
+        const char *fault;
+        bool repeated; // the would-block repetition runs when the receive ran out of time
+    };
+    const Case cases[] = {{"silent", true}, {"close-mid-frame", false}};
+    for (const Case &c : cases) {
+        messages.clear();
+        GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
+        ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+        auto client = makeClient(gateway.port());
+        client->SetTarget("BX-GP000001", 1, 5);
+        EXPECT_FALSE(client->SendPowerOn()) << c.fault;
+        EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("发送接收数据失败: 错误信息:"))) << c.fault;
+        EXPECT_EQ(messages.contains(QStringLiteral("重复接收数据失败: 错误信息:10035")), c.repeated) << c.fault;
+    }
+}
+
+TEST_F(GatewayClientTest, WrongAcknowledgementFailsSilently)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("bad-ack")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    EXPECT_FALSE(client->SendReset());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("连接设备成功:")});
+}
+
+TEST_F(GatewayClientTest, SlowAcknowledgementWithinThePollsSucceeds)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("slow-ack:300")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    EXPECT_TRUE(client->SendPowerOn());
+    EXPECT_FALSE(anyMessageStartsWith(QStringLiteral("发送接收数据失败")));
+}
+
+TEST_F(GatewayClientTest, SlowAcknowledgementBeyondThePollsFails)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("slow-ack:1500")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    ASSERT_TRUE(client->ConnectCommand());
+    client->packetBuffer() = QByteArray::fromHex("01F800FF00AA");
+    EXPECT_TRUE(client->SendPacket(6, 6, 2));
+    EXPECT_TRUE(client->reply().isEmpty());
+    EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("发送接收数据失败: 错误信息:")));
+}
+
+TEST_F(GatewayClientTest, ShutdownEndsThePollWithoutFailureMessage)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("silent")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port());
+    // Long pauses: without the flag this would take 40 polls of 200 ms.
+    client->setSendWaitMs(200);
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ProcessState::instance().shutdown.store(true);
+    });
+    const bool sent = client->SendPowerOn();
+    stopper.join();
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(anyMessageStartsWith(QStringLiteral("发送接收数据失败")));
+    EXPECT_FALSE(anyMessageStartsWith(QStringLiteral("重复接收数据失败")));
+
+    int byteCount = -1;
+    int count = -1;
+    QByteArray numbers;
+    auto query = makeClient(gateway.port() + 1);
+    EXPECT_FALSE(query->QueryOnline(byteCount, count, numbers));
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(GatewayClientTest, MessagesAreDroppedWhileAnotherClientDelivers)
+{
+    std::mutex gate;
+    std::condition_variable changed;
+    bool locked = false;
+    bool release = false;
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> held(ProcessState::instance().gatewayClientLock);
+        std::unique_lock<std::mutex> wait(gate);
+        locked = true;
+        changed.notify_all();
+        changed.wait(wait, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> wait(gate);
+        changed.wait(wait, [&] { return locked; });
+    }
+    auto client = makeClient(1, QStringLiteral("localhost"));
+    EXPECT_FALSE(client->ConnectCommand());
+    {
+        std::lock_guard<std::mutex> wait(gate);
+        release = true;
+    }
+    changed.notify_all();
+    holder.join();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(client->ConnectCommand());
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(GatewayClientTest, OnlineQuestion)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QStringList expected;
+        int byteCount;
+        const char *message;
+    };
+    QStringList oversized;
+    for (int i = 0; i < 141; ++i)
+        oversized.append(QStringLiteral("OV%1").arg(i, 9, 10, QLatin1Char('0')));
+    const Case cases[] = {
+        {{QStringLiteral("--online"), QStringLiteral("BX-GP000001,13800,BX-GP000003")},
+         {QStringLiteral("BX-GP000001"), QStringLiteral("13800"), QStringLiteral("BX-GP000003")},
+         33,
+         nullptr},
+        {{}, {}, 0, nullptr},
+        {{QStringLiteral("--fault"), QStringLiteral("oversized-online")}, oversized, 1560, "在线屏数量200超出缓冲区"},
+        {{QStringLiteral("--fault"), QStringLiteral("garbage-online")}, {}, 0, "查询状态信息失败: 错误信息:10035"},
+        {{QStringLiteral("--fault"), QStringLiteral("silent")}, {}, 0, "查询状态信息失败: 错误信息:10035"},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        GatewaySimulatorProcess gateway(c.arguments);
+        ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+        auto client = makeClient(gateway.port() + 1);
+        int byteCount = -1;
+        int count = -1;
+        QByteArray numbers;
+        ASSERT_TRUE(client->QueryOnline(byteCount, count, numbers)) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(byteCount, c.byteCount) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(count, c.expected.size()) << qPrintable(c.arguments.join(u' '));
+        EXPECT_EQ(TGatewayClient::OnlineNumbers(numbers, count), c.expected) << qPrintable(c.arguments.join(u' '));
+        if (c.message != nullptr) {
+            EXPECT_TRUE(anyMessageStartsWith(QString::fromUtf8(c.message))) << qPrintable(messages.join(u'|'));
+        }
+    }
+}
+
+TEST_F(GatewayClientTest, ReceiveResultQuestionWithOversizedAndPartialLists)
+{
+    struct Case
+    {
+        const char *fault;
+        int count;
+        bool numbered; // whether the numbers arrived whole
+        const char *message;
+    };
+    const Case cases[] = {
+        {"oversized-results", 3071, true, "接收结果数量4000超出缓冲区"},
+        {"partial-results", 10, false, "查询接收结果失败: 错误信息:10035"},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
+        ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+        auto client = makeClient(gateway.port() + 2);
+        int status = -1;
+        int count = -1;
+        std::vector<quint16> numbers;
+        ASSERT_TRUE(client->QueryReceived(status, count, numbers)) << c.fault;
+        EXPECT_EQ(count, c.count) << c.fault;
+        ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.count)) << c.fault;
+        for (int i = 0; i < c.count; ++i)
+            ASSERT_EQ(numbers[static_cast<std::size_t>(i)], c.numbered ? i + 1 : 0) << c.fault << " " << i;
+        EXPECT_TRUE(anyMessageStartsWith(QString::fromUtf8(c.message))) << qPrintable(messages.join(u'|'));
+    }
+}
+
+TEST_F(GatewayClientTest, QuestionsFailWhenTheirPortRefuses)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("refuse")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    int byteCount = 0;
+    int count = 0;
+    QByteArray numbers;
+    EXPECT_FALSE(makeClient(gateway.port() + 1)->QueryOnline(byteCount, count, numbers));
+    int status = 0;
+    std::vector<quint16> received;
+    EXPECT_FALSE(makeClient(gateway.port() + 2)->QueryReceived(status, count, received));
+    EXPECT_EQ(messages.filter(QStringLiteral("连接设备失败:")).size(), 2);
+}
+
+// A gateway that writes scripted replies, with a pause between them, to the first connection.
+class ScriptedGateway final
+{
+public:
+    explicit ScriptedGateway(std::vector<QByteArray> replies)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) == 0
+            && ::listen(m_listener, 1) == 0
+            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, replies = std::move(replies)] { serve(replies); });
+    }
+    ~ScriptedGateway()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+
+private:
+    void serve(const std::vector<QByteArray> &replies)
+    {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char frame[64];
+        ::recv(connection, frame, sizeof frame, 0);
+        for (const QByteArray &reply : replies) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            ::send(connection, reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(connection);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST_F(GatewayClientTest, AcknowledgementPollingOverTheWire)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<QByteArray> replies;
+        QByteArray accepted;
+        bool commandGood;
+    };
+    const Case cases[] = {
+        {"short reply not ending in AA is skipped", {QByteArray::fromHex("01AA00"), QByteArray::fromHex("01AA01AA")},
+         QByteArray::fromHex("01AA01AA"), false},
+        {"good six-byte reply", {QByteArray::fromHex("01AAF80100AA")}, QByteArray::fromHex("01AAF80100AA"), true},
+        {"byte 3 is 00", {QByteArray::fromHex("01AAF80000AA")}, QByteArray::fromHex("01AAF80000AA"), false},
+    };
+    for (const Case &c : cases) {
+        ScriptedGateway gateway(c.replies);
+        ASSERT_NE(gateway.port(), 0);
+        auto client = makeClient(gateway.port());
+        ASSERT_TRUE(client->ConnectCommand()) << c.name;
+        client->packetBuffer() = QByteArray::fromHex("01F800FF00AA");
+        EXPECT_TRUE(client->SendPacket(6, 6, 20)) << c.name;
+        EXPECT_EQ(client->reply().toHex(), c.accepted.toHex()) << c.name;
+    }
+    for (const Case &c : cases) {
+        ScriptedGateway gateway(c.replies);
+        auto client = makeClient(gateway.port());
+        EXPECT_EQ(client->SendPowerOn(), c.commandGood) << c.name;
+    }
+}
+
+TEST(OnlineNumbersTest, NumbersEndAtZeroAndNeverPassTheBuffer)
+{
+    const QByteArray numbers = QByteArray("BX-GP000001") + QByteArray("1380") + QByteArray(7, '\0')
+                               + QByteArray("\0XXXXXXXXXX", 11);
+    const QStringList expected = {QStringLiteral("BX-GP000001"), QStringLiteral("1380"), QString()};
+    EXPECT_EQ(TGatewayClient::OnlineNumbers(numbers, 3), expected);
+    EXPECT_EQ(TGatewayClient::OnlineNumbers(numbers, 200), expected);
+    EXPECT_EQ(TGatewayClient::OnlineNumbers(numbers.left(15), 2), QStringList{QStringLiteral("BX-GP000001")});
+}
+
+} // namespace
