@@ -44,9 +44,10 @@ bool TSendThread::wake()
 {
     m_stopRequested = false;
     const std::lock_guard lock(m_eventMutex);
+    const bool wasAsleep = m_asleep && !m_woken;
     m_woken = true;
     m_event.notify_all();
-    return m_asleep;
+    return wasAsleep;
 }
 
 void TSendThread::requestTerminate()
@@ -74,6 +75,8 @@ void TSendThread::run()
     {
         const std::lock_guard lock(m_eventMutex);
         m_opened = opened ? 1 : 0;
+        // Created asleep: the first wake is reported as a start even before the thread gets to wait.
+        m_asleep = opened;
         m_event.notify_all();
     }
     if (opened) {
