@@ -10,13 +10,15 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &text)
     , m_text(text)
 {
     m_query.setForwardOnly(true);
-    m_prepared = m_query.prepare(text);
-    if (!m_prepared)
-        throw DbError(QStringLiteral("SQL 语句错误：%1\n%2").arg(text, m_query.lastError().text()));
 }
 
 SqlStatement &SqlStatement::bind(const QVariant &value)
 {
+    if (!m_prepared) {
+        if (!m_query.prepare(m_text))
+            throw DbError(QStringLiteral("SQL 语句错误：%1\n%2").arg(m_text, m_query.lastError().text()));
+        m_prepared = true;
+    }
     if (value.typeId() == QMetaType::QString && value.toString().isNull())
         m_query.addBindValue(QStringLiteral(""));
     else
@@ -26,7 +28,9 @@ SqlStatement &SqlStatement::bind(const QVariant &value)
 
 SqlStatement &SqlStatement::exec()
 {
-    if (!m_query.exec())
+    // A statement without values runs unprepared: PostgreSQL cannot prepare DDL.
+    const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_text);
+    if (!ok)
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()));
     return *this;
 }

@@ -1,5 +1,6 @@
 #include "programs/DisplayDataConverter.h"
 
+#include "common/AppError.h"
 #include "programs/BmpImageReader.h"
 #include "programs/ColourPlanePacker.h"
 #include "programs/PagePalette.h"
@@ -43,11 +44,17 @@ DisplayData DisplayDataConverter::PageImageToDisplayData(int programId, int widt
         std::this_thread::sleep_for(m_settleTime);
 
     const QString path = ProgramFilePaths(programId).pageImage();
-    if (!QFileInfo::exists(path) && m_fetchPageImage)
-        m_fetchPageImage(programId);
+    const QString missing = QStringLiteral("获取节目文件失败:") + path;
+    if (!QFileInfo::exists(path) && m_fetchPageImage) {
+        try {
+            m_fetchPageImage(programId);
+        } catch (const AppError &error) {
+            return failed(missing + QLatin1Char('\n') + error.message());
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("获取节目文件失败:") + path);
+        return failed(missing);
     if (file.size() > kMaxFileSize)
         return failed(invalidFile(path, QStringLiteral("文件过大")));
 

@@ -13,6 +13,7 @@ class DisplayDataConverter final
 {
 public:
     // Makes <n>.bmp present in Temp when it can (FetchPageImage); called only when it is missing.
+    // An AppError it throws (a refused statement) becomes the failure text.
     using PageImageFetcher = std::function<void(int programId)>;
 
     static constexpr std::chrono::milliseconds kSettleTime{100};

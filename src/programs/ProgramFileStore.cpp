@@ -1,0 +1,133 @@
+#include "programs/ProgramFileStore.h"
+
+#include "common/ProcessState.h"
+#include "data/Database.h"
+#include "data/SqlStatement.h"
+#include "programs/AtomicFile.h"
+#include "programs/PagePreview.h"
+#include "programs/ProgramDocumentFile.h"
+#include "programs/ProgramFilePaths.h"
+#include "programs/ZipArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+#include <mutex>
+
+namespace {
+
+const QString kDocumentMask = QStringLiteral("*.RVF");
+const QString kPageImageMask = QStringLiteral("*.bmp");
+
+Outcome saveFailed()
+{
+    return Outcome::failure(QStringLiteral("节目信息保存失败！"));
+}
+
+bool readWhole(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFile::NoError;
+}
+
+// An empty column gives no archive: an empty file would stand in the column's place in the cache
+// from then on.
+void writeColumnArchive(const QString &archive, const QByteArray &column)
+{
+    if (!column.isEmpty())
+        AtomicFile::write(archive, column);
+}
+
+} // namespace
+
+ProgramFileStore::ProgramFileStore(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
+
+Outcome ProgramFileStore::StoreProgramFiles(int programId, const QTextDocument &document)
+{
+    const ProgramFilePaths paths(programId);
+    if (!ProgramFilePaths::ensureFolder())
+        return saveFailed();
+    QFile::remove(paths.document());
+    if (!ProgramDocumentFile::write(document, paths.document()))
+        return saveFailed();
+
+    QFile::remove(paths.documentArchive());
+    QFile::remove(paths.pageImageArchive());
+    QByteArray documentArchive;
+    QByteArray pageImageArchive;
+    const bool packed = ZipArchive::ZipSingleFile(paths.document(), paths.documentArchive())
+                        && ZipArchive::ZipSingleFile(paths.pageImage(), paths.pageImageArchive())
+                        && readWhole(paths.documentArchive(), documentArchive)
+                        && readWhole(paths.pageImageArchive(), pageImageArchive);
+    if (!packed)
+        return saveFailed();
+
+    {
+        std::lock_guard lock(ProcessState::instance().databaseWriteLock);
+        SqlStatement(m_db, QStringLiteral("update Tab_ProgramInfo set PI_File=?,PI_Bmp=? where PI_ID=?"))
+            .bind(documentArchive)
+            .bind(pageImageArchive)
+            .bind(programId)
+            .exec();
+    }
+    return Outcome::success();
+}
+
+void ProgramFileStore::PrepareProgramFiles(int programId, const QSqlRecord &row)
+{
+    const ProgramFilePaths paths(programId);
+    if (QFileInfo::exists(paths.document()))
+        return;
+    ProgramFilePaths::ensureFolder();
+    if (!QFileInfo::exists(paths.documentArchive()))
+        writeColumnArchive(paths.documentArchive(), row.value(QStringLiteral("PI_File")).toByteArray());
+    ZipArchive::UnzipMatching(paths.documentArchive(), paths.document(), kDocumentMask);
+    if (!QFileInfo::exists(paths.pageImageArchive()))
+        writeColumnArchive(paths.pageImageArchive(), row.value(QStringLiteral("PI_Bmp")).toByteArray());
+    ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask);
+}
+
+int ProgramFileStore::FetchPageImage(int programId)
+{
+    const ProgramFilePaths paths(programId);
+    ProgramFilePaths::ensureFolder();
+    if (!QFile::remove(paths.pageImageArchive()) && QFileInfo::exists(paths.pageImageArchive())) {
+        ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask);
+        return 1;
+    }
+
+    SqlStatement statement(m_db, QStringLiteral("SELECT PI_Bmp FROM Tab_ProgramInfo WHERE PI_ID=?"));
+    statement.bind(programId).exec();
+    if (!statement.next())
+        return 0;
+    const QByteArray column = statement.value(0).toByteArray();
+    QFile::remove(paths.pageImageArchive());
+    writeColumnArchive(paths.pageImageArchive(), column);
+    // Unpacked from the bytes just read, not from the file, which another caller may be replacing.
+    ZipArchive::UnzipMatchingBytes(column, paths.pageImage(), kPageImageMask);
+    return 0;
+}
+
+void ProgramFileStore::fetchOnThisThread(int programId)
+{
+    ProgramFileStore(Database::local()).FetchPageImage(programId);
+}
+
+StoredPageImage ProgramFileStore::ShowStoredPageImage(int programId)
+{
+    const QString path = ProgramFilePaths(programId).pageImage();
+    if (!QFileInfo::exists(path))
+        FetchPageImage(programId);
+    StoredPageImage stored;
+    stored.image = PagePreview::ShowPreview(programId);
+    if (stored.image.isNull())
+        stored.failure = QStringLiteral("获取节目文件失败:") + path;
+    return stored;
+}

@@ -1,0 +1,141 @@
+#include "programs/ZipArchive.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 kChunk = 64 * 1024;
+
+// The part of an entry name after its last folder separator, either kind.
+QString entryBaseName(const QString &name)
+{
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString base = name.mid(cut + 1);
+    if (base == QLatin1String(".") || base == QLatin1String(".."))
+        return {};
+    return base;
+}
+
+bool copyStream(QIODevice &from, QIODevice &to, qint64 limit)
+{
+    qint64 total = 0;
+    QByteArray chunk;
+    while (true) {
+        chunk = from.read(kChunk);
+        if (chunk.isEmpty())
+            return from.atEnd();
+        total += chunk.size();
+        if (total > limit || to.write(chunk) != chunk.size())
+            return false;
+    }
+}
+
+bool extractEntry(QuaZip &zip, const QString &target)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const bool copied = copyStream(entry, out, ZipArchive::kMaxEntrySize);
+    entry.close(); // checks the entry's CRC
+    if (!copied || entry.getZipError() != UNZ_OK) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask)
+{
+    const QString folder = QFileInfo(destination).absolutePath();
+    const QString destinationName = QFileInfo(destination).fileName();
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    bool ok = zip.open(QuaZip::mdUnzip);
+    bool destinationWritten = false;
+    for (bool more = ok && zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            ok = false;
+            continue;
+        }
+        const QString name = entryBaseName(info.name);
+        if (name.isEmpty() || !pattern.match(name).hasMatch())
+            continue;
+        if (info.uncompressedSize > quint64(ZipArchive::kMaxEntrySize) || !extractEntry(zip, QDir(folder).filePath(name))) {
+            ok = false;
+            continue;
+        }
+        destinationWritten = destinationWritten || name == destinationName;
+    }
+    if (zip.isOpen()) {
+        ok = ok && zip.getZipError() == UNZ_OK;
+        zip.close();
+    }
+    if (!destinationWritten)
+        QFile::remove(destination);
+    return ok;
+}
+
+} // namespace
+
+bool ZipArchive::ZipSingleFile(const QString &source, const QString &archive)
+{
+    QFile::remove(archive);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+
+    // Built under a name of its own and renamed into place, so a reader never sees half an archive.
+    QTemporaryFile part(archive + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        return false;
+    part.close();
+    QuaZip zip(part.fileName());
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile entry(&zip);
+    bool ok = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(source).fileName(), source));
+    ok = ok && copyStream(in, entry, kMaxEntrySize);
+    if (entry.isOpen())
+        entry.close();
+    ok = ok && entry.getZipError() == ZIP_OK;
+    zip.close();
+    ok = ok && zip.getZipError() == ZIP_OK;
+    if (!ok)
+        return false;
+
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(archive).constData()) != 0)
+        return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool ZipArchive::UnzipMatching(const QString &archive, const QString &destination, const QString &mask)
+{
+    QuaZip zip(archive);
+    return unzipFrom(zip, destination, mask);
+}
+
+bool ZipArchive::UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask)
+{
+    QBuffer buffer;
+    buffer.setData(archive);
+    QuaZip zip(&buffer);
+    return unzipFrom(zip, destination, mask);
+}

@@ -1,0 +1,376 @@
+#include "PageDocuments.h"
+#include "TempProgramFolder.h"
+
+#include "programs/DocumentFormat.h"
+#include "programs/PageImageRenderer.h"
+#include "programs/ProgramDocumentFile.h"
+
+#include <QDataStream>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage picture()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    image.setPixel(0, 0, qRgb(0xFF, 0, 0));
+    return image;
+}
+
+// A page with what the editor produces: styled text, paragraph formats, a table with merged and
+// nested cells, a picture, a list, margins and a background.
+std::unique_ptr<QTextDocument> richDocument()
+{
+    auto document = PageDocuments::empty();
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setLeftMargin(5);
+    root.setTopMargin(4);
+    root.setRightMargin(2);
+    root.setBottomMargin(0);
+    root.setBackground(Qt::black);
+    document->rootFrame()->setFrameFormat(root);
+    document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic-1")), picture());
+
+    QTextCursor cursor(document.get());
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setLeftMargin(20);
+    cursor.setBlockFormat(centred);
+    QTextCharFormat bold = PageDocuments::text(Qt::red);
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("节目 "), bold);
+    QTextCharFormat italic = PageDocuments::text(Qt::green, Qt::NoBrush, 16);
+    italic.setFontItalic(true);
+    italic.setFontUnderline(true);
+    cursor.insertText(QStringLiteral("Ab") + QChar(QChar::LineSeparator) + QStringLiteral("cd"), italic);
+    cursor.insertText(QStringLiteral(" bg"), PageDocuments::text(Qt::yellow, QBrush(Qt::white)));
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right, PageDocuments::text(Qt::green));
+
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(1);
+    tableFormat.setCellPadding(1);
+    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 40),
+                                           QTextLength(QTextLength::FixedLength, 30),
+                                           QTextLength(QTextLength::PercentageLength, 30)});
+    QTextTable *table = cursor.insertTable(3, 3, tableFormat);
+    table->mergeCells(0, 0, 1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("合并"), PageDocuments::text(Qt::yellow));
+    QTextCharFormat cellFormat = table->cellAt(1, 1).format();
+    cellFormat.setBackground(Qt::red);
+    table->cellAt(1, 1).setFormat(cellFormat);
+    table->cellAt(1, 2).firstCursorPosition().insertText(QStringLiteral("x"), PageDocuments::text(Qt::red));
+    QTextCursor inner = table->cellAt(2, 2).firstCursorPosition();
+    inner.insertText(QStringLiteral("in"), PageDocuments::text(Qt::green));
+    inner.insertTable(1, 2)->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("n"));
+
+    cursor.setPosition(table->lastPosition() + 1);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("pic-1"));
+    cursor.insertImage(image);
+    cursor.insertText(QStringLiteral(" 图"), PageDocuments::text(Qt::red));
+
+    cursor.insertBlock();
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertText(QStringLiteral("one"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("two"));
+    return document;
+}
+
+QTextTable *firstTable(const QTextDocument &document)
+{
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            return table;
+    return nullptr;
+}
+
+std::unique_ptr<QTextDocument> reloaded(const QTextDocument &document, ProgramDocumentFile::LoadReport *report = nullptr)
+{
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setTextWidth(document.textWidth());
+    const auto result = ProgramDocumentFile::deserialise(ProgramDocumentFile::serialise(document), *copy);
+    if (report)
+        *report = result;
+    return copy;
+}
+
+TEST(DocumentFile, RoundTripKeepsFormatsTablesListsPicturesMarginsAndBackground)
+{
+    const auto original = richDocument();
+    ProgramDocumentFile::LoadReport report;
+    const auto copy = reloaded(*original, &report);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    EXPECT_TRUE(report.skipped.isEmpty()) << report.skipped.join(',').toStdString();
+
+    EXPECT_EQ(copy->toHtml().toStdString(), original->toHtml().toStdString());
+    const QTextFrameFormat root = copy->rootFrame()->frameFormat();
+    EXPECT_EQ(root.leftMargin(), 5);
+    EXPECT_EQ(root.topMargin(), 4);
+    EXPECT_EQ(root.rightMargin(), 2);
+    EXPECT_EQ(root.bottomMargin(), 0);
+    EXPECT_EQ(root.background().color(), QColor(Qt::black));
+    EXPECT_EQ(copy->defaultFont(), original->defaultFont());
+    EXPECT_EQ(copy->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic-1"))).value<QImage>(), picture());
+
+    // Structure the HTML does not spell out.
+    QTextTable *table = firstTable(*copy);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(0, 1).column(), 0);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(table->format().columnWidthConstraints(), firstTable(*original)->format().columnWidthConstraints());
+    EXPECT_EQ(table->cellAt(1, 1).format().background().color(), QColor(Qt::red));
+    EXPECT_EQ(copy->lastBlock().textList()->count(), 2);
+    EXPECT_FALSE(copy->isUndoAvailable());
+    EXPECT_FALSE(copy->isModified());
+
+    // What matters most: the page looks the same.
+    EXPECT_EQ(PageImageRenderer::renderPage(*copy), PageImageRenderer::renderPage(*original));
+}
+
+TEST(DocumentFile, LoadingReplacesEverythingInTheTargetDocument)
+{
+    auto target = PageDocuments::withText(QStringLiteral("old text"), PageDocuments::text(Qt::red));
+    target->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("old")), picture());
+    const auto source = PageDocuments::withText(QStringLiteral("new"), PageDocuments::text(Qt::green));
+    ASSERT_TRUE(ProgramDocumentFile::deserialise(ProgramDocumentFile::serialise(*source), *target).ok);
+    EXPECT_EQ(target->toPlainText(), QStringLiteral("new"));
+    EXPECT_FALSE(target->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("old"))).isValid());
+}
+
+TEST(DocumentFile, WritesAndReadsFiles)
+{
+    TempProgramFolder folder;
+    const auto original = richDocument();
+    const QString path = folder.filePath(QStringLiteral("7.rvf"));
+    ASSERT_TRUE(ProgramDocumentFile::write(*original, path));
+    QTextDocument copy;
+    const auto report = ProgramDocumentFile::read(path, copy);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    EXPECT_EQ(copy.toHtml(), original->toHtml());
+
+    EXPECT_FALSE(ProgramDocumentFile::write(*original, folder.filePath(QStringLiteral("missing/7.rvf"))));
+    EXPECT_FALSE(ProgramDocumentFile::read(folder.filePath(QStringLiteral("none.rvf")), copy).ok);
+}
+
+QByteArray header(quint16 version = DocumentFormat::kVersion)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream.writeRawData(DocumentFormat::kMagic, sizeof DocumentFormat::kMagic);
+    stream << version << 3.0 << 3.0 << 3.0 << 0.0 << QColor(Qt::black) << QFont();
+    return out;
+}
+
+QByteArray blockPayload(const QString &text)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream << QTextFormat(QTextBlockFormat()) << QTextFormat(QTextCharFormat()) << qint32(-1) << QTextFormat()
+           << quint32(1) << text << QTextFormat(PageDocuments::text(Qt::red));
+    return out;
+}
+
+// A whole file: header, the given pictures, then items of (kind, payload).
+QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items, const QList<QPair<QString, QImage>> &images = {})
+{
+    QByteArray content;
+    {
+        QDataStream stream(&content, QIODevice::WriteOnly);
+        stream.setVersion(DocumentFormat::kStreamVersion);
+        stream << quint32(items.size());
+        for (const auto &[kind, payload] : items)
+            stream << kind << payload;
+    }
+    QByteArray out = header();
+    QDataStream stream(&out, QIODevice::Append);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream << quint32(images.size());
+    for (const auto &[name, image] : images)
+        stream << name << image;
+    stream << content;
+    return out;
+}
+
+constexpr quint8 kBlock = quint8(DocumentFormat::Item::Block);
+constexpr quint8 kTable = quint8(DocumentFormat::Item::Table);
+constexpr quint8 kFrame = quint8(DocumentFormat::Item::Frame);
+
+QByteArray tablePayload(qint32 rows, qint32 columns, QList<std::array<qint32, 4>> cells)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream << QTextFormat(QTextTableFormat()) << rows << columns << quint32(cells.size());
+    for (const auto &cell : cells)
+        stream << cell[0] << cell[1] << cell[2] << cell[3] << QTextFormat(QTextCharFormat()) << QByteArray();
+    return out;
+}
+
+struct BadItemCase
+{
+    const char *name;
+    quint8 kind;
+    QByteArray payload;
+};
+
+class DamagedItem : public testing::TestWithParam<BadItemCase>
+{
+};
+
+TEST_P(DamagedItem, IsSkippedAndTheRestLoads)
+{
+    const BadItemCase &c = GetParam();
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(
+        containerWith({{kBlock, blockPayload(QStringLiteral("before"))}, {c.kind, c.payload},
+                       {kBlock, blockPayload(QStringLiteral("after"))}}),
+        document);
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    EXPECT_EQ(report.skipped.size(), 1);
+    EXPECT_TRUE(document.toPlainText().startsWith(QStringLiteral("before")));
+    EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("after")));
+}
+
+QByteArray wrongFormatBlock()
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream << QTextFormat(QTextCharFormat()) << QTextFormat(QTextCharFormat()) << qint32(-1) << QTextFormat()
+           << quint32(0);
+    return out;
+}
+
+QByteArray deepFrames(int depth)
+{
+    QByteArray content;
+    {
+        QDataStream stream(&content, QIODevice::WriteOnly);
+        stream.setVersion(DocumentFormat::kStreamVersion);
+        stream << quint32(0);
+    }
+    for (int i = 0; i < depth; ++i) {
+        QByteArray frame;
+        QDataStream f(&frame, QIODevice::WriteOnly);
+        f.setVersion(DocumentFormat::kStreamVersion);
+        f << QTextFormat(QTextFrameFormat()) << content;
+        QByteArray wrapped;
+        QDataStream w(&wrapped, QIODevice::WriteOnly);
+        w.setVersion(DocumentFormat::kStreamVersion);
+        w << quint32(1) << kFrame << frame;
+        content = wrapped;
+    }
+    QByteArray payload;
+    QDataStream p(&payload, QIODevice::WriteOnly);
+    p.setVersion(DocumentFormat::kStreamVersion);
+    p << QTextFormat(QTextFrameFormat()) << content;
+    return payload;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, DamagedItem,
+    testing::Values(BadItemCase{"unknownKind", 99, QByteArray("whatever")},
+                    BadItemCase{"garbageBlock", kBlock, QByteArray("\x01\x02\x03", 3)},
+                    BadItemCase{"blockWithCharFormatAsParagraph", kBlock, wrongFormatBlock()},
+                    BadItemCase{"truncatedBlock", kBlock, blockPayload(QStringLiteral("cut")).left(20)},
+                    BadItemCase{"tableTooLarge", kTable, tablePayload(100000, 100000, {})},
+                    BadItemCase{"tableNoRows", kTable, tablePayload(0, 3, {})},
+                    BadItemCase{"cellOutside", kTable, tablePayload(2, 2, {{1, 1, 1, 2}})},
+                    BadItemCase{"cellNegative", kTable, tablePayload(2, 2, {{-1, 0, 1, 1}})},
+                    BadItemCase{"moreCellsThanTheTable", kTable,
+                                tablePayload(1, 1, {{0, 0, 1, 1}, {0, 0, 1, 1}})},
+                    BadItemCase{"framesTooDeep", kFrame, deepFrames(40)}),
+    [](const testing::TestParamInfo<BadItemCase> &info) { return std::string(info.param.name); });
+
+TEST(DocumentFile, OverlappingMergesStillLoad)
+{
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(
+        containerWith({{kBlock, blockPayload("a")},
+                       {kTable, tablePayload(3, 3, {{0, 0, 2, 2}, {1, 1, 2, 2}, {2, 0, 1, 1}})},
+                       {kBlock, blockPayload("b")}}),
+        document);
+    ASSERT_TRUE(report.ok);
+    EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("b")));
+}
+
+TEST(DocumentFile, BlockAndFrameMarksInTextCannotBreakTheStructure)
+{
+    QString text = QStringLiteral("a");
+    text += QChar(0xFDD0);
+    text += QChar(QChar::ParagraphSeparator);
+    text += QChar(0xFDD1);
+    text += QStringLiteral("b\nc");
+    QTextDocument document;
+    ASSERT_TRUE(ProgramDocumentFile::deserialise(containerWith({{kBlock, blockPayload(text)}}), document).ok);
+    EXPECT_EQ(document.blockCount(), 1);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("abc"));
+}
+
+TEST(DocumentFile, UnreadablePictureIsSkippedByName)
+{
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(
+        containerWith({{kBlock, blockPayload("x")}}, {{QStringLiteral("broken"), QImage()}, {QStringLiteral("good"), picture()}}),
+        document);
+    ASSERT_TRUE(report.ok);
+    EXPECT_EQ(report.skipped.size(), 1);
+    EXPECT_TRUE(report.skipped.first().contains(QStringLiteral("broken")));
+    EXPECT_TRUE(document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("good"))).isValid());
+}
+
+struct RefusedCase
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+class RefusedFile : public testing::TestWithParam<RefusedCase>
+{
+};
+
+TEST_P(RefusedFile, LeavesAnEmptyDocumentAndSaysWhy)
+{
+    auto document = PageDocuments::withText(QStringLiteral("old"), PageDocuments::text(Qt::red));
+    const auto report = ProgramDocumentFile::deserialise(GetParam().bytes, *document);
+    EXPECT_FALSE(report.ok);
+    EXPECT_FALSE(report.error.isEmpty());
+    EXPECT_TRUE(document->isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFile,
+    testing::Values(RefusedCase{"empty", QByteArray()}, RefusedCase{"notOurs", QByteArray("{\\rtf1 hello}")},
+                    RefusedCase{"magicOnly", QByteArray(DocumentFormat::kMagic, sizeof DocumentFormat::kMagic)},
+                    RefusedCase{"newerVersion", header(DocumentFormat::kVersion + 1) + QByteArray(64, '\0')},
+                    RefusedCase{"versionZero", header(0) + QByteArray(64, '\0')},
+                    RefusedCase{"headerOnly", header()},
+                    RefusedCase{"contentLengthLies", header() + QByteArray("\0\0\0\0\x7F\xFF\xFF\xFF", 8)}),
+    [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+TEST(DocumentFile, EveryTruncationIsRefusedOrLoadsWithoutCrashing)
+{
+    const QByteArray whole = ProgramDocumentFile::serialise(*richDocument());
+    for (int length = 0; length < whole.size(); length += 7) {
+        QTextDocument document;
+        const auto report = ProgramDocumentFile::deserialise(whole.left(length), document);
+        EXPECT_FALSE(report.ok && report.skipped.isEmpty() && length < whole.size() - 1) << length;
+    }
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+#include "PageDocuments.h"
+#include "TestDatabase.h"
+#include "ZipTestArchives.h"
+
+#include "common/ProcessState.h"
+#include "data/Database.h"
+#include "data/SqlStatement.h"
+#include "programs/BmpImageReader.h"
+#include "programs/DisplayDataConverter.h"
+#include "programs/PageImageRenderer.h"
+#include "programs/PageImageWriter.h"
+#include "programs/ProgramDocumentFile.h"
+#include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
+#include "programs/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTextDocument>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+bool exists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+QByteArray documentBytes(const QString &text)
+{
+    return ProgramDocumentFile::serialise(*PageDocuments::withText(text, PageDocuments::text(Qt::red)));
+}
+
+QByteArray pageBytes(QRgb topLeft)
+{
+    QImage page(160, 112, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    page.setPixel(0, 0, topLeft);
+    return PageImageWriter::encode(page);
+}
+
+QString documentText(const QString &path)
+{
+    QTextDocument document;
+    return ProgramDocumentFile::read(path, document).ok ? document.toPlainText() : QStringLiteral("<unreadable>");
+}
+
+class ProgramFiles : public testing::Test
+{
+protected:
+    ProgramFiles()
+    {
+        EXPECT_TRUE(ProgramFilePaths::ensureFolder());
+    }
+
+    void insertProgram(int id, const QByteArray &file, const QByteArray &bmp)
+    {
+        SqlStatement::execute(database.db(), QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_File,PI_Bmp) values (?,?,?)"),
+                              {id, file, bmp});
+    }
+
+    QSqlRecord row(int id)
+    {
+        SqlStatement statement(database.db(), QStringLiteral("SELECT * FROM Tab_ProgramInfo WHERE PI_ID=?"));
+        statement.bind(id).exec();
+        EXPECT_TRUE(statement.next());
+        return statement.query().record();
+    }
+
+    QByteArray column(int id, const char *name)
+    {
+        return row(id).value(QString::fromLatin1(name)).toByteArray();
+    }
+
+    TestDatabase database;
+    ProgramFileStore store{database.db()};
+};
+
+TEST_F(ProgramFiles, StoreWritesTheFourFilesAndBothColumns)
+{
+    insertProgram(4, {}, {});
+    const auto document = PageDocuments::withText(QStringLiteral("保存"), PageDocuments::text(Qt::yellow));
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, 4).ok);
+    const Outcome outcome = store.StoreProgramFiles(4, *document);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+
+    const ProgramFilePaths paths(4);
+    EXPECT_EQ(documentText(paths.document()), QStringLiteral("保存"));
+    EXPECT_EQ(column(4, "PI_File"), fileBytes(paths.documentArchive()));
+    EXPECT_EQ(column(4, "PI_Bmp"), fileBytes(paths.pageImageArchive()));
+
+    const auto documentEntries = ZipTestArchives::entries(column(4, "PI_File"));
+    ASSERT_EQ(documentEntries.size(), 1);
+    EXPECT_EQ(documentEntries[0].first, QStringLiteral("4.rvf"));
+    EXPECT_EQ(documentEntries[0].second, fileBytes(paths.document()));
+    const auto imageEntries = ZipTestArchives::entries(column(4, "PI_Bmp"));
+    ASSERT_EQ(imageEntries.size(), 1);
+    EXPECT_EQ(imageEntries[0].first, QStringLiteral("4.bmp"));
+    EXPECT_EQ(imageEntries[0].second, fileBytes(paths.pageImage()));
+}
+
+TEST_F(ProgramFiles, AFailedArchiveFailsTheSaveAndKeepsTheColumns)
+{
+    insertProgram(6, QByteArray("old file"), QByteArray("old bmp"));
+    // No page image was rendered, so it cannot be packed.
+    const Outcome outcome = store.StoreProgramFiles(6, *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
+    EXPECT_EQ(column(6, "PI_File"), QByteArray("old file"));
+    EXPECT_EQ(column(6, "PI_Bmp"), QByteArray("old bmp"));
+}
+
+TEST_F(ProgramFiles, ADocumentThatCannotBeWrittenFailsTheSaveAndKeepsTheColumns)
+{
+    insertProgram(6, QByteArray("old file"), QByteArray("old bmp"));
+    QDir().mkpath(ProgramFilePaths(6).document() + QStringLiteral("/blocker"));
+    const Outcome outcome = store.StoreProgramFiles(6, *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
+    EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
+    EXPECT_EQ(column(6, "PI_File"), QByteArray("old file"));
+}
+
+TEST_F(ProgramFiles, StoreWaitsForTheDatabaseWriteLock)
+{
+    insertProgram(2, {}, {});
+    const auto document = PageDocuments::empty();
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, 2).ok);
+    std::atomic<bool> stored{false};
+    std::unique_lock held(ProcessState::instance().databaseWriteLock);
+    std::thread saver([&] {
+        ProgramFileStore(Database::local()).StoreProgramFiles(2, *PageDocuments::empty());
+        Database::closeThreadConnection();
+        stored = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(stored);
+    held.unlock();
+    saver.join();
+    EXPECT_TRUE(stored);
+    EXPECT_FALSE(column(2, "PI_Bmp").isEmpty());
+}
+
+TEST_F(ProgramFiles, PrepareKeepsACachedDocumentOverANewerColumn)
+{
+    const ProgramFilePaths paths(3);
+    writeFile(paths.document(), documentBytes(QStringLiteral("cached")));
+    insertProgram(3, ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("newer"))}}), {});
+    store.PrepareProgramFiles(3, row(3));
+    EXPECT_EQ(documentText(paths.document()), QStringLiteral("cached"));
+    EXPECT_FALSE(exists(paths.documentArchive()));
+}
+
+TEST_F(ProgramFiles, PrepareUsesTheArchivesOnDiskBeforeTheColumns)
+{
+    const ProgramFilePaths paths(3);
+    writeFile(paths.documentArchive(), ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("on disk"))}}));
+    writeFile(paths.pageImageArchive(), ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0, 0xFF, 0))}}));
+    insertProgram(3, ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("column"))}}),
+                  ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    store.PrepareProgramFiles(3, row(3));
+    EXPECT_EQ(documentText(paths.document()), QStringLiteral("on disk"));
+    EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(qRgb(0, 0xFF, 0)));
+}
+
+TEST_F(ProgramFiles, PrepareRebuildsBothFilesFromTheColumns)
+{
+    const ProgramFilePaths paths(3);
+    // The document entry is named in lower case and still found with "*.RVF".
+    insertProgram(3, ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("column"))}}),
+                  ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    store.PrepareProgramFiles(3, row(3));
+    EXPECT_EQ(documentText(paths.document()), QStringLiteral("column"));
+    EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(qRgb(0xFF, 0, 0)));
+    EXPECT_EQ(fileBytes(paths.documentArchive()), column(3, "PI_File"));
+}
+
+struct BrokenColumnCase
+{
+    const char *name;
+    QByteArray file;
+    QByteArray bmp;
+};
+
+class PrepareFromBrokenColumns : public ProgramFiles, public testing::WithParamInterface<BrokenColumnCase>
+{
+};
+
+TEST_P(PrepareFromBrokenColumns, LeavesTheFilesMissing)
+{
+    insertProgram(8, GetParam().file, GetParam().bmp);
+    store.PrepareProgramFiles(8, row(8));
+    const ProgramFilePaths paths(8);
+    EXPECT_FALSE(exists(paths.document()));
+    EXPECT_FALSE(exists(paths.pageImage()));
+    const StoredPageImage shown = store.ShowStoredPageImage(8);
+    EXPECT_FALSE(shown.ok());
+    EXPECT_EQ(shown.failure, QStringLiteral("获取节目文件失败:") + paths.pageImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, PrepareFromBrokenColumns,
+    testing::Values(BrokenColumnCase{"empty", {}, {}},
+                    BrokenColumnCase{"garbage", QByteArray("not a zip at all"), QByteArray(500, 'x')},
+                    BrokenColumnCase{"truncated",
+                                     ZipTestArchives::build({{"8.rvf", QByteArray(3000, 'a')}}).left(40),
+                                     ZipTestArchives::build({{"8.bmp", QByteArray(3000, 'b')}}).left(40)},
+                    BrokenColumnCase{"emptyArchive", ZipTestArchives::build({}), ZipTestArchives::build({})},
+                    BrokenColumnCase{"otherProgramsEntries", ZipTestArchives::build({{"99.rvf", "x"}}),
+                                     ZipTestArchives::build({{"99.bmp", "y"}})}),
+    [](const testing::TestParamInfo<BrokenColumnCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ProgramFiles, FetchRebuildsTheMissingPageImageFromTheColumn)
+{
+    insertProgram(5, {}, ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0xFF, 0xFF, 0))}}));
+    const ProgramFilePaths paths(5);
+    writeFile(paths.pageImageArchive(), ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0, 0xFF, 0))}}));
+    EXPECT_EQ(store.FetchPageImage(5), 0);
+    // The stale archive on disk could be removed, so the column decides.
+    EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(qRgb(0xFF, 0xFF, 0)));
+    EXPECT_EQ(fileBytes(paths.pageImageArchive()), column(5, "PI_Bmp"));
+
+    const StoredPageImage shown = store.ShowStoredPageImage(5);
+    ASSERT_TRUE(shown.ok()) << shown.failure.toStdString();
+    EXPECT_EQ(shown.image.size(), QSize(160, 112));
+    EXPECT_EQ(shown.image.pixel(0, 0), qRgb(0xFF, 0xFF, 0));
+}
+
+TEST_F(ProgramFiles, ASendThreadConvertsThroughItsOwnConnection)
+{
+    insertProgram(5, {}, ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    DisplayData data;
+    std::thread sender([&] {
+        data = DisplayDataConverter(&ProgramFileStore::fetchOnThisThread, std::chrono::milliseconds(0))
+                   .PageImageToDisplayData(5, 160, 112);
+        Database::closeThreadConnection();
+    });
+    sender.join();
+    ASSERT_TRUE(data.ok()) << data.failure.toStdString();
+    EXPECT_EQ(uchar(data.bytes[1]), 0x7F);
+}
+
+TEST_F(ProgramFiles, FetchWithoutARowAnswersZeroAndLeavesTheImageMissing)
+{
+    EXPECT_EQ(store.FetchPageImage(77), 0);
+    EXPECT_FALSE(exists(ProgramFilePaths(77).pageImage()));
+}
+
+TEST_F(ProgramFiles, AnArchiveForAnotherIdUnpacksUnderThatNameAndTheImageStaysMissing)
+{
+    insertProgram(5, {}, ZipTestArchives::build({{"12.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    const StoredPageImage shown = store.ShowStoredPageImage(5);
+    EXPECT_EQ(shown.failure, QStringLiteral("获取节目文件失败:") + ProgramFilePaths(5).pageImage());
+    EXPECT_TRUE(shown.image.isNull());
+    EXPECT_TRUE(exists(ProgramFilePaths(12).pageImage()));
+}
+
+TEST_F(ProgramFiles, AnArchiveThatCannotBeRemovedIsUsedInsteadOfTheColumn)
+{
+    insertProgram(5, {}, ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    // A folder in the archive's place cannot be removed as a file: the column is not read.
+    const ProgramFilePaths paths(5);
+    QDir().mkpath(paths.pageImageArchive() + QStringLiteral("/busy"));
+    EXPECT_EQ(store.FetchPageImage(5), 1);
+    EXPECT_FALSE(exists(paths.pageImage()));
+}
+
+TEST_F(ProgramFiles, TwoCallersFetchingTheSameImageNeverSeeHalfAFile)
+{
+    insertProgram(9, {}, ZipTestArchives::build({{"9.bmp", pageBytes(qRgb(0, 0xFF, 0))}}));
+    const QString image = ProgramFilePaths(9).pageImage();
+    std::atomic<int> damaged{0};
+    std::atomic<int> seen{0};
+    auto caller = [&] {
+        ProgramFileStore own(Database::local());
+        for (int i = 0; i < 40; ++i) {
+            own.FetchPageImage(9);
+            QFile file(image);
+            if (!file.open(QIODevice::ReadOnly))
+                continue; // the other caller is between removing and replacing it
+            ++seen;
+            if (BmpImageReader::read(file.readAll(), nullptr).size() != QSize(160, 112))
+                ++damaged;
+        }
+        Database::closeThreadConnection();
+    };
+    std::thread first(caller);
+    std::thread second(caller);
+    first.join();
+    second.join();
+    EXPECT_EQ(damaged, 0);
+    EXPECT_GT(seen, 0);
+}
+
+struct EntryCase
+{
+    const char *name;
+    const char *entry;
+    const char *mask;
+    const char *extractedAs; // file name in the destination folder, or nullptr
+};
+
+class UnzipMatching : public testing::TestWithParam<EntryCase>
+{
+protected:
+    TempProgramFolder folder;
+};
+
+TEST_P(UnzipMatching, ExtractsUnderTheBaseNameOnlyAndNeverOutsideTheFolder)
+{
+    const EntryCase &c = GetParam();
+    const QString inner = folder.filePath(QStringLiteral("a/b/Temp"));
+    ASSERT_TRUE(QDir().mkpath(inner));
+    const QString archive = folder.filePath(QStringLiteral("in.zip"));
+    writeFile(archive, ZipTestArchives::build({{QString::fromUtf8(c.entry), QByteArray("payload")}}));
+
+    ZipArchive::UnzipMatching(archive, QDir(inner).filePath(QStringLiteral("1.bmp")), QString::fromUtf8(c.mask));
+
+    QStringList written;
+    for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot))
+        if (name != QLatin1String("in.zip"))
+            written << QStringLiteral("../../../") + name;
+    for (const QString &name : QDir(inner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        written << name;
+    for (const QString &name : QDir(folder.filePath(QStringLiteral("a"))).entryList(QDir::Files | QDir::NoDotAndDotDot))
+        written << QStringLiteral("../../") + name;
+    const QStringList expected = c.extractedAs ? QStringList{QString::fromUtf8(c.extractedAs)} : QStringList{};
+    EXPECT_EQ(written, expected);
+    if (c.extractedAs) {
+        EXPECT_EQ(fileBytes(QDir(inner).filePath(QString::fromUtf8(c.extractedAs))), QByteArray("payload"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnzipMatching,
+    testing::Values(EntryCase{"lowerCaseRvf", "1.rvf", "*.RVF", "1.rvf"},
+                    EntryCase{"upperCaseBmp", "1.BMP", "*.bmp", "1.BMP"},
+                    EntryCase{"otherExtension", "1.rvf", "*.bmp", nullptr},
+                    EntryCase{"storedFolders", "x/y/1.bmp", "*.bmp", "1.bmp"},
+                    EntryCase{"parentFolders", "../../evil.bmp", "*.bmp", "evil.bmp"},
+                    EntryCase{"absolutePath", "/tmp/evil.bmp", "*.bmp", "evil.bmp"},
+                    EntryCase{"windowsPath", "C:\\..\\..\\evil.bmp", "*.bmp", "evil.bmp"},
+                    EntryCase{"parentOnly", "..", "*", nullptr},
+                    EntryCase{"folderEntry", "sub/", "*", nullptr}),
+    [](const testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
+
+TEST(ZipSingleFile, PacksOneEntryUnderTheBaseNameAndFailsWithoutASource)
+{
+    TempProgramFolder folder;
+    const QString source = folder.filePath(QStringLiteral("11.bmp"));
+    const QString archive = folder.filePath(QStringLiteral("11b.zip"));
+    writeFile(source, QByteArray(5000, 'p'));
+    ASSERT_TRUE(ZipArchive::ZipSingleFile(source, archive));
+    const auto entries = ZipTestArchives::entries(fileBytes(archive));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].first, QStringLiteral("11.bmp"));
+    EXPECT_EQ(entries[0].second, QByteArray(5000, 'p'));
+
+    // A failure leaves no archive behind, not even the earlier one.
+    EXPECT_FALSE(ZipArchive::ZipSingleFile(folder.filePath(QStringLiteral("none.bmp")), archive));
+    EXPECT_FALSE(exists(archive));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("11b.zip*")}, QDir::Files), QStringList());
+}
+
+TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
+{
+    TempProgramFolder folder;
+    const QString destination = folder.filePath(QStringLiteral("1.bmp"));
+    const QString archive = folder.filePath(QStringLiteral("1b.zip"));
+    const QList<QPair<const char *, QByteArray>> cases = {
+        {"missing", QByteArray()},
+        {"empty", QByteArray("")},
+        {"garbage", QByteArray("PK\x03\x04 garbage", 14)},
+        {"badCrc", [] {
+             // The checksum recorded in the central directory no longer matches the content.
+             QByteArray zip = ZipTestArchives::build({{"1.bmp", QByteArray(100, 'z')}});
+             const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+             zip[central + 16] = char(zip[central + 16] ^ 0xFF);
+             return zip;
+         }()},
+    };
+    for (const auto &[name, bytes] : cases) {
+        writeFile(destination, QByteArray("stale"));
+        QFile::remove(archive);
+        if (QByteArray(name) != "missing")
+            writeFile(archive, bytes);
+        EXPECT_FALSE(ZipArchive::UnzipMatching(archive, destination, QStringLiteral("*.bmp"))) << name;
+        EXPECT_FALSE(exists(destination)) << name;
+    }
+}
+
+} // namespace
