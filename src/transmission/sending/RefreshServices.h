@@ -12,4 +12,7 @@ struct RefreshServices final
     std::function<void(int panel, const QString &text)> setStatusPanel;
     std::function<void()> processEvents;
     std::function<void()> refreshTaskGrid;
+    // The main window's busy flag, shared with its other list commands and its online timer.
+    std::function<bool()> isBusy;
+    std::function<void(bool busy)> setBusy;
 };

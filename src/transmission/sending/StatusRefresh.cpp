@@ -11,17 +11,17 @@ namespace {
 class BusyGuard final
 {
 public:
-    explicit BusyGuard(bool &busy)
-        : m_busy(busy)
+    explicit BusyGuard(const RefreshServices &services)
+        : m_services(services)
     {
-        m_busy = true;
+        m_services.setBusy(true);
     }
-    ~BusyGuard() { m_busy = false; }
+    ~BusyGuard() { m_services.setBusy(false); }
     BusyGuard(const BusyGuard &) = delete;
     BusyGuard &operator=(const BusyGuard &) = delete;
 
 private:
-    bool &m_busy;
+    const RefreshServices &m_services;
 };
 
 } // namespace
@@ -47,7 +47,7 @@ void StatusRefresh::refreshOnline(OnlinePictures &pictures)
         ~Finish() { services.queueLogLine(QStringLiteral("完成刷新LED在线信息.")); }
     } finish{m_services};
     pictures.resetPicturesKeepingChecks();
-    const BusyGuard busy(m_busy);
+    const BusyGuard busy(m_services);
     const GatewayQuestion::Online answer = GatewayQuestion(m_settings(), m_services.processEvents).askOnline();
     logMessages(answer.messages);
     for (const QString &number : answer.numbers) {
@@ -63,9 +63,9 @@ void StatusRefresh::refreshOnline(OnlinePictures &pictures)
 
 void StatusRefresh::refreshSendResults()
 {
-    if (m_busy)
+    if (m_services.isBusy())
         return;
-    const BusyGuard busy(m_busy);
+    const BusyGuard busy(m_services);
     m_services.queueLogLine(QStringLiteral("正在刷新LED接收信息..."));
     struct Finish
     {

@@ -20,14 +20,9 @@ public:
     // mu_refreshsendresultClick; does nothing while the busy flag is set.
     void refreshSendResults();
 
-    bool busy() const { return m_busy; }
-    // Set by the other commands that share the flag ("选中表格内所有屏").
-    void setBusy(bool busy) { m_busy = busy; }
-
 private:
     void logMessages(const QStringList &messages) const;
 
     RefreshServices m_services;
     SettingsSource m_settings;
-    bool m_busy = false;
 };

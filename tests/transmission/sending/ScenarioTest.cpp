@@ -166,19 +166,21 @@ TEST(SendingScenario, ReceiveResultRefreshMarksEveryRowOfAReportedNumber)
     TaskTable(s.db()).InsertTask({8, 19, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏B"),
                                   QStringLiteral("BX-GP000019"), 243, 0});
     QMap<int, QString> panels;
+    bool busy = false;
     int refreshes = 0;
     StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
-                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [&] { ++refreshes; }},
+                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [&] { ++refreshes; },
+                           [&] { return busy; }, [&](bool on) { busy = on; }},
                           [&] { return s.settings; });
     refresh.refreshSendResults();
     EXPECT_EQ(s.column(QStringLiteral("SELECT CMDID || '|' || SubmitState || '|' || SendState FROM TabTasklist ORDER BY rid")),
               (QStringList{"7|已提交|已接收", "7|已提交|已接收", "8|未提交|未接收"}));
     EXPECT_TRUE(panels.value(3).startsWith(QStringLiteral("接收总数:1 (刷新时间)"))) << qPrintable(panels.value(3));
     EXPECT_EQ(refreshes, 1);
-    EXPECT_FALSE(refresh.busy());
+    EXPECT_FALSE(busy);
     EXPECT_TRUE(s.log.contains(QStringLiteral("完成刷新接收结果.")));
 
-    refresh.setBusy(true);
+    busy = true;
     SqlStatement::execute(s.db(), QStringLiteral("UPDATE TabTasklist SET SendState='未接收'"));
     refresh.refreshSendResults();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendState='已接收'")), 0)
@@ -191,10 +193,14 @@ TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)
     ASSERT_TRUE(s.gateway.started());
     s.tree.node(5).checked = false;
     QMap<int, QString> panels;
+    bool busy = false;
     StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
-                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {}},
+                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
+                           [&] { return busy; }, [&](bool on) { busy = on; }},
                           [&] { return s.settings; });
+    busy = true; // the online refresh does not look at the flag
     refresh.refreshOnline(s.tree);
+    EXPECT_FALSE(busy);
     EXPECT_FALSE(s.tree.node(5).online);
     EXPECT_TRUE(s.tree.node(19).online);
     EXPECT_FALSE(s.tree.node(5).checked) << "check states are kept";
@@ -211,8 +217,10 @@ TEST(SendingScenario, OnlineRefreshWithoutGatewayShowsEveryDisplayOffline)
     Scenario s({QStringLiteral("--fault"), QStringLiteral("refuse")});
     ASSERT_TRUE(s.gateway.started());
     QMap<int, QString> panels;
+    bool busy = false;
     StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
-                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {}},
+                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
+                           [&] { return busy; }, [&](bool on) { busy = on; }},
                           [&] { return s.settings; });
     refresh.refreshOnline(s.tree);
     EXPECT_EQ(s.tree.onlineCount(), 0);
