@@ -1,9 +1,9 @@
 #include "transmission/ui/TaskListPage.h"
 
 #include "data/Database.h"
+#include "displays/ui/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -21,15 +21,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("SendDate"), QStringLiteral("提交时间"), 130},
 };
 
-// Restores the normal cursor on every way out, errors included.
-class WaitCursor final
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/TfrmMain.h"
 #include "common/DialogService.h"
 #include "data/Database.h"
+#include "displays/ui/WaitCursor.h"
 #include "displays/ui/DisplayTree.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "programs/DisplayDataConverter.h"
@@ -11,7 +12,7 @@
 #include "transmission/ui/Tfrm_confirm.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -44,14 +45,6 @@ SendServices sendServices(TfrmMain &window)
             }};
 }
 
-class WaitCursor final
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

@@ -70,8 +70,23 @@ public:
         return scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendDate IS NOT NULL AND SendDate<>''")) == rows;
     }
 
+    // The refreshes with their status panels and busy flag kept here.
+    StatusRefresh statusRefresh(int *gridRefreshes = nullptr)
+    {
+        return StatusRefresh({[this](const QString &line) { log.add(line); }, [this](const QString &line) { log.add(line); },
+                              [this](int panel, const QString &text) { panels[panel] = text; }, [] {},
+                              [gridRefreshes] {
+                                  if (gridRefreshes)
+                                      ++*gridRefreshes;
+                              },
+                              [this] { return busy; }, [this](bool on) { busy = on; }},
+                             [this] { return settings; });
+    }
+
     GatewaySimulatorProcess gateway;
     ScriptedDialogService::Installed dialogs;
+    QMap<int, QString> panels;
+    bool busy = false;
 
 private:
     QStringList withLog(QStringList arguments) const
@@ -165,22 +180,17 @@ TEST(SendingScenario, ReceiveResultRefreshMarksEveryRowOfAReportedNumber)
                                   QStringLiteral("BX-GP000019"), 250, 3});
     TaskTable(s.db()).InsertTask({8, 19, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏B"),
                                   QStringLiteral("BX-GP000019"), 243, 0});
-    QMap<int, QString> panels;
-    bool busy = false;
     int refreshes = 0;
-    StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
-                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [&] { ++refreshes; },
-                           [&] { return busy; }, [&](bool on) { busy = on; }},
-                          [&] { return s.settings; });
+    StatusRefresh refresh = s.statusRefresh(&refreshes);
     refresh.refreshSendResults();
     EXPECT_EQ(s.column(QStringLiteral("SELECT CMDID || '|' || SubmitState || '|' || SendState FROM TabTasklist ORDER BY rid")),
               (QStringList{"7|已提交|已接收", "7|已提交|已接收", "8|未提交|未接收"}));
-    EXPECT_TRUE(panels.value(3).startsWith(QStringLiteral("接收总数:1 (刷新时间)"))) << qPrintable(panels.value(3));
+    EXPECT_TRUE(s.panels.value(3).startsWith(QStringLiteral("接收总数:1 (刷新时间)"))) << qPrintable(s.panels.value(3));
     EXPECT_EQ(refreshes, 1);
-    EXPECT_FALSE(busy);
+    EXPECT_FALSE(s.busy);
     EXPECT_TRUE(s.log.contains(QStringLiteral("完成刷新接收结果.")));
 
-    busy = true;
+    s.busy = true;
     SqlStatement::execute(s.db(), QStringLiteral("UPDATE TabTasklist SET SendState='未接收'"));
     refresh.refreshSendResults();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendState='已接收'")), 0)
@@ -192,22 +202,17 @@ TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)
     Scenario s({QStringLiteral("--online"), QStringLiteral("BX-GP000019,UNKNOWN0001")});
     ASSERT_TRUE(s.gateway.started());
     s.tree.node(5).checked = false;
-    QMap<int, QString> panels;
-    bool busy = false;
-    StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
-                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
-                           [&] { return busy; }, [&](bool on) { busy = on; }},
-                          [&] { return s.settings; });
-    busy = true; // the online refresh does not look at the flag
+    StatusRefresh refresh = s.statusRefresh();
+    s.busy = true; // the online refresh does not look at the flag
     refresh.refreshOnline(s.tree);
-    EXPECT_FALSE(busy);
+    EXPECT_FALSE(s.busy);
     EXPECT_FALSE(s.tree.node(5).online);
     EXPECT_TRUE(s.tree.node(19).online);
     EXPECT_FALSE(s.tree.node(5).checked) << "check states are kept";
     EXPECT_TRUE(s.tree.node(19).checked);
     EXPECT_TRUE(s.log.contains(QStringLiteral("UNKNOWN0001")));
     EXPECT_FALSE(s.log.contains(QStringLiteral("BX-GP000019")));
-    EXPECT_TRUE(panels.value(2).startsWith(QStringLiteral("在线总数:1  脱机总数:1 (刷新时间): "))) << qPrintable(panels.value(2));
+    EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:1  脱机总数:1 (刷新时间): "))) << qPrintable(s.panels.value(2));
     EXPECT_EQ(s.log.lines().first(), QStringLiteral("正在刷新LED在线信息..."));
     EXPECT_EQ(s.log.lines().last(), QStringLiteral("完成刷新LED在线信息."));
 }
@@ -216,15 +221,10 @@ TEST(SendingScenario, OnlineRefreshWithoutGatewayShowsEveryDisplayOffline)
 {
     Scenario s({QStringLiteral("--fault"), QStringLiteral("refuse")});
     ASSERT_TRUE(s.gateway.started());
-    QMap<int, QString> panels;
-    bool busy = false;
-    StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
-                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
-                           [&] { return busy; }, [&](bool on) { busy = on; }},
-                          [&] { return s.settings; });
+    StatusRefresh refresh = s.statusRefresh();
     refresh.refreshOnline(s.tree);
     EXPECT_EQ(s.tree.onlineCount(), 0);
-    EXPECT_TRUE(panels.value(2).startsWith(QStringLiteral("在线总数:0  脱机总数:2"))) << qPrintable(panels.value(2));
+    EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:0  脱机总数:2"))) << qPrintable(s.panels.value(2));
     EXPECT_TRUE(s.log.anyStartsWith(QStringLiteral("连接设备失败:")));
 }
 
