@@ -121,6 +121,7 @@ void TSendThread::body()
 
 void TSendThread::suspend()
 {
+    m_log.flushBeforeSleep();
     std::unique_lock lock(m_eventMutex);
     m_asleep = true;
     m_event.wait(lock, [this] { return m_woken || m_terminateRequested.load(); });
