@@ -23,12 +23,17 @@ cd "$home"
 if [ ! -e "$home/marqueelink.db" ]; then
   "$build/tools/ctl/marqueelinkctl" init-db
 fi
+# The simulator answers at once, so a short pause after each send pass keeps the demo lively.
+if [ ! -e "$home/marqueelink.ini" ]; then
+  printf '[INFORMATION]\nServerIP=127.0.0.1\nServerPort=15065\nSendWaitMS=100\n' > "$home/marqueelink.ini"
+fi
 
 # The GPRS numbers of the demo displays that the simulator reports online.
 demo_online="${MARQUEELINK_DEMO_ONLINE:-BX-GP000001,BX-GP000002,BX-GP000003}"
 gateway="$build/tools/gateway/marqueelink-gateway"
 if [ -x "$gateway" ]; then
-  "$gateway" --port 15065 --bind 127.0.0.1 --online "$demo_online" &
+  "$gateway" --port 15065 --bind 127.0.0.1 --online "$demo_online" \
+    --log "$home/gateway-frames.log" --state-dir "$home/gateway-state" &
   gateway_pid=$!
   trap 'kill "$gateway_pid" 2>/dev/null || true; wait "$gateway_pid" 2>/dev/null || true' EXIT
 fi

@@ -12,6 +12,7 @@
 #include "programs/ProgramFileStore.h"
 #include "programs/ui/TfrmEditInfo.h"
 #include "programs/views/ProgramViews.h"
+#include "transmission/ui/TransmissionAttach.h"
 #include "users/UserLog.h"
 #include "users/ui/TfrmUserLog.h"
 
@@ -36,6 +37,7 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     m_browsers->setParent(this);
     attachDisplayTree();
     attachProgramViews();
+    attachTransmission();
     attachBrowsers();
     connectAction("SMenuLog", [this] {
         TfrmUserLog viewer(&m_main);
@@ -43,7 +45,11 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     });
 }
 
-ConsoleAssembly::~ConsoleAssembly() = default;
+// The send threads stop before the views and the tree they report to go away.
+ConsoleAssembly::~ConsoleAssembly()
+{
+    m_transmission.reset();
+}
 
 void ConsoleAssembly::connectAction(const char *name, const std::function<void()> &handler)
 {
@@ -85,6 +91,7 @@ void ConsoleAssembly::attachProgramViews()
     hooks.openEditor = [this](const ProgramEditRequest &request) { openEditor(request); };
     hooks.writeUserLog = [](const QString &subject, const QString &operation) { WriteUserLog(subject, operation); };
     hooks.showStatus = [this](const QString &text) { showStatus(text); };
+    hooks.updatePlayList = [this] { m_transmission->updatePlayList(); };
     m_views = std::make_unique<ProgramViews>(*m_programTree, hooks);
 
     m_main.pageLayout(QStringLiteral("tst_allprogram"))->addWidget(m_views->allPrograms().grid());
@@ -127,6 +134,16 @@ void ConsoleAssembly::attachBrowsers()
     BrowserCommands::Hooks &hooks = m_browsers->hooks();
     hooks.displays = [this] { return DisplayTreeOnline::displays(*m_tree); };
     hooks.recycleBinClosed = [this] { m_views->ReloadAllProgramsGrid(); };
+    hooks.refreshOnline = [this] { m_transmission->refreshOnline(); };
+}
+
+void ConsoleAssembly::attachTransmission()
+{
+    m_transmission = std::make_unique<TransmissionAttach>(m_main, *m_tree);
+    m_transmission->attachProgramViews(*m_views);
+    DisplayTreeCommands::Hooks &treeHooks = m_treeCommands->hooks();
+    treeHooks.sendSchedule = [this] { m_transmission->sendSchedule(); };
+    treeHooks.refreshOnline = [this] { m_transmission->refreshOnline(); };
 }
 
 void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
@@ -135,9 +152,9 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
                             QSet<int> selected;
                             for (const SelectedDisplay &d : m_tree->takeSelectedDisplays())
                                 selected << d.id;
-                            QList<DisplayTreeNode> nodes;
+                            QList<SaveTargetNode> nodes;
                             for (const ProgramTree::DisplayNode &node : m_programTree->displayNodes())
-                                nodes << DisplayTreeNode{selected.contains(node.id), node.id};
+                                nodes << SaveTargetNode{selected.contains(node.id), node.id};
                             return nodes;
                         },
                         [this] { return static_cast<int>(m_programTree->displayNodes().size()); }});

@@ -11,6 +11,7 @@ class DisplayTreeProgramTree;
 class ProgramViews;
 class TfrmEditInfo;
 class TfrmMain;
+class TransmissionAttach;
 struct ProgramEditRequest;
 
 // Puts the subsystems into the main window: the display tree and its commands, the program views
@@ -31,6 +32,7 @@ private:
     void attachDisplayTree();
     void attachProgramViews();
     void attachBrowsers();
+    void attachTransmission();
     void openEditor(const ProgramEditRequest &request);
     void showPreview(int programId);
     void showStatus(const QString &text);
@@ -41,6 +43,7 @@ private:
     DisplayTreeCommands *m_treeCommands;
     std::unique_ptr<DisplayTreeProgramTree> m_programTree;
     std::unique_ptr<ProgramViews> m_views;
+    std::unique_ptr<TransmissionAttach> m_transmission;
     TfrmEditInfo *m_editor;
     BrowserCommands *m_browsers;
 };

@@ -50,6 +50,8 @@ const char *const kLocalIndexes[] = {
     "CREATE INDEX IF NOT EXISTS ix_programattach_pi ON Tab_ProgramAttach (PI_ID, DI_ID)",
     "CREATE INDEX IF NOT EXISTS ix_programattach_di ON Tab_ProgramAttach (DI_ID)",
     "CREATE INDEX IF NOT EXISTS ix_tasklist_cmdid ON TabTasklist (CMDID)",
+    "CREATE INDEX IF NOT EXISTS ix_tasklist_task ON TabTasklist (DI_ID, PI_ID, PI_CMD)",
+    "CREATE INDEX IF NOT EXISTS ix_displayinfo_group ON Tab_DisplayInfo (GI_ID)",
     "CREATE INDEX IF NOT EXISTS ix_sendlog_date ON Tab_SendLog (SendDate)",
     "CREATE INDEX IF NOT EXISTS ix_userlog_date ON Tab_UserLog (UL_DateTime)",
 };

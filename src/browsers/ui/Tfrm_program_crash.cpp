@@ -5,7 +5,7 @@
 #include "browsers/ui/BrowserWindowFrame.h"
 #include "common/AppError.h"
 #include "common/DialogService.h"
-#include "displays/ui/ErrorBox.h"
+#include "displays/ui/Notices.h"
 #include "displays/ui/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 

@@ -9,7 +9,7 @@
 #include "common/DialogService.h"
 #include "common/TextFormat.h"
 #include "data/Database.h"
-#include "displays/ui/ErrorBox.h"
+#include "displays/ui/Notices.h"
 #include "displays/ui/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 

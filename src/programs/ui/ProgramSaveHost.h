@@ -1,7 +1,7 @@
 #pragma once
 
 #include "programs/Outcome.h"
-#include "programs/ui/DisplayTreeNode.h"
+#include "programs/ui/SaveTargetNode.h"
 #include "programs/ui/ProgramRow.h"
 
 #include <QList>
@@ -29,6 +29,6 @@ public:
     virtual void renderPageImage(int programId) = 0;
     virtual Outcome storeProgramFiles(int programId) = 0;
     // The tree's nodes in tree order; visiting them marks a highlighted display as checked.
-    virtual QList<DisplayTreeNode> displayTreeNodes() = 0;
+    virtual QList<SaveTargetNode> displayTreeNodes() = 0;
     virtual int displayTreeNodeCount() = 0;
 };

@@ -209,7 +209,7 @@ bool ProgramSaver::ConfirmProgramNumber(int number) const
 
 void ProgramSaver::linkSelectedDisplays(bool replace)
 {
-    const QList<DisplayTreeNode> nodes = m_host.displayTreeNodes();
+    const QList<SaveTargetNode> nodes = m_host.displayTreeNodes();
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         m_host.setProgress(int(i) + 1);
         if (!nodes[i].selectedDisplay)

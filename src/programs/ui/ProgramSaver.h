@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programs/ui/DisplayTreeNode.h"
+#include "programs/ui/SaveTargetNode.h"
 #include "programs/ui/ProgramEditSession.h"
 #include "programs/ui/ProgramRecords.h"
 #include "programs/ui/ProgramRow.h"

@@ -764,9 +764,9 @@ Outcome TfrmEditInfo::storeProgramFiles(int programId)
     return ProgramFileStore(Database::local()).StoreProgramFiles(programId, *REdit->document());
 }
 
-QList<DisplayTreeNode> TfrmEditInfo::displayTreeNodes()
+QList<SaveTargetNode> TfrmEditInfo::displayTreeNodes()
 {
-    return m_hooks.displayTreeNodes ? m_hooks.displayTreeNodes() : QList<DisplayTreeNode>{};
+    return m_hooks.displayTreeNodes ? m_hooks.displayTreeNodes() : QList<SaveTargetNode>{};
 }
 
 int TfrmEditInfo::displayTreeNodeCount()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "programs/Outcome.h"
-#include "programs/ui/DisplayTreeNode.h"
+#include "programs/ui/SaveTargetNode.h"
 #include "programs/ui/FormatSheet.h"
 #include "programs/ui/ProgramEditSession.h"
 #include "programs/ui/ProgramSaveHost.h"
@@ -39,7 +39,7 @@ public:
     // The main window's display tree as the saves see it; the main window provides it.
     struct Hooks
     {
-        std::function<QList<DisplayTreeNode>()> displayTreeNodes;
+        std::function<QList<SaveTargetNode>()> displayTreeNodes;
         std::function<int()> displayTreeNodeCount;
     };
 
@@ -82,7 +82,7 @@ private:
     void endSave() override;
     void renderPageImage(int programId) override;
     Outcome storeProgramFiles(int programId) override;
-    QList<DisplayTreeNode> displayTreeNodes() override;
+    QList<SaveTargetNode> displayTreeNodes() override;
     int displayTreeNodeCount() override;
 
     QWidget *buildAttributeBand();

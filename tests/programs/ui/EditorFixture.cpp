@@ -72,7 +72,7 @@ void EditorFixture::addLink(int programId, int displayId, int orderId, const QSt
 
 void EditorFixture::selectDisplays(const QList<int> &displayIds)
 {
-    tree = {DisplayTreeNode{}, DisplayTreeNode{}};
+    tree = {SaveTargetNode{}, SaveTargetNode{}};
     for (int id : displayIds)
         tree.append({true, id});
     tree.append({false, 999});

@@ -3,7 +3,7 @@
 #include "ScriptedDialogService.h"
 #include "TestDatabase.h"
 
-#include "programs/ui/DisplayTreeNode.h"
+#include "programs/ui/SaveTargetNode.h"
 #include "programs/ui/TfrmEditInfo.h"
 
 #include <QAction>
@@ -67,7 +67,7 @@ public:
 
     TestDatabase database;
     ScriptedDialogService::Installed dialogs;
-    QList<DisplayTreeNode> tree;
+    QList<SaveTargetNode> tree;
     std::unique_ptr<TfrmEditInfo> editor;
 
 private:

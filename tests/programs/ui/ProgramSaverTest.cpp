@@ -385,7 +385,7 @@ public:
                               {programId + 100, programId});
     }
     Outcome storeProgramFiles(int) override { return Outcome::success(); }
-    QList<DisplayTreeNode> displayTreeNodes() override { return {}; }
+    QList<SaveTargetNode> displayTreeNodes() override { return {}; }
     int displayTreeNodeCount() override { return 0; }
 
 private:
