@@ -1,0 +1,61 @@
+#pragma once
+
+#include "displays/DisplayTreeNode.h"
+#include "displays/SelectedDisplay.h"
+
+#include <QList>
+#include <QTreeWidget>
+
+// The check-box tree of every display under its groups (objectName "TreeVMain"), with which the
+// operator picks the displays a command acts on. A click on a check box checks a node with its
+// descendants and ancestors, or unchecks it with its descendants; checks set from code through this
+// class affect only the node addressed.
+class DisplayTree final : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    enum Role { KindRole = Qt::UserRole, IdRole, NameRole, GprsNumberRole, WidthRole, HeightRole, CaptionCopyRole,
+                OnlineRole };
+
+    explicit DisplayTree(QWidget *parent = nullptr);
+
+    // Rebuilds the whole tree from the database; every check mark and online picture is dropped.
+    // Throws DbError.
+    void LoadDisplayTree();
+
+    // True when the highlighted node is a display; otherwise tells the operator to pick one.
+    bool RequireSelectedDisplay() const;
+    // The first display node, top to bottom, with exactly this GPRS number.
+    QTreeWidgetItem *FindDisplayNodeByNumber(const QString &number) const;
+    // Gives that display the online picture and answers its caption; empty when there is none.
+    QString MarkDisplayOnline(const QString &number);
+    // Every display back to the offline picture; check marks stay.
+    void markAllOffline();
+
+    // The displays a command addresses: every checked display and the highlighted one, top to
+    // bottom as if fully expanded. A display taken only because it was highlighted becomes checked,
+    // so the marks afterwards show exactly what the command addressed.
+    QList<SelectedDisplay> takeSelectedDisplays();
+
+    void setNodeChecked(QTreeWidgetItem *item, bool checked);
+    static bool isChecked(const QTreeWidgetItem *item);
+    static DisplayTreeNode::Kind kindOf(const QTreeWidgetItem *item);
+    static bool isDisplay(const QTreeWidgetItem *item);
+
+    // "选中所有屏" / "取消选中所有屏": every node of any kind.
+    void checkAll(bool checked);
+    // "选中所有在线屏": displays with the online picture checked, every other display unchecked.
+    void checkOnlineDisplays();
+    // Unchecks everything, then checks the first display with each name, in order.
+    void checkDisplaysNamed(const QStringList &names);
+
+private:
+    QTreeWidgetItem *itemFor(const DisplayTreeNode &node) const;
+    void setOnline(QTreeWidgetItem *item, bool online);
+    void cascadeUserCheck(QTreeWidgetItem *item);
+    void setSubtreeChecked(QTreeWidgetItem *item, bool checked);
+    QList<QTreeWidgetItem *> displayItems() const;
+
+    // Above zero while code (not the operator) changes items, so that no cascade follows.
+    int m_changingFromCode = 0;
+};

@@ -1,0 +1,214 @@
+#include "displays/ui/DisplayTree.h"
+#include "displays/ui/DisplayTreeMenu.h"
+
+#include "DisplayRows.h"
+#include "ScriptedDialogService.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace DisplayRows;
+
+class DisplayTreeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        addGroup(db(), 1, "北区");
+        addGroup(db(), 2, "一栋", 1);
+        addGroup(db(), 3, "南区");
+        addDisplay(db(), 1, "一栋东", "BX-GP000201", 2);
+        addDisplay(db(), 2, "北门", "BX-GP000101", 1);
+        addDisplay(db(), 3, "南门", "BX-GP000301", 3);
+        addDisplay(db(), 4, "无组", "BX-GP000000", 0);
+        addDisplay(db(), 5, "同号", "BX-GP000101", 0);
+        tree.show();
+        tree.LoadDisplayTree();
+    }
+    QSqlDatabase db() const { return database.db(); }
+
+    QTreeWidgetItem *node(const QString &caption)
+    {
+        for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it)
+            if ((*it)->text(0) == caption)
+                return *it;
+        throw std::runtime_error("no node " + caption.toStdString());
+    }
+    // The operator toggles a check box: the keyboard path of the view, as a click on the box takes.
+    void userToggles(const QString &caption)
+    {
+        tree.setCurrentItem(node(caption));
+        QTest::keyClick(tree.viewport(), Qt::Key_Space);
+    }
+    QStringList checked()
+    {
+        QStringList captions;
+        for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it)
+            if (DisplayTree::isChecked(*it))
+                captions << (*it)->text(0);
+        return captions;
+    }
+    void trigger(const char *action) { menu.findChild<QAction *>(action)->trigger(); }
+
+    TestDatabase database;
+    ScriptedDialogService::Installed dialogs;
+    DisplayTree tree;
+    DisplayTreeMenu menu{&tree};
+};
+
+const QString root = "全部LED显示屏(5)";
+const QString north = "[组] 北区(1)";
+const QString building = "[组] 一栋(1)";
+const QString south = "[组] 南区(1)";
+
+TEST_F(DisplayTreeTest, BuildsTheNodesWithTheirDataUncheckedAndOnlyTheRootExpanded)
+{
+    EXPECT_EQ(tree.objectName(), "TreeVMain");
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    QTreeWidgetItem *top = tree.topLevelItem(0);
+    EXPECT_EQ(top->text(0), root);
+    EXPECT_TRUE(top->isExpanded());
+    EXPECT_FALSE(node(north)->isExpanded());
+    EXPECT_TRUE(checked().isEmpty());
+    QTreeWidgetItem *display = node("北门(101)");
+    EXPECT_EQ(DisplayTree::kindOf(display), DisplayTreeNode::Kind::Display);
+    EXPECT_EQ(display->data(0, DisplayTree::IdRole).toInt(), 2);
+    EXPECT_EQ(display->data(0, DisplayTree::GprsNumberRole).toString(), "BX-GP000101");
+    EXPECT_EQ(display->data(0, DisplayTree::CaptionCopyRole).toString(), "北门(101)");
+    EXPECT_EQ(DisplayTree::kindOf(node(building)), DisplayTreeNode::Kind::Group);
+    EXPECT_EQ(node(building)->data(0, DisplayTree::IdRole).toInt(), 2);
+    EXPECT_EQ(DisplayTree::kindOf(top), DisplayTreeNode::Kind::Root);
+    EXPECT_EQ(tree.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(tree.indentation(), 19);
+    EXPECT_EQ(tree.font().pixelSize(), 16);
+}
+
+TEST_F(DisplayTreeTest, AnEmptyTableGivesTheRootOnly)
+{
+    SqlStatement::execute(db(), "delete from Tab_DisplayInfo");
+    SqlStatement::execute(db(), "delete from Tab_GroupInfo");
+    tree.LoadDisplayTree();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "全部LED显示屏(0)");
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(DisplayTreeTest, UserChecksCascadeDownAndUpUnchecksOnlyDown)
+{
+    userToggles("一栋东(201)");
+    EXPECT_EQ(checked(), QStringList({root, north, building, "一栋东(201)"}));
+    userToggles("一栋东(201)");
+    EXPECT_EQ(checked(), QStringList({root, north, building}));
+    userToggles(north);
+    EXPECT_EQ(checked(), QStringList({root}));
+    userToggles(north);
+    EXPECT_EQ(checked(), QStringList({root, north, building, "一栋东(201)", "北门(101)"}));
+}
+
+TEST_F(DisplayTreeTest, ChecksFromCodeTouchOnlyTheNodeAddressed)
+{
+    tree.setNodeChecked(node("一栋东(201)"), true);
+    EXPECT_EQ(checked(), QStringList({"一栋东(201)"}));
+    tree.setNodeChecked(node(north), true);
+    tree.setNodeChecked(node(north), false);
+    EXPECT_EQ(checked(), QStringList({"一栋东(201)"}));
+}
+
+TEST_F(DisplayTreeTest, SelectedDisplaysAreTheCheckedAndTheHighlightedInTreeOrder)
+{
+    tree.setNodeChecked(node("无组(000)"), true);
+    tree.setNodeChecked(node("一栋东(201)"), true);
+    tree.setCurrentItem(node("南门(301)"));
+    tree.MarkDisplayOnline("BX-GP000301");
+    const QList<SelectedDisplay> taken = tree.takeSelectedDisplays();
+    QStringList names;
+    for (const SelectedDisplay &d : taken)
+        names << d.name;
+    EXPECT_EQ(names, QStringList({"一栋东", "南门", "无组"}));
+    EXPECT_EQ(taken.at(1).id, 3);
+    EXPECT_EQ(taken.at(1).gprsNumber, "BX-GP000301");
+    EXPECT_EQ(taken.at(1).width, 160);
+    EXPECT_EQ(taken.at(1).height, 128);
+    EXPECT_TRUE(taken.at(1).online);
+    EXPECT_FALSE(taken.at(0).online);
+    EXPECT_EQ(checked(), QStringList({"一栋东(201)", "南门(301)", "无组(000)"}));
+}
+
+TEST_F(DisplayTreeTest, AHighlightedGroupIsNoSelectedDisplay)
+{
+    tree.setCurrentItem(node(north));
+    EXPECT_TRUE(tree.takeSelectedDisplays().isEmpty());
+    EXPECT_TRUE(checked().isEmpty());
+}
+
+TEST_F(DisplayTreeTest, RequireSelectedDisplayAsksForADisplay)
+{
+    struct Case { QString highlighted; bool answer; };
+    for (const Case &c : {Case{"", false}, Case{root, false}, Case{north, false}, Case{"北门(101)", true}}) {
+        dialogs->clear();
+        tree.setCurrentItem(c.highlighted.isEmpty() ? nullptr : node(c.highlighted));
+        EXPECT_EQ(tree.RequireSelectedDisplay(), c.answer) << c.highlighted.toStdString();
+        const QStringList expected = c.answer ? QStringList() : QStringList({"请先在右边树型列表，选中某一显示屏后，再操作."});
+        EXPECT_EQ(dialogs->askedTexts(), expected);
+        if (!c.answer) {
+            EXPECT_EQ(dialogs->asked().front().caption, "信息!");
+        }
+    }
+}
+
+TEST_F(DisplayTreeTest, OnlinePicturesFollowTheFirstDisplayWithTheNumber)
+{
+    tree.setNodeChecked(node("同号(101)"), true);
+    EXPECT_EQ(tree.MarkDisplayOnline("BX-GP000101"), "北门(101)");
+    EXPECT_EQ(tree.MarkDisplayOnline("BX-GP000999"), "");
+    EXPECT_EQ(tree.MarkDisplayOnline("bx-gp0000101"), "");
+    EXPECT_EQ(tree.FindDisplayNodeByNumber("BX-GP000101"), node("北门(101)"));
+    EXPECT_EQ(tree.FindDisplayNodeByNumber("BX-GP00010"), nullptr);
+    EXPECT_TRUE(node("北门(101)")->data(0, DisplayTree::OnlineRole).toBool());
+    EXPECT_FALSE(node("同号(101)")->data(0, DisplayTree::OnlineRole).toBool());
+    EXPECT_EQ(checked(), QStringList({"同号(101)"}));
+    tree.markAllOffline();
+    EXPECT_FALSE(node("北门(101)")->data(0, DisplayTree::OnlineRole).toBool());
+    EXPECT_EQ(checked(), QStringList({"同号(101)"}));
+}
+
+TEST_F(DisplayTreeTest, MenuSelectsEveryNodeOrOnlyTheOnlineDisplays)
+{
+    EXPECT_EQ(menu.objectName(), "popmenu_led");
+    trigger("mu_selallled");
+    EXPECT_EQ(checked().size(), 9);
+    trigger("mu_selallledcancel");
+    EXPECT_TRUE(checked().isEmpty());
+
+    tree.setNodeChecked(node(north), true);
+    tree.setNodeChecked(node("无组(000)"), true);
+    tree.MarkDisplayOnline("BX-GP000301");
+    tree.MarkDisplayOnline("BX-GP000201");
+    trigger("popmu_selallonlineled");
+    EXPECT_EQ(checked(), QStringList({north, "一栋东(201)", "南门(301)"}));
+}
+
+TEST_F(DisplayTreeTest, DisplaysNamedByAListAreCheckedAlone)
+{
+    trigger("mu_selallled");
+    tree.checkDisplaysNamed({"南门", "不存在", "北门"});
+    EXPECT_EQ(checked(), QStringList({"北门(101)", "南门(301)"}));
+}
+
+TEST_F(DisplayTreeTest, RebuildingDropsChecksAndPictures)
+{
+    trigger("mu_selallled");
+    tree.MarkDisplayOnline("BX-GP000301");
+    tree.LoadDisplayTree();
+    EXPECT_TRUE(checked().isEmpty());
+    EXPECT_FALSE(node("南门(301)")->data(0, DisplayTree::OnlineRole).toBool());
+    userToggles("南门(301)");
+    EXPECT_EQ(checked(), QStringList({root, south, "南门(301)"}));
+}
+
+} // namespace
