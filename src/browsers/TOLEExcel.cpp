@@ -1,0 +1,78 @@
+#include "browsers/TOLEExcel.h"
+
+#include "browsers/DocumentOpener.h"
+#include "browsers/XlsxFileWriter.h"
+#include "common/Clock.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace {
+
+int columnCount(const StringGrid &grid)
+{
+    qsizetype count = 0;
+    for (const QStringList &row : grid)
+        count = std::max(count, row.size());
+    return static_cast<int>(count);
+}
+
+QString newWorkbookPath()
+{
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("marqueelink-XXXXXX.xlsx")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+} // namespace
+
+void TOLEExcel::openSheet()
+{
+    m_sheet = Sheet();
+    m_path = FileName.isEmpty() ? newWorkbookPath() : FileName;
+    m_ready = !m_path.isEmpty();
+}
+
+void TOLEExcel::ExportGridToSheet(const StringGrid &grid)
+{
+    if (!m_ready)
+        return;
+    const int rows = static_cast<int>(grid.size());
+    const int columns = columnCount(grid);
+    m_sheet.setText(1, columns / 2 + 1, ETitle);
+    int above = 1;
+    if (!ENo_left_top) {
+        m_sheet.setText(2, 1, ELeft_top);
+        m_sheet.setText(2, columns < 3 ? 2 : columns - 1, ERight_top);
+        above = 2;
+    }
+    m_sheet.setText(above + rows + 1, 1,
+                    QStringLiteral("打印时间：") + Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < grid[r].size(); ++c) {
+            if (!IgnoreFont)
+                m_sheet.setFont(above + r + 1, c + 1, CellFont);
+            m_sheet.setText(above + r + 1, c + 1, grid[r][c]);
+        }
+    }
+    if (rows > 0 && columns > 0)
+        m_sheet.setBorders(above + 1, 1, above + rows, columns);
+}
+
+bool TOLEExcel::setVisible(bool visible)
+{
+    if (!m_ready)
+        return true;
+    m_visible = visible;
+    if (!visible)
+        return true;
+    m_error = XlsxFileWriter::write(m_sheet, m_path);
+    if (!m_error.isEmpty())
+        return false;
+    DocumentOpener::instance().open(m_path);
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "browsers/Sheet.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A grid of texts, row by row; a heading row, when there is one, is simply its first row.
+using StringGrid = QList<QStringList>;
+
+// Copies a string grid into a new workbook under a title, with top texts, a bordered block and the
+// print time, writes it as .xlsx and opens it with the desktop's spreadsheet program.
+class TOLEExcel final
+{
+public:
+    QFont TitleFont;           // kept, not applied
+    Sheet::CellFont CellFont;  // applied to every grid cell unless IgnoreFont
+    bool IgnoreFont = true;
+    QString FileName;          // where the workbook goes; a new temporary file when empty
+    QString ETitle;
+    QString ELeft_top;
+    QString ERight_top;
+    QString ELeft_bottom;      // kept, not written
+    QString ERight_bottom;     // kept, not written
+    bool ENo_left_top = false; // leaves out both top texts
+
+    // Prepares a new, empty sheet; the component is ready afterwards unless no file could be
+    // prepared, which is not reported.
+    void openSheet();
+    bool isReady() const { return m_ready; }
+
+    // Writes the grid into the sheet; does nothing when not ready.
+    void ExportGridToSheet(const StringGrid &grid);
+
+    // Showing writes the workbook and opens it; a missing spreadsheet program is not an error.
+    // Returns false only when the workbook could not be written (errorText() says why).
+    bool setVisible(bool visible);
+    bool Visible() const { return m_visible; }
+
+    const Sheet &sheet() const { return m_sheet; }
+    QString workbookPath() const { return m_path; }
+    QString errorText() const { return m_error; }
+
+private:
+    Sheet m_sheet;
+    QString m_path;
+    QString m_error;
+    bool m_ready = false;
+    bool m_visible = false;
+};

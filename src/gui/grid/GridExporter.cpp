@@ -1,0 +1,47 @@
+#include "gui/grid/GridExporter.h"
+
+#include "browsers/CsvFileWriter.h"
+#include "browsers/Sheet.h"
+#include "browsers/XlsxFileWriter.h"
+#include "gui/grid/GridTableModel.h"
+
+#include <QHeaderView>
+
+namespace GridExporter {
+
+StringGrid visibleTexts(const GridTableModel &model, const QHeaderView &header)
+{
+    QList<int> columns;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        if (!header.isSectionHidden(logical))
+            columns << logical;
+    }
+    StringGrid rows;
+    rows.reserve(model.rowCount() + 1);
+    QStringList captions;
+    for (int column : columns)
+        captions << model.columns()[column].caption;
+    rows << captions;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        texts.reserve(columns.size());
+        for (int column : columns)
+            texts << model.text(row, column);
+        rows << texts;
+    }
+    return rows;
+}
+
+QString write(const StringGrid &rows, const QString &path)
+{
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return CsvFileWriter::write(rows, path);
+    Sheet sheet;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            sheet.setText(r + 1, c + 1, rows[r][c]);
+    return XlsxFileWriter::write(sheet, path);
+}
+
+} // namespace GridExporter

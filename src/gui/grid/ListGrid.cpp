@@ -1,0 +1,192 @@
+#include "gui/grid/ListGrid.h"
+
+#include "common/DialogService.h"
+#include "common/ProgramFolder.h"
+#include "gui/grid/GridExporter.h"
+#include "gui/grid/GridFooter.h"
+#include "gui/grid/GridLayoutFile.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kCream(255, 251, 240);
+
+QPalette gridPalette(QPalette palette)
+{
+    palette.setColor(QPalette::AlternateBase, kCream);
+    // The selected row stays as visible when the grid loses the focus.
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    return palette;
+}
+
+} // namespace
+
+ListGrid::ListGrid(const QString &name, QWidget *parent)
+    : QWidget(parent)
+    , m_model(new GridTableModel(this))
+    , m_view(new QTableView(this))
+    , m_footer(new GridFooter(m_view, m_model, this))
+    , m_menu(new QMenu(this))
+    , m_layoutFileName(name + QStringLiteral("_sel.txt"))
+{
+    setObjectName(name);
+    m_view->setObjectName(name + QStringLiteral("_view"));
+    m_view->setModel(m_model);
+    m_view->setPalette(gridPalette(m_view->palette()));
+    m_view->setAlternatingRowColors(true);
+    m_view->setShowGrid(true);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setSectionsMovable(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    buildMenu();
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_menu->popup(m_view->viewport()->mapToGlobal(at)); });
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                for (const QItemSelectionRange &range : deselected)
+                    for (int row = range.top(); row <= range.bottom(); ++row)
+                        m_selectionOrder.removeAll(row);
+                for (const QItemSelectionRange &range : selected)
+                    for (int row = range.top(); row <= range.bottom(); ++row)
+                        if (!m_selectionOrder.contains(row))
+                            m_selectionOrder << row;
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_selectionOrder.clear(); });
+}
+
+void ListGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        m_view->setColumnWidth(i, columns[i].width);
+}
+
+void ListGrid::setMultiSelection(bool on)
+{
+    m_view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListGrid::setRowNumbersVisible(bool on)
+{
+    m_view->verticalHeader()->setVisible(on);
+}
+
+int ListGrid::currentRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ListGrid::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        m_view->setCurrentIndex({});
+        return;
+    }
+    const int column = std::max(0, m_view->horizontalHeader()->logicalIndex(0));
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString ListGrid::currentText(const QString &field) const
+{
+    return m_model->text(currentRow(), field);
+}
+
+QList<int> ListGrid::selectedRows() const
+{
+    return m_selectionOrder;
+}
+
+QString ListGrid::layoutFilePath() const
+{
+    return ProgramFolder::filePath(m_layoutFileName);
+}
+
+QString ListGrid::loadLayout()
+{
+    GridLayout layout;
+    const QString error = GridLayoutFile::read(layoutFilePath(), layout);
+    if (!error.isEmpty())
+        return error;
+    if (layout.columnCount != m_model->columnCount() || !m_view->horizontalHeader()->restoreState(layout.headerState))
+        return QStringLiteral("表格布局文件与表格不符：%1").arg(layoutFilePath());
+    if (!layout.statementTemplate.isEmpty())
+        m_statement.setTemplate(layout.statementTemplate);
+    return {};
+}
+
+QString ListGrid::saveLayout()
+{
+    GridLayout layout;
+    layout.columnCount = m_model->columnCount();
+    layout.headerState = m_view->horizontalHeader()->saveState();
+    layout.statementTemplate = m_statement.templateText();
+    return GridLayoutFile::write(layoutFilePath(), layout);
+}
+
+void ListGrid::refresh(const QSqlDatabase &db)
+{
+    m_statement.fill(db, *m_model);
+}
+
+void ListGrid::extendContextMenu(QMenu *windowMenu)
+{
+    m_menu->addSeparator();
+    m_menu->addActions(windowMenu->actions());
+}
+
+QString ListGrid::exportRows()
+{
+    const QString path = DialogService::instance().saveFileName(
+        QStringLiteral("导出"), QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"), objectName() + QStringLiteral(".xlsx"));
+    if (path.isEmpty())
+        return {};
+    const QString error = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
+    if (!error.isEmpty()) {
+        DialogService::instance().showMessageBox(QStringLiteral("导出失败：") + error, DialogService::KindError, DialogService::Ok);
+        return {};
+    }
+    return path;
+}
+
+void ListGrid::buildMenu()
+{
+    QAction *save = m_menu->addAction(QStringLiteral("保存表格布局"), this, &ListGrid::saveLayoutFromMenu);
+    save->setObjectName(QStringLiteral("grid_savelayout"));
+    QAction *exportAction = m_menu->addAction(QStringLiteral("导出..."), this, [this] { exportRows(); });
+    exportAction->setObjectName(QStringLiteral("grid_export"));
+}
+
+void ListGrid::saveLayoutFromMenu()
+{
+    const QString error = saveLayout();
+    if (!error.isEmpty()) {
+        DialogService::instance().showMessageBox(error, DialogService::KindError, DialogService::Ok);
+        return;
+    }
+    emit layoutSaved();
+}

@@ -1,0 +1,79 @@
+#include "programs/views/AllProgramsGrid.h"
+
+#include "common/Clock.h"
+#include "common/TextFormat.h"
+#include "data/Database.h"
+#include "data/SqlStatement.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("PI_ID"), QStringLiteral("节目编号"), 60, GridTotal::Count},
+    {QStringLiteral("PI_Matter"), QStringLiteral("节目名称"), 160},
+    {QStringLiteral("PI_DateTime"), QStringLiteral("保存时间"), 130},
+    {QStringLiteral("PI_Single"), QStringLiteral("节目号"), 55},
+    {QStringLiteral("PI_LineSpace"), QStringLiteral("播放顺序"), 60},
+    {QStringLiteral("PI_Height"), QStringLiteral("高度"), 45},
+    {QStringLiteral("PI_Width"), QStringLiteral("宽度"), 45},
+    {QStringLiteral("StartDate"), QStringLiteral("开始日期"), 85},
+    {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 85},
+    {QStringLiteral("IsSend"), QStringLiteral("已发送"), 50},
+};
+
+// An end date today or earlier is over (grey); one within the next three days ends soon (red).
+// Dates are compared as "yyyy-MM-dd" texts.
+QBrush endDateBrush(const QString &endDate)
+{
+    const QDate today = Clock::today();
+    if (endDate <= TextFormat::date(today))
+        return QBrush(Qt::gray);
+    if (endDate < TextFormat::date(today.addDays(3)))
+        return QBrush(Qt::red);
+    return {};
+}
+
+} // namespace
+
+AllProgramsGrid::AllProgramsGrid(QWidget *parent)
+    : m_grid(new ListGrid(QStringLiteral("grd_proglist_all"), parent))
+{
+    m_grid->setColumns(kColumns);
+    const int endDateColumn = m_grid->model().fieldIndex(QStringLiteral("EndDate"));
+    m_grid->model().setCellBrush([endDateColumn](const GridTableModel &model, int row, int column) {
+        return column == endDateColumn ? endDateBrush(model.text(row, column)) : QBrush();
+    });
+}
+
+AllProgramsGrid::~AllProgramsGrid()
+{
+    delete m_grid.data();
+}
+
+void AllProgramsGrid::reload()
+{
+    m_grid->model().clear();
+    SqlStatement statement(Database::local(), QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
+                                                             " ORDER BY Tab_ProgramInfo.PI_LineSpace"));
+    statement.bind(QStringLiteral("回收站")).exec();
+    const QSqlRecord record = statement.query().record();
+    QList<int> sources;
+    for (const GridColumn &column : kColumns)
+        sources << record.indexOf(column.field);
+    QList<QStringList> rows;
+    while (statement.next()) {
+        QStringList row;
+        row.reserve(sources.size());
+        for (int source : sources)
+            row << statement.value(source).toString();
+        rows << row;
+    }
+    m_grid->model().setRows(std::move(rows));
+    m_grid->setCurrentRow(0);
+}
+
+QString AllProgramsGrid::currentProgramId() const
+{
+    return m_grid->currentText(QStringLiteral("PI_ID"));
+}

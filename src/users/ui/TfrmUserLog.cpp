@@ -1,0 +1,150 @@
+#include "users/ui/TfrmUserLog.h"
+
+#include "common/Clock.h"
+#include "common/DialogService.h"
+#include "common/TextFormat.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/SqlStatement.h"
+#include "gui/grid/ListGrid.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("No"), QStringLiteral("序号"), 40},
+    {QStringLiteral("U_Name"), QStringLiteral("用户名"), 70},
+    {QStringLiteral("UL_Computer"), QStringLiteral("计算机名"), 84},
+    {QStringLiteral("UL_IP"), QStringLiteral("计算机IP"), 129},
+    {QStringLiteral("UL_Information"), QStringLiteral("信息"), 262},
+    {QStringLiteral("UL_DateTime"), QStringLiteral("时间"), 134},
+};
+
+QDateEdit *datePicker(const QString &name, QWidget *parent)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return picker;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmUserLog::TfrmUserLog(QWidget *parent)
+    : QDialog(parent)
+    , m_begin(datePicker(QStringLiteral("dtp_begin"), this))
+    , m_end(datePicker(QStringLiteral("dtp_end"), this))
+    , m_grid(new ListGrid(QStringLiteral("GridLog"), this))
+{
+    setObjectName(QStringLiteral("TfrmUserLog"));
+    setWindowTitle(QStringLiteral("操作日志"));
+    resize(760, 480);
+    m_grid->setColumns(kColumns);
+    m_grid->setRowNumbersVisible(false);
+
+    QPushButton *queryButton = button(QStringLiteral("btn_query"), QStringLiteral("查询"), this);
+    QPushButton *exportButton = button(QStringLiteral("btn_export"), QStringLiteral("导出"), this);
+    QPushButton *exitButton = button(QStringLiteral("btn_exit"), QStringLiteral("退出(&X)"), this);
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_begin);
+    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(m_end);
+    bar->addWidget(queryButton);
+    bar->addStretch();
+    bar->addWidget(exportButton);
+    bar->addWidget(exitButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_grid);
+
+    connect(queryButton, &QPushButton::clicked, this, &TfrmUserLog::query);
+    connect(exportButton, &QPushButton::clicked, this, &TfrmUserLog::exportLog);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_begin, &QDateEdit::dateChanged, this, &TfrmUserLog::query);
+    connect(m_end, &QDateEdit::dateChanged, this, &TfrmUserLog::query);
+}
+
+void TfrmUserLog::showEvent(QShowEvent *event)
+{
+    resetGrid();
+    // Setting the pickers is not an operator's change: the grid stays empty until a query runs.
+    const QSignalBlocker blockBegin(m_begin);
+    const QSignalBlocker blockEnd(m_end);
+    m_begin->setDate(Clock::today());
+    m_end->setDate(Clock::today());
+    QDialog::showEvent(event);
+}
+
+void TfrmUserLog::resetGrid()
+{
+    m_grid->model().clear();
+}
+
+void TfrmUserLog::query()
+{
+    resetGrid();
+    const QString from = TextFormat::date(m_begin->date()) + QStringLiteral(" 00:00:01");
+    const QString to = TextFormat::date(m_end->date()) + QStringLiteral(" 23:59:59");
+    QList<QStringList> rows;
+    try {
+        SqlStatement statement(Database::local(), QStringLiteral("Select * from Tab_UserLog where UL_DateTime>=? and UL_DateTime<=?"));
+        statement.bind(from).bind(to).exec();
+        while (statement.next()) {
+            QStringList row{QString::number(rows.size() + 1)};
+            for (int column = 1; column < kColumns.size(); ++column)
+                row << statement.textValue(kColumns[column].field);
+            rows << row;
+        }
+    } catch (const DbError &) {
+        return; // a failing query leaves the grid empty
+    }
+    m_grid->model().setRows(std::move(rows));
+}
+
+StringGrid TfrmUserLog::gridTexts() const
+{
+    const GridTableModel &model = m_grid->model();
+    StringGrid grid;
+    QStringList heading;
+    for (const GridColumn &column : model.columns())
+        heading << column.caption;
+    grid << heading;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts << model.text(row, column);
+        grid << texts;
+    }
+    if (model.rowCount() == 0)
+        grid << QStringList(heading.size(), QString());
+    return grid;
+}
+
+void TfrmUserLog::exportLog()
+{
+    TOLEExcel excel;
+    excel.openSheet();
+    excel.ENo_left_top = false;
+    excel.ETitle = QStringLiteral("显示屏管理系统操作日志");
+    excel.ELeft_top = TextFormat::dateTime(Clock::now());
+    excel.ERight_top = QString();
+    excel.ExportGridToSheet(gridTexts());
+    if (!excel.setVisible(true))
+        DialogService::instance().showMessageBox(QStringLiteral("导出失败：") + excel.errorText(), DialogService::KindError,
+                                                 DialogService::Ok);
+}

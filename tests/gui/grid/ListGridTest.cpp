@@ -1,0 +1,230 @@
+#include "gui/grid/ListGrid.h"
+
+#include "ScriptedDialogService.h"
+#include "TempProgramFolder.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("PI_ID"), QStringLiteral("编号"), 50, GridTotal::Count},
+    {QStringLiteral("PI_Matter"), QStringLiteral("名称"), 150},
+    {QStringLiteral("PI_Width"), QStringLiteral("宽"), 60, GridTotal::Sum},
+    {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 90},
+};
+
+void fill(ListGrid &grid, int rows)
+{
+    QList<QStringList> texts;
+    for (int r = 0; r < rows; ++r)
+        texts << QStringList{QString::number(r + 1), QStringLiteral("节目%1").arg(r + 1), QStringLiteral("160"), QStringLiteral("2026-01-01")};
+    grid.model().setRows(texts);
+}
+
+QAction *action(const QMenu *menu, const QString &name)
+{
+    for (QAction *a : menu->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+TEST(ListGrid, RowsAreNumberedFromOneAndTotalsFollowTheRows)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(kColumns);
+    fill(grid, 3);
+    const GridTableModel &model = grid.model();
+    EXPECT_EQ(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toInt(), 1);
+    EXPECT_EQ(model.headerData(2, Qt::Vertical, Qt::DisplayRole).toInt(), 3);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("名称"));
+    EXPECT_EQ(model.footerText(0), QStringLiteral("3"));
+    EXPECT_EQ(model.footerText(1), QString());
+    EXPECT_EQ(model.footerText(2), QStringLiteral("480"));
+
+    grid.model().removeRowAt(0);
+    EXPECT_EQ(model.footerText(0), QStringLiteral("2"));
+    EXPECT_EQ(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toInt(), 2);
+}
+
+TEST(ListGrid, CellTextsAreFoundByFieldAndEditsOutsideTheGridAreIgnored)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(kColumns);
+    fill(grid, 2);
+    EXPECT_EQ(grid.model().text(1, QStringLiteral("pi_matter")), QStringLiteral("节目2"));
+    EXPECT_EQ(grid.model().text(1, QStringLiteral("NoSuchField")), QString());
+    EXPECT_EQ(grid.model().text(5, 0), QString());
+    grid.model().setText(0, 2, QStringLiteral("64"));
+    grid.model().setText(9, 2, QStringLiteral("1"));
+    grid.model().setText(0, 9, QStringLiteral("1"));
+    EXPECT_EQ(grid.model().text(0, 2), QStringLiteral("64"));
+    EXPECT_EQ(grid.model().rowCount(), 2);
+}
+
+TEST(ListGrid, CurrentRowFollowsSelectionAndIsEmptyWithoutRows)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(kColumns);
+    EXPECT_EQ(grid.currentRow(), -1);
+    EXPECT_EQ(grid.currentText(QStringLiteral("PI_ID")), QString());
+    fill(grid, 4);
+    grid.setCurrentRow(2);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.currentText(QStringLiteral("PI_ID")), QStringLiteral("3"));
+    EXPECT_EQ(grid.selectedRows(), QList<int>{2});
+    grid.setCurrentRow(7);
+    EXPECT_EQ(grid.currentRow(), -1);
+    fill(grid, 0);
+    EXPECT_EQ(grid.currentRow(), -1);
+}
+
+TEST(ListGrid, MultiSelectionKeepsTheOrderOfSelecting)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(kColumns);
+    grid.setMultiSelection(true);
+    fill(grid, 5);
+    QItemSelectionModel *selection = grid.view()->selectionModel();
+    for (int row : {3, 0, 4})
+        selection->select(grid.model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{3, 0, 4}));
+    selection->select(grid.model().index(0, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{3, 4}));
+}
+
+TEST(ListGrid, CellBrushColoursOnlyTheCellsItNames)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(kColumns);
+    fill(grid, 2);
+    grid.model().setCellBrush([](const GridTableModel &, int row, int column) {
+        return row == 1 && column == 3 ? QBrush(Qt::red) : QBrush();
+    });
+    EXPECT_EQ(grid.model().data(grid.model().index(1, 3), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_FALSE(grid.model().data(grid.model().index(0, 3), Qt::BackgroundRole).isValid());
+}
+
+TEST(ListGrid, SelectionStaysVisibleWithoutFocusAndAlternateRowsAreCream)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    const QPalette palette = grid.view()->palette();
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(palette.color(QPalette::AlternateBase), QColor(255, 251, 240));
+    EXPECT_TRUE(grid.view()->alternatingRowColors());
+    EXPECT_EQ(grid.view()->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+TEST(ListGrid, WindowMenuFollowsTheGridsOwnItems)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    QMenu windowMenu;
+    QAction *moveUp = windowMenu.addAction(QStringLiteral("上移该节目顺序"));
+    grid.extendContextMenu(&windowMenu);
+    const QList<QAction *> actions = grid.contextMenu()->actions();
+    ASSERT_GE(actions.size(), 4);
+    EXPECT_EQ(actions[0]->objectName(), QStringLiteral("grid_savelayout"));
+    EXPECT_EQ(actions[1]->objectName(), QStringLiteral("grid_export"));
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions.last(), moveUp);
+}
+
+TEST(ListGrid, LayoutSavedFromTheMenuIsRestoredByTheNextGrid)
+{
+    TempProgramFolder folder;
+    ScriptedDialogService::Installed dialogs;
+    {
+        ListGrid grid(QStringLiteral("grd_proglist_all"));
+        grid.setColumns(kColumns);
+        grid.statement().setTemplate(QStringLiteral("SELECT $Columns FROM Tab_ProgramInfo$Wherestr$Orderby"));
+        QHeaderView *header = grid.view()->horizontalHeader();
+        header->resizeSection(1, 213);
+        header->moveSection(3, 0);
+        header->hideSection(2);
+        int saved = 0;
+        QObject::connect(&grid, &ListGrid::layoutSaved, [&saved] { ++saved; });
+        action(grid.contextMenu(), QStringLiteral("grid_savelayout"))->trigger();
+        EXPECT_EQ(saved, 1);
+        EXPECT_TRUE(dialogs->asked().isEmpty());
+    }
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("grd_proglist_all_sel.txt"))));
+
+    ListGrid next(QStringLiteral("grd_proglist_all"));
+    next.setColumns(kColumns);
+    ASSERT_EQ(next.loadLayout(), QString());
+    const QHeaderView *header = next.view()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(1), 213);
+    EXPECT_EQ(header->logicalIndex(0), 3);
+    EXPECT_TRUE(header->isSectionHidden(2));
+    EXPECT_EQ(next.statement().templateText(), QStringLiteral("SELECT $Columns FROM Tab_ProgramInfo$Wherestr$Orderby"));
+}
+
+TEST(ListGrid, LayoutFileNameCanDifferFromTheGridName)
+{
+    TempProgramFolder folder;
+    ListGrid grid(QStringLiteral("grd_proglist_crash"));
+    grid.setLayoutFileName(QStringLiteral("grd_proglist_crash.txt"));
+    grid.setColumns(kColumns);
+    ASSERT_EQ(grid.saveLayout(), QString());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("grd_proglist_crash.txt"))));
+}
+
+TEST(ListGrid, UnusableLayoutFileIsReportedAndKeepsTheBuiltInLayout)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &path)> prepare;
+    };
+    const auto writeBytes = [](const QByteArray &bytes) {
+        return [bytes](const QString &path) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const auto savedWithColumns = [](int columns) {
+        return [columns](const QString &) {
+            ListGrid other(QStringLiteral("grd_test"));
+            other.setColumns(kColumns.mid(0, columns));
+            ASSERT_EQ(other.saveLayout(), QString());
+        };
+    };
+    const Case cases[] = {
+        {"missing", [](const QString &) {}},
+        {"empty", writeBytes(QByteArray())},
+        {"foreign", writeBytes(QByteArray("select * from Tab_ProgramInfo"))},
+        {"other column count", savedWithColumns(2)},
+    };
+    for (const Case &c : cases) {
+        TempProgramFolder folder;
+        ListGrid grid(QStringLiteral("grd_test"));
+        grid.setColumns(kColumns);
+        c.prepare(grid.layoutFilePath());
+        EXPECT_NE(grid.loadLayout(), QString()) << c.name;
+        EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(1), 150) << c.name;
+        EXPECT_EQ(grid.view()->horizontalHeader()->logicalIndex(0), 0) << c.name;
+    }
+}
+
+TEST(ListGrid, FailedLayoutSaveIsReportedAndNotAnnounced)
+{
+    TempProgramFolder folder;
+    ScriptedDialogService::Installed dialogs;
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setLayoutFileName(QStringLiteral("no-such-folder/grd_test_sel.txt"));
+    int saved = 0;
+    QObject::connect(&grid, &ListGrid::layoutSaved, [&saved] { ++saved; });
+    action(grid.contextMenu(), QStringLiteral("grid_savelayout"))->trigger();
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, QStringLiteral("错误!"));
+}
+
+} // namespace
