@@ -37,7 +37,7 @@ void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     db.setDatabaseName(name.isEmpty() ? QStringLiteral("postgres") : name);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(target.connectTimeoutSeconds));
 }
 
 } // namespace

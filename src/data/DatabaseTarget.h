@@ -8,6 +8,8 @@ struct DatabaseTarget
 {
     QString url;
     QString password;
+    // How long opening a PostgreSQL connection may wait for the server.
+    int connectTimeoutSeconds = 10;
 
     bool isSqlite() const { return url.trimmed().isEmpty() || url.startsWith(QLatin1String("sqlite:")); }
     // The SQLite file: "marqueelink.db" in the program folder, or the path after "sqlite:".
