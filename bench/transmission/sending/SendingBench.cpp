@@ -1,0 +1,206 @@
+// Producing "发送节目" at fleet size, the send pool's throughput against the simulator, and the
+// memory held by idle send threads.
+#include "GatewaySimulatorProcess.h"
+#include "TestDatabase.h"
+
+#include "common/ProcessState.h"
+#include "data/Parameters.h"
+#include "data/SqlStatement.h"
+#include "transmission/sending/DisplaySelection.h"
+#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/TaskProducer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace {
+
+// Every display checked and online.
+class AllDisplays final : public DisplaySelection
+{
+public:
+    explicit AllDisplays(int count)
+    {
+        for (int id = 0; id < count; ++id)
+            m_displays.push_back({id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-%1").arg(id, 8, 10, QLatin1Char('0'))});
+    }
+    std::vector<Display> selectedDisplays() const override { return m_displays; }
+    std::vector<Display> checkedDisplays() const override { return m_displays; }
+    std::optional<Display> highlightedDisplay() const override { return std::nullopt; }
+    void setChecked(int, bool) override {}
+    bool isOnline(int) const override { return true; }
+
+    const std::vector<Display> &displays() const { return m_displays; }
+
+private:
+    std::vector<Display> m_displays;
+};
+
+void addDisplays(const QSqlDatabase &db, const AllDisplays &displays)
+{
+    SqlStatement::execute(db, QStringLiteral("BEGIN"));
+    for (const DisplaySelection::Display &display : displays.displays())
+        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
+                                                 "VALUES (?,?,?,?,?)"),
+                              {display.id, display.name, display.gprsNumber,
+                               QStringLiteral("99:99-99:99,99:99-99:99,99:99-99:99,"), 5});
+    SqlStatement::execute(db, QStringLiteral("COMMIT"));
+}
+
+SettingsValues paced(int port)
+{
+    SettingsValues values;
+    values.serverPort = port;
+    values.sendWaitMs = 10;
+    values.tcpConnTimeoutMs = 2000;
+    return values;
+}
+
+TaskProducer::Services quietServices()
+{
+    return {[](const QString &, const QStringList &) { return true; }, [](const QString &) {}, [](const QString &) {},
+            [] {}, [] {}};
+}
+
+SendServices quietSendServices()
+{
+    return {[](const QString &) {}, [](int, int, int) { return DisplayData(); }, nullptr};
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return 0;
+}
+
+double taskRowCount(const QSqlDatabase &db)
+{
+    SqlStatement count(db, QStringLiteral("SELECT COUNT(*) FROM TabTasklist"));
+    count.exec();
+    return count.next() ? count.value(0).toDouble() : 0;
+}
+
+void BM_SendProgramsFor2000Displays(benchmark::State &state)
+{
+    constexpr int kDisplays = 2000;
+    constexpr int kPrograms = 20;
+    TestDatabase database;
+    const QSqlDatabase db = database.db();
+    const AllDisplays displays(kDisplays);
+    addDisplays(db, displays);
+    SqlStatement::execute(db, QStringLiteral("BEGIN"));
+    for (int p = 1; p <= kPrograms; ++p)
+        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,Custom2) "
+                                                 "VALUES (?,?,?,?,?)"),
+                              {p, p, p, QStringLiteral("节目%1").arg(p), QStringLiteral("正常")});
+    for (const DisplaySelection::Display &display : displays.displays()) {
+        for (int p = 1; p <= kPrograms; ++p)
+            SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) VALUES (?,?,?)"),
+                                  {p, display.id, QStringLiteral("未提交")});
+    }
+    SqlStatement::execute(db, QStringLiteral("COMMIT"));
+    GetParamValue(db, kMaxTransNo);
+
+    for (auto _ : state) {
+        AllDisplays selection(kDisplays);
+        // The threads are stopped at once so that their passes do not weigh on the producer.
+        ProcessState::instance().shutdown = true;
+        SendThreadPool pool(quietSendServices(), [](const QString &) {}, [] { return paced(1); });
+        TaskProducer producer(pool, selection, quietServices());
+        QElapsedTimer timer;
+        timer.start();
+        producer.sendPrograms();
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        state.counters["rows"] = taskRowCount(db);
+        pool.TerminateAll();
+        ProcessState::instance().shutdown = false;
+        SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
+    }
+}
+
+void BM_SendPool50Queues1000Tasks(benchmark::State &state)
+{
+    constexpr int kDisplays = 1000;
+    constexpr int kPerQueue = 20;
+    TestDatabase database;
+    const QSqlDatabase db = database.db();
+    const AllDisplays displays(kDisplays);
+    addDisplays(db, displays);
+    GetParamValue(db, kMaxTransNo);
+    GatewaySimulatorProcess gateway;
+    if (!gateway.started()) {
+        state.SkipWithError("the gateway simulator did not start");
+        return;
+    }
+    const SettingsValues settings = paced(gateway.port());
+    // One frame per task: one piece with its 50 ms pause, then the first poll after SendWaitMS.
+    const double boundSeconds = kPerQueue * (50 + settings.sendWaitMs) / 1000.0;
+    for (auto _ : state) {
+        AllDisplays selection(kDisplays);
+        SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
+        TaskProducer producer(pool, selection, quietServices());
+        QElapsedTimer timer;
+        timer.start();
+        producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+        while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
+                                    {QStringLiteral("已提交")})
+               && timer.elapsed() < 120000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        state.counters["bound_s"] = boundSeconds;
+        state.counters["over_bound_pct"] = (seconds / boundSeconds - 1.0) * 100.0;
+        state.counters["queues"] = pool.count();
+        ProcessState::instance().shutdown = true;
+        pool.TerminateAll();
+        ProcessState::instance().shutdown = false;
+        SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
+    }
+}
+
+void BM_IdleSendThreadsMemory(benchmark::State &state)
+{
+    TestDatabase database;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        SettingsValues settings = paced(1);
+        settings.threadSendCount = 1;
+        SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
+        for (int queue = 0; queue < SendThreadPool::kSlots; ++queue)
+            pool.QueueThreadFor(queue, QStringLiteral("屏%1").arg(queue));
+        const long after = residentKilobytes();
+        state.counters["threads"] = pool.count();
+        state.counters["rss_growth_MB"] = static_cast<double>(after - before) / 1024.0;
+        pool.TerminateAll();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SendProgramsFor2000Displays)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SendPool50Queues1000Tasks)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleSendThreadsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TempProgramFolder folder;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "app/TfrmConnect.h"
+
+#include "app/SettingsFileWriter.h"
+#include "common/AppError.h"
+#include "common/DialogService.h"
+#include "common/Settings.h"
+#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A port the console can start with again: a whole number 1..65535.
+bool isValidPort(const QString &text)
+{
+    bool ok = false;
+    const int port = text.toInt(&ok, 10);
+    return ok && port >= 1 && port <= 65535;
+}
+
+} // namespace
+
+TfrmConnect::TfrmConnect(QWidget *parent)
+    : QDialog(parent)
+    , m_address(FormWidgets::lineEdit(QStringLiteral("EdtIP"), this))
+    , m_port(FormWidgets::lineEdit(QStringLiteral("EdtName"), this))
+    , m_password(FormWidgets::maskedEdit(QStringLiteral("EdtPassWD"), '#', this))
+    , m_quit([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("frmConnect"));
+    setWindowTitle(QStringLiteral("数据库连接设置"));
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("服务器地址："), m_address);
+    fields->addRow(QStringLiteral("通讯端口："), m_port);
+    fields->addRow(QStringLiteral("密码："), m_password);
+
+    QPushButton *save = FormWidgets::button(QStringLiteral("保存(&S)"), QStringLiteral("BtSave"), this);
+    QPushButton *cancel = FormWidgets::button(QStringLiteral("取消(&C)"), QStringLiteral("BtCancel"), this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(FormWidgets::buttonRow({save, cancel}));
+
+    connect(save, &QPushButton::clicked, this, &TfrmConnect::btSaveClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmConnect::setQuitFunction(std::function<void()> quit)
+{
+    m_quit = std::move(quit);
+}
+
+void TfrmConnect::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const SettingsValues settings = Settings::instance().values();
+    m_address->setText(settings.serverIp);
+    m_port->setText(QString::number(settings.serverPort));
+    m_password->setText(settings.password);
+}
+
+void TfrmConnect::btSaveClick()
+{
+    if (!isValidPort(m_port->text().trimmed())) {
+        DialogService::instance().showMessageBox(QStringLiteral("通讯端口必须是 1 到 65535 之间的整数，请确认！"),
+                                                 DialogService::KindWarning, DialogService::Ok);
+        m_port->setFocus();
+        return;
+    }
+    if (DialogService::instance().showMessageBox(QStringLiteral("设置数据库连接参数后将重新启动软件，确认要进行该操作吗？"),
+                                                 DialogService::KindWarning, DialogService::Yes | DialogService::No)
+        != DialogService::Yes)
+        return;
+    if (CommandGuard::run([this] { save(); })) {
+        accept();
+        m_quit();
+    }
+}
+
+void TfrmConnect::save()
+{
+    SettingsFileWriter::writeInOrder({
+        {QStringLiteral("ServerIP"), m_address->text()},
+        {QStringLiteral("ServerPort"), m_port->text().trimmed()},
+        {QStringLiteral("USERPASSWD"), Settings::instance().encryptSettingText(m_password->text())},
+    });
+}

@@ -1,0 +1,33 @@
+#include "app/SingleInstanceGuard.h"
+#include "app/TfrmMain.h"
+#include "common/AppError.h"
+#include "common/DialogService.h"
+#include "common/FontMapping.h"
+#include "common/Settings.h"
+#include "gui/dialogs/QtDialogService.h"
+#include "gui/dialogs/QtTranslation.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    SingleInstanceGuard guard;
+    if (!guard.acquire())
+        return 0; // another console runs: end silently
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("marqueelink"));
+    QtTranslation::installChinese(app);
+    DialogService::install(std::make_unique<QtDialogService>());
+    try {
+        Settings::instance().readSettings();
+    } catch (const AppError &e) {
+        DialogService::instance().showMessageBox(e.message(), DialogService::KindError, DialogService::Ok);
+        return 1;
+    }
+    FontMapping::install();
+
+    TfrmMain window;
+    window.showMaximized();
+    return QApplication::exec();
+}

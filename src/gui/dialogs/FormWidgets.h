@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small builders for the controls of the console's dialogs, each carrying its objectName.
+namespace FormWidgets {
+
+QLineEdit *lineEdit(const QString &name, QWidget *parent);
+// A password field that shows each character as mask ('*' or '#').
+QLineEdit *maskedEdit(const QString &name, char mask, QWidget *parent);
+QPushButton *button(const QString &text, const QString &name, QWidget *parent);
+// The buttons right-aligned in one row.
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
+
+} // namespace FormWidgets

@@ -1,0 +1,82 @@
+#include "gui/dialogs/QtDialogService.h"
+
+#include "gui/dialogs/Tfrm_Sd_Inputbox.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QAbstractButton>
+
+namespace {
+
+QMessageBox::Icon toQtIcon(DialogService::Icon icon)
+{
+    switch (icon) {
+    case DialogService::Icon::Information: return QMessageBox::Information;
+    case DialogService::Icon::Warning: return QMessageBox::Warning;
+    case DialogService::Icon::Critical: return QMessageBox::Critical;
+    case DialogService::Icon::Question: return QMessageBox::Question;
+    case DialogService::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonText
+{
+    QMessageBox::StandardButton button;
+    const char *text;
+};
+
+// Set explicitly, so the texts are right even where the Qt translation is missing.
+const ButtonText kButtonTexts[] = {
+    {QMessageBox::Yes, "是"},
+    {QMessageBox::No, "否"},
+    {QMessageBox::Ok, "确定"},
+    {QMessageBox::Cancel, "取消"},
+};
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const QString &caption, const QString &text, Icon icon,
+                                                              int buttons)
+{
+    auto box = std::make_unique<QMessageBox>(toQtIcon(icon), caption, text, QMessageBox::NoButton, dialogParent());
+    const auto standard = QMessageBox::StandardButtons::fromInt(buttons == NoButton ? Ok : buttons);
+    box->setStandardButtons(standard);
+    for (const ButtonText &b : kButtonTexts)
+        if (QAbstractButton *button = box->button(b.button))
+            button->setText(QString::fromUtf8(b.text));
+    return box;
+}
+
+int QtDialogService::messageBox(const QString &caption, const QString &text, Icon icon, int buttons)
+{
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(caption, text, icon, buttons);
+    return box->exec();
+}
+
+QString QtDialogService::promptText(const QString &caption, const QString &prompt, const QString &initial)
+{
+    Tfrm_Sd_Inputbox box(caption, prompt, initial, dialogParent());
+    return box.exec() == QDialog::Accepted ? box.text() : QString();
+}
+
+QString QtDialogService::openFileName(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), caption, QString(), filter);
+}
+
+QString QtDialogService::saveFileName(const QString &caption, const QString &filter, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), caption, suggested, filter);
+}
+
+QColor QtDialogService::chooseColor(const QColor &initial)
+{
+    return QColorDialog::getColor(initial, dialogParent());
+}

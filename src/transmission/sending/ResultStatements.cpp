@@ -1,0 +1,61 @@
+#include "transmission/sending/ResultStatements.h"
+
+#include "transmission/sending/TaskWords.h"
+
+namespace {
+
+BoundStatement sendLogRow(const SubmittedTask &task, int programNumber, const QString &matter, const QString &now)
+{
+    return {QStringLiteral("insert into Tab_SendLog (DI_ID,PI_ID,PI_Single,DI_Name,PI_Matter,Result,SendDate,Remark) "
+                           "VALUES (?,?,?,?,?,?,?,?)"),
+            {task.displayId, task.programId, programNumber, task.displayName, matter, TaskWords::kSuccess, now,
+             TaskWords::kNotUploaded}};
+}
+
+BoundStatement taskUpdate(const SubmittedTask &task, const QString &state, const QString &now)
+{
+    return {QStringLiteral("update TabTasklist SET SubmitState=?,SendDate=? WHERE rid=? "), {state, now, task.rid}};
+}
+
+} // namespace
+
+namespace ResultStatements {
+
+Outcome commandAcknowledged(const SubmittedTask &task, const QString &now)
+{
+    return {{sendLogRow(task, 0, task.cmdStr, now), taskUpdate(task, TaskWords::kSubmitted, now)},
+            {{QStringLiteral("成功:(%1):%2 ").arg(task.displayName, task.cmdStr), 1}}};
+}
+
+Outcome commandFailed(const SubmittedTask &task, const QString &now)
+{
+    return {{taskUpdate(task, TaskWords::kNotSubmitted, now)},
+            {{QStringLiteral("失败:(%1):%2 ").arg(task.displayName, task.cmdStr), 1},
+             {QStringLiteral("  %1 失败,%2 ").arg(task.cmdStr, task.displayName), 0}}};
+}
+
+Outcome programAcknowledged(const SubmittedTask &task, const QString &now)
+{
+    return {{{QStringLiteral("update Tab_ProgramAttach SET PA_SubmitState=?,PA_SendDate=? WHERE DI_ID=? AND PI_ID=?"),
+              {TaskWords::kSubmitted, now, task.displayId, task.programId}},
+             sendLogRow(task, task.programNumber, task.matter, now),
+             taskUpdate(task, TaskWords::kSubmitted, now)},
+            {{QStringLiteral("成功:提交节目编号:%1 名称:%2 数量:%3 (%4) ")
+                  .arg(task.programNumber)
+                  .arg(task.matter)
+                  .arg(1)
+                  .arg(task.displayName),
+              1}}};
+}
+
+Outcome programFailed(const SubmittedTask &task, const QString &now)
+{
+    return {{{QStringLiteral("update Tab_ProgramAttach SET PA_SubmitState=?,PA_SendState=?,PA_SendDate=? WHERE "
+                             "DI_ID=? AND PI_ID=?"),
+              {TaskWords::kNotSubmitted, TaskWords::kNotReceived, now, task.displayId, task.programId}},
+             taskUpdate(task, TaskWords::kNotSubmitted, now)},
+            {{QStringLiteral("失败:提交节目编号:%1 名称:%2 (%3) ").arg(task.programNumber).arg(task.matter, task.displayName), 1},
+             {QStringLiteral("  提交节目:%1 失败,%2 ").arg(task.programNumber).arg(task.displayName), 0}}};
+}
+
+} // namespace ResultStatements

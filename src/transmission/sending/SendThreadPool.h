@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "transmission/sending/SendServices.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class TSendThread;
+
+// The main window's send-thread slots: one thread per queue (DI_ID div ThreadSendCount), created
+// on demand, woken by the producers, stopped by the operator and ended at exit. Used from the
+// interface thread only.
+class SendThreadPool final
+{
+public:
+    static constexpr int kSlots = 200;
+    using Log = std::function<void(const QString &line)>;
+    using SettingsSource = std::function<SettingsValues()>;
+
+    SendThreadPool(SendServices services, Log addLogLine, SettingsSource settings = defaultSettings);
+    ~SendThreadPool();
+    SendThreadPool(const SendThreadPool &) = delete;
+    SendThreadPool &operator=(const SendThreadPool &) = delete;
+
+    static int queueNumber(int displayId, int threadSendCount);
+
+    // The slot of the display's queue thread, created when missing, put on the start list;
+    // -1 when the thread could not open its connection or all slots are taken.
+    int QueueThreadFor(int displayId, const QString &displayName);
+    // Wakes every thread on the start list and empties it.
+    void StartMarkedQueues();
+    // "停止发送任务": every thread stops before its next row and sleeps until woken again.
+    void StopAll();
+    // Exit: every thread is asked to end, woken and waited for.
+    void TerminateAll();
+
+    int count() const { return m_count; }
+    // The thread in a used slot, for tests and the exit sequence.
+    TSendThread *thread(int slot) const;
+    const QStringList &startList() const { return m_startList; }
+
+private:
+    static SettingsValues defaultSettings();
+
+    SendServices m_services;
+    Log m_addLogLine;
+    SettingsSource m_settings;
+    std::array<std::unique_ptr<TSendThread>, kSlots> m_threads;
+    int m_count = 0;
+    QStringList m_startList;
+};

@@ -1,0 +1,286 @@
+#include "transmission/sending/TSendThread.h"
+
+#include "common/AppError.h"
+#include "common/ProcessState.h"
+#include "data/Database.h"
+#include "transmission/protocol/TGatewayClient.h"
+#include "transmission/sending/PlayList.h"
+#include "transmission/sending/StatementBatch.h"
+#include "transmission/sending/TaskQueries.h"
+#include "transmission/sending/TaskSubmitter.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr auto kOpenWait = std::chrono::seconds(30);
+
+} // namespace
+
+TSendThread::TSendThread(int queue, const SettingsValues &settings, SendServices services)
+    : m_queue(queue)
+    , m_settings(settings)
+    , m_services(std::move(services))
+    , m_log(m_services.status)
+{
+}
+
+TSendThread::~TSendThread()
+{
+    requestTerminate();
+    wait();
+}
+
+bool TSendThread::startWithConnection()
+{
+    start();
+    std::unique_lock lock(m_eventMutex);
+    m_event.wait_for(lock, kOpenWait, [this] { return m_opened.load() >= 0; });
+    return m_opened.load() == 1;
+}
+
+bool TSendThread::wake()
+{
+    m_stopRequested = false;
+    const std::lock_guard lock(m_eventMutex);
+    const bool wasAsleep = m_asleep && !m_woken;
+    m_woken = true;
+    m_event.notify_all();
+    return wasAsleep;
+}
+
+void TSendThread::requestTerminate()
+{
+    m_terminateRequested = true;
+    const std::lock_guard lock(m_eventMutex);
+    m_event.notify_all();
+}
+
+bool TSendThread::isAsleep() const
+{
+    const std::lock_guard lock(m_eventMutex);
+    return m_asleep;
+}
+
+void TSendThread::run()
+{
+    bool opened = false;
+    try {
+        Database::local();
+        opened = true;
+    } catch (const AppError &error) {
+        m_log.QueueThreadLine(error.message(), 0);
+    }
+    {
+        const std::lock_guard lock(m_eventMutex);
+        m_opened = opened ? 1 : 0;
+        // Created asleep: the first wake is reported as a start even before the thread gets to wait.
+        m_asleep = opened;
+        m_event.notify_all();
+    }
+    if (opened) {
+        suspend();
+        body();
+    }
+    Database::closeThreadConnection();
+}
+
+bool TSendThread::ending() const
+{
+    return m_terminateRequested.load() || ProcessState::instance().shutdown.load();
+}
+
+void TSendThread::body()
+{
+    int idle = 0;
+    while (!ending()) {
+        bool wokenByIdleRule = false;
+        for (int repetition = 0; repetition < m_settings.repeatCountFailed && !wokenByIdleRule; ++repetition) {
+            if (m_stopRequested)
+                suspend();
+            if (ending())
+                return;
+            guardedPass(idle);
+            saveResults();
+            if (idle > kIdlePassesBeforeSleep) {
+                idle = 0;
+                suspend();
+                // Every wake-up leads to a pass: the round starts again at once.
+                wokenByIdleRule = true;
+                continue;
+            }
+            pause(m_settings.sendWaitMs);
+            if (ending())
+                return;
+        }
+        if (!wokenByIdleRule)
+            suspend();
+    }
+}
+
+void TSendThread::suspend()
+{
+    std::unique_lock lock(m_eventMutex);
+    m_asleep = true;
+    m_event.wait(lock, [this] { return m_woken || m_terminateRequested.load(); });
+    m_woken = false;
+    m_asleep = false;
+}
+
+void TSendThread::pause(int milliseconds) const
+{
+    for (int step = 0; step < milliseconds / kPauseStepMs; ++step) {
+        if (ending())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseStepMs));
+    }
+}
+
+void TSendThread::guardedPass(int &idle)
+{
+    // A failing task query must not end the queue for good: the pass is reported and the thread
+    // tries again at its next wake-up.
+    try {
+        if (submitPass() == Pass::Idle)
+            ++idle;
+    } catch (const AppError &error) {
+        m_log.QueueThreadLine(QStringLiteral("查询待处理任务失败,队列:%1:%2").arg(m_queue).arg(error.message()), 0);
+    }
+}
+
+TSendThread::Pass TSendThread::submitPass()
+{
+    m_log.QueueThreadLine(QStringLiteral("正在查询待处理任务,队列:%1 .... ").arg(m_queue), 1);
+    const TaskDataSet rows = fetchWaitingRows();
+    if (rows.empty()) {
+        m_log.QueueThreadLine(QStringLiteral("无待提交任务,队列:%1,总数:%2, 休眠 .... ").arg(m_queue).arg(0), 1);
+        return Pass::Idle;
+    }
+    m_log.QueueThreadLine(QStringLiteral("开始提交任务,队列:%1,总数:%2 .... ").arg(m_queue).arg(rows.size()), 1);
+    visitRows(rows);
+    return Pass::Worked;
+}
+
+TaskDataSet TSendThread::fetchWaitingRows()
+{
+    const std::lock_guard queryLock(ProcessState::instance().queryLock);
+    const QSqlDatabase db = Database::local();
+    TaskDataSet rows = FetchIntoDataSet(db, TaskQueries::programTasks(m_queue, m_settings.threadSendCount));
+    if (rows.empty())
+        rows = FetchIntoDataSet(db, TaskQueries::commandTasks(m_queue, m_settings.threadSendCount));
+    return rows;
+}
+
+void TSendThread::visitRows(const TaskDataSet &rows)
+{
+    const TaskSubmitter submitter({m_settings.serverIp, m_settings.serverPort, m_settings.sendTimeoutMs},
+                                  [this](int programId, int width, int height) { return pageData(programId, width, height); },
+                                  [this](const QString &line, int level) { m_log.QueueThreadLine(line, level); });
+    std::unique_ptr<TGatewayClient> client = newClient();
+    int failures = 0;
+    int currentDisplay = -1;
+    QString currentNumber;
+    QStringList playList;
+    for (const TaskRecord &row : rows) {
+        if (m_stopRequested)
+            break;
+        try {
+            if (failures > kMaxFailuresPerClient) {
+                client.reset();
+                pause(kClientReplacePauseMs);
+                client = newClient();
+                failures = 0;
+            }
+            if (ProcessState::instance().shutdown.load())
+                break;
+            const int displayId = row.intValue(QStringLiteral("DI_ID"));
+            if (displayId != currentDisplay) {
+                currentDisplay = displayId;
+                const std::lock_guard queryLock(ProcessState::instance().queryLock);
+                playList = LoadPlayList(Database::local(), displayId);
+                currentNumber = row.textValue(QStringLiteral("DI_GPRSNum"));
+            }
+            if (currentNumber.isEmpty()) {
+                m_log.QueueThreadLine(QStringLiteral("未指定GPRS编号,队列:%1,屏:%2 ")
+                                          .arg(m_queue)
+                                          .arg(row.textValue(QStringLiteral("DI_Name"))),
+                                      1);
+                continue;
+            }
+            ResultStatements::Outcome outcome;
+            const TaskSubmitter::Result result = submitter.submit(*client, row, currentNumber, playList, outcome);
+            if (result == TaskSubmitter::Result::Unknown)
+                continue;
+            if (result == TaskSubmitter::Result::Failed)
+                ++failures;
+            for (const ResultStatements::Line &line : outcome.lines)
+                m_log.QueueThreadLine(line.text, line.level);
+            m_results.insert(m_results.end(), outcome.statements.begin(), outcome.statements.end());
+            if (result == TaskSubmitter::Result::Failed)
+                pause(kFailurePauseMs);
+        } catch (const AppError &error) {
+            reportRowError(row, error.message());
+        } catch (const std::exception &error) {
+            reportRowError(row, QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void TSendThread::reportRowError(const TaskRecord &row, const QString &message)
+{
+    m_log.QueueThreadLine(QStringLiteral("屏:(%1):%2 发生异常:%3")
+                              .arg(row.textValue(QStringLiteral("DI_Name")), row.textValue(QStringLiteral("PI_CMDSTR")), message),
+                          1);
+}
+
+std::unique_ptr<TGatewayClient> TSendThread::newClient()
+{
+    auto client = std::make_unique<TGatewayClient>(m_settings.recvTimeoutMs);
+    client->setSendWaitMs(m_settings.sendWaitMs);
+    client->setConnectWaitMs(m_settings.tcpConnTimeoutMs);
+    client->setMessageCallback(
+        [this](TGatewayClient *, const QString &text, int level) { m_log.QueueThreadLine(text, level); });
+    return client;
+}
+
+DisplayData TSendThread::pageData(int programId, int width, int height) const
+{
+    // The settle pause comes before the lock, so queues do not wait on each other's pauses.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPageSettleMs));
+    const std::lock_guard bitmapLock(ProcessState::instance().bitmapLock);
+    return m_services.pageData(programId, width, height);
+}
+
+void TSendThread::saveResults()
+{
+    for (int attempt = 0; attempt < kSaveTries; ++attempt) {
+        if (!m_results.empty()) {
+            if (saveResultBatch())
+                return;
+            m_log.QueueThreadLine(QStringLiteral("  保存日志失败,队列:%1").arg(m_queue), 0);
+        }
+        pause(m_settings.sendWaitMs);
+    }
+}
+
+bool TSendThread::saveResultBatch()
+{
+    m_log.QueueThreadLine(QStringLiteral("等待保存提交结果,队列:%1,总数:%2 .... ").arg(m_queue).arg(m_results.size()), 1);
+    int saved = 0;
+    try {
+        const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
+        const StatementBatch batch([this](const QString &line) { m_log.QueueThreadLine(line, 0); },
+                                   [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+        saved = batch.RunStatementBatch(Database::local(), m_results);
+        m_results.clear();
+    } catch (const AppError &error) {
+        // The connection itself failed: the statements stay for the next try.
+        m_log.QueueThreadLine(error.message(), 0);
+        return false;
+    }
+    m_log.QueueThreadLine(QStringLiteral("完成保存提交结果,队列:%1,总数:%2 .... ").arg(m_queue).arg(saved), 1);
+    if (m_services.resultsSaved)
+        m_services.resultsSaved();
+    return true;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/Settings.h"
+#include "transmission/sending/BoundStatement.h"
+#include "transmission/sending/SendServices.h"
+#include "transmission/sending/TaskDataSet.h"
+#include "transmission/sending/ThreadLog.h"
+
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TGatewayClient;
+
+// The send thread of one queue: woken by an event, it reads the queue's waiting task rows on its
+// own database connection, submits them one by one to the gateway, saves the outcome and sleeps
+// again. It never waits for the interface thread; every pause ends at terminate or shutdown.
+class TSendThread final : public QThread
+{
+public:
+    enum class Pass { Idle, Worked };
+
+    static constexpr int kSaveTries = 10;
+    static constexpr int kIdlePassesBeforeSleep = 2;
+    static constexpr int kMaxFailuresPerClient = 5;
+    static constexpr int kFailurePauseMs = 1000;
+    static constexpr int kClientReplacePauseMs = 500;
+    static constexpr int kPageSettleMs = 100;
+    static constexpr int kPauseStepMs = 100;
+
+    TSendThread(int queue, const SettingsValues &settings, SendServices services);
+    ~TSendThread() override;
+
+    // Starts the thread, which opens its own connection and then sleeps until woken; false when
+    // the connection could not be opened (the thread has then ended).
+    bool startWithConnection();
+
+    int queueNumber() const { return m_queue; }
+    // Clears the stop request and sets the wake event; true when the thread was asleep.
+    bool wake();
+    void requestStop() { m_stopRequested = true; }
+    bool stopRequested() const { return m_stopRequested; }
+    // Asks the body to end and wakes it; wait() afterwards.
+    void requestTerminate();
+    bool isAsleep() const;
+
+    void QueueThreadLine(const QString &line, int level = 1) { m_log.QueueThreadLine(line, level); }
+
+protected:
+    void run() override;
+
+private:
+    void body();
+    bool ending() const;
+    // Sleeps until the wake event (or terminate); the event is cleared.
+    void suspend();
+    void pause(int milliseconds) const;
+    void guardedPass(int &idle);
+    Pass submitPass();
+    TaskDataSet fetchWaitingRows();
+    void visitRows(const TaskDataSet &rows);
+    std::unique_ptr<TGatewayClient> newClient();
+    DisplayData pageData(int programId, int width, int height) const;
+    void reportRowError(const TaskRecord &row, const QString &message);
+    // Saves the pending result statements; after up to ten tries the idle step only pauses.
+    void saveResults();
+    bool saveResultBatch();
+
+    const int m_queue;
+    const SettingsValues m_settings;
+    const SendServices m_services;
+    ThreadLog m_log;
+
+    mutable std::mutex m_eventMutex;
+    std::condition_variable m_event;
+    bool m_woken = false;
+    bool m_asleep = false;
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_terminateRequested{false};
+    std::atomic<int> m_opened{-1}; // -1 not yet known, 0 failed, 1 open
+
+    std::vector<BoundStatement> m_results;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "transmission/sending/DisplaySelection.h"
+#include "transmission/sending/TaskCommand.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class SendThreadPool;
+
+// The producers of task rows: every operator command that addresses displays becomes one row per
+// target display, numbered from the transaction counter, and wakes the queues of those displays.
+// Runs on the interface thread; database errors are not caught here and end the command.
+class TaskProducer final
+{
+public:
+    struct Services
+    {
+        // ConfirmSelectedDisplays: the caption and the names of the selected displays; true on OK.
+        std::function<bool(const QString &caption, const QStringList &names)> confirm;
+        std::function<void(const QString &line)> addLogLine;
+        std::function<void(const QString &line)> queueLogLine;
+        std::function<void()> refreshTaskGrid;
+        // Lets pending interface events be processed.
+        std::function<void()> processEvents;
+    };
+
+    TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services);
+
+    // One of the commands for the selected displays (power, time sync, schedule, ...).
+    void produceCommand(const TaskCommand &command);
+    // Firmware upgrade of the highlighted display only.
+    void produceFirmwareUpgrade();
+    // "发送节目": the programs still to be submitted to every selected online display.
+    void sendPrograms();
+    // "清空全部任务" after a confirmation; true when the rows were deleted.
+    bool clearAllTasks();
+    // "发送该节目": queues the program for the checked displays (its online displays), each then unchecked.
+    void sendProgramToCheckedDisplays(int programId, const QString &matter);
+
+private:
+    bool confirmSelected(const QString &caption);
+    // Inserts one row (logging an equal one) and returns the next transaction number.
+    int insert(int cmdId, const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter,
+               int cmd, int programId);
+    void finish(int nextTransNo);
+    QSqlDatabase db() const;
+
+    SendThreadPool &m_pool;
+    DisplaySelection &m_displays;
+    Services m_services;
+};

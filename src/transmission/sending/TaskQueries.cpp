@@ -1,0 +1,39 @@
+#include "transmission/sending/TaskQueries.h"
+
+#include "transmission/sending/TaskWords.h"
+
+namespace {
+
+const QString kTaskColumns = QStringLiteral(
+    "SELECT TabTasklist.DI_GPRSNum,TabTasklist.DI_Name,TabTasklist.PI_CMD,TabTasklist.PI_CMDSTR,TabTasklist.rid,"
+    "TabTasklist.DI_ID,TabTasklist.CMDID,TabTasklist.PI_ID,TabTasklist.SendState,");
+
+const QString kQueueCondition = QStringLiteral(
+    " WHERE TabTasklist.DI_ID>=? AND TabTasklist.DI_ID<? AND TabTasklist.SubmitState<>?");
+
+BoundStatement forQueue(const QString &selectAndJoin, int queue, int displaysPerQueue)
+{
+    return {selectAndJoin + kQueueCondition,
+            {queue * displaysPerQueue, (queue + 1) * displaysPerQueue, TaskWords::kSubmitted}};
+}
+
+} // namespace
+
+BoundStatement TaskQueries::programTasks(int queue, int displaysPerQueue)
+{
+    return forQueue(kTaskColumns + QStringLiteral(
+                                       "Tab_ProgramInfo.PI_Single,Tab_ProgramInfo.StartDate,Tab_ProgramInfo.StartTime,"
+                                       "Tab_ProgramInfo.EndDate,Tab_ProgramInfo.EndTime,Tab_ProgramInfo.PI_Matter,"
+                                       "Tab_ProgramInfo.PI_EnterModel,Tab_ProgramInfo.PI_Step,Tab_ProgramInfo.PI_StayTime "
+                                       "FROM (TabTasklist INNER JOIN Tab_ProgramInfo ON "
+                                       "TabTasklist.PI_ID=Tab_ProgramInfo.PI_ID)"),
+                    queue, displaysPerQueue);
+}
+
+BoundStatement TaskQueries::commandTasks(int queue, int displaysPerQueue)
+{
+    return forQueue(kTaskColumns + QStringLiteral(
+                                       "Tab_DisplayInfo.DI_OnTime,Tab_DisplayInfo.DI_IsNet FROM (TabTasklist INNER JOIN "
+                                       "Tab_DisplayInfo ON Tab_DisplayInfo.DI_ID=TabTasklist.DI_ID)"),
+                    queue, displaysPerQueue);
+}

@@ -1,0 +1,79 @@
+#include "transmission/sending/TaskTable.h"
+
+#include "data/SqlStatement.h"
+#include "transmission/sending/TaskWords.h"
+
+namespace {
+
+const QString kProgramsSelect = QStringLiteral(
+    "SELECT Tab_ProgramInfo.*, Tab_ProgramAttach.DI_ID,Tab_ProgramAttach.PA_OrderID,Tab_DisplayInfo.DI_Name, "
+    "Tab_ProgramAttach.PA_Auditing,Tab_ProgramAttach.PA_SendState,Tab_ProgramAttach.PA_SendDate,"
+    "Tab_ProgramAttach.PA_Updated FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
+    "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN Tab_DisplayInfo ON "
+    "Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID)  ");
+
+} // namespace
+
+TaskTable::TaskTable(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+}
+
+bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
+{
+    const bool exists = SqlStatement::exists(
+        m_db, QStringLiteral("SELECT * FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"),
+        {row.displayId, row.programId, row.cmd, row.cmdStr});
+    if (exists) {
+        if (existsLine)
+            *existsLine = QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
+                              .arg(row.displayId)
+                              .arg(row.programId)
+                              .arg(row.cmd)
+                              .arg(quoted(row.cmdStr));
+        return false;
+    }
+    SqlStatement::execute(m_db,
+                          QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,"
+                                         "PI_CMDSTR,SubmitState,SendState) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                          {row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName,
+                           row.matter, row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived});
+    return true;
+}
+
+std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
+{
+    SqlStatement select(m_db, kProgramsSelect + QStringLiteral(
+                                  "Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
+                                  "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
+    select.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
+    std::vector<PendingProgram> programs;
+    while (select.next())
+        programs.push_back({select.intValue(QStringLiteral("PI_ID")), select.textValue(QStringLiteral("PI_Matter"))});
+    return programs;
+}
+
+void TaskTable::ClearAll() const
+{
+    SqlStatement::execute(m_db, QStringLiteral("DELETE FROM TabTasklist"));
+}
+
+void TaskTable::MarkReceived(int cmdId) const
+{
+    SqlStatement::execute(m_db, QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=?"),
+                          {TaskWords::kReceived, TaskWords::kSubmitted, cmdId});
+}
+
+int TaskTable::RowCount() const
+{
+    SqlStatement count(m_db, QStringLiteral("SELECT COUNT(*) FROM TabTasklist"));
+    count.exec();
+    return count.next() ? count.value(0).toInt() : 0;
+}
+
+QString TaskTable::quoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "transmission/sending/TaskRow.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantMap>
+
+#include <vector>
+
+// The statements producers and refreshes run on the task table TabTasklist and the program links
+// they read, on the connection of the calling thread.
+class TaskTable final
+{
+public:
+    // A linked program still to be submitted to a display.
+    struct PendingProgram
+    {
+        int programId = 0;
+        QString matter;
+    };
+
+    explicit TaskTable(QSqlDatabase db);
+
+    // Inserts the row unless an equal row (display, program, code, caption) exists, whatever its
+    // states; then answers false and fills existsLine with the log line naming the equal row.
+    bool InsertTask(const TaskRow &row, QString *existsLine = nullptr) const;
+    // The display's programs not in the recycle bin whose link is not submitted, in play order.
+    std::vector<PendingProgram> ProgramsToSubmit(int displayId) const;
+    void ClearAll() const;
+    // Marks every row carrying the transaction number received and submitted.
+    void MarkReceived(int cmdId) const;
+    int RowCount() const;
+
+    // "'text'" with apostrophes doubled, the form in which texts appear in log lines.
+    static QString quoted(const QString &text);
+
+private:
+    QSqlDatabase m_db;
+};

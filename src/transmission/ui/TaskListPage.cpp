@@ -1,0 +1,60 @@
+#include "transmission/ui/TaskListPage.h"
+
+#include "data/Database.h"
+#include "gui/grid/ListGrid.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<GridColumn> kColumns = {
+    {QStringLiteral("rid"), QStringLiteral("序号"), 50, GridTotal::Count},
+    {QStringLiteral("CMDID"), QStringLiteral("流水号"), 60},
+    {QStringLiteral("DI_Name"), QStringLiteral("显示屏名称"), 140},
+    {QStringLiteral("DI_GPRSNum"), QStringLiteral("GPRS编号"), 100},
+    {QStringLiteral("PI_CMDSTR"), QStringLiteral("命令"), 110},
+    {QStringLiteral("PI_Matter"), QStringLiteral("内容"), 160},
+    {QStringLiteral("SubmitState"), QStringLiteral("提交状态"), 70},
+    {QStringLiteral("SendState"), QStringLiteral("接收状态"), 70},
+    {QStringLiteral("SendDate"), QStringLiteral("提交时间"), 130},
+};
+
+// Restores the normal cursor on every way out, errors included.
+class WaitCursor final
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+TaskListPage::TaskListPage(QWidget *parent)
+    : QWidget(parent)
+    , m_grid(new ListGrid(QStringLiteral("grd_tasklist"), this))
+    , m_menu(new QMenu(this))
+    , m_clearAll(m_menu->addAction(QStringLiteral("清空全部任务")))
+{
+    setObjectName(QStringLiteral("TabSheet2"));
+    m_menu->setObjectName(QStringLiteral("popmenu_tasklist"));
+    m_clearAll->setObjectName(QStringLiteral("popmu_clearalltask"));
+    m_grid->setColumns(kColumns);
+    m_grid->setLayoutFileName(QStringLiteral("grd_tasklist_sel.txt"));
+    m_grid->statement().setTemplate(QStringLiteral("SELECT $Columns FROM TabTasklist $Wherestr $Orderby"));
+    m_grid->statement().setOrderBy(QStringLiteral("rid"));
+    m_grid->loadLayout(); // a missing or unusable file leaves the built-in layout
+    m_grid->extendContextMenu(m_menu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+}
+
+void TaskListPage::RefreshTaskGrid()
+{
+    const WaitCursor cursor;
+    m_grid->refresh(Database::local());
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class ListGrid;
+class QMenu;
+
+// The page "当前任务": the task rows in the grid grd_tasklist, with its layout file and the menu
+// popmenu_tasklist ("清空全部任务").
+class TaskListPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TaskListPage(QWidget *parent = nullptr);
+
+    ListGrid *grid() const { return m_grid; }
+    QMenu *menu() const { return m_menu; }
+    QAction *clearAllAction() const { return m_clearAll; }
+
+    // Reloads the grid from the task table; throws DbError and then leaves the grid as it was.
+    void RefreshTaskGrid();
+
+private:
+    ListGrid *m_grid;
+    QMenu *m_menu;
+    QAction *m_clearAll;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/SendThreadControl.h"
+#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/StatusRefresh.h"
+#include "transmission/sending/TaskProducer.h"
+#include "transmission/ui/DisplayTreeTargets.h"
+
+#include <QObject>
+
+class DisplayTree;
+class QAction;
+class ProgramViews;
+class TaskListPage;
+class TfrmMain;
+
+// Wires the task queue into the main window: the control commands and their producers, the send
+// threads stopped at exit, the online and receive-result refreshes, and the page "当前任务".
+class TransmissionAttach final : public QObject, public SendThreadControl
+{
+    Q_OBJECT
+
+public:
+    TransmissionAttach(TfrmMain &window, DisplayTree &tree);
+    ~TransmissionAttach() override;
+
+    // "发送该节目" of the all-programs grid.
+    void attachProgramViews(ProgramViews &views);
+
+    // For the display editor's schedule question and the program views' play-list offer.
+    void sendSchedule();
+    void updatePlayList();
+    // mu_refreshonlineClick: also for the start timer and after tree rebuilds.
+    void refreshOnline();
+    void refreshSendResults();
+    void RefreshTaskGrid();
+
+    TaskListPage *taskListPage() const { return m_page; }
+    SendThreadPool &pool() { return m_pool; }
+    TaskProducer &producer() { return m_producer; }
+
+    void stopAllAndWait() override;
+
+private:
+    void connectCommands();
+    void onAction(const QString &name, const std::function<void()> &handler);
+    // Items kept out of the menus that other commands run by name.
+    void hiddenCommand(const QString &name, const QString &caption);
+    const TaskCommand &command(int code, const QString &caption = QString()) const;
+
+    TfrmMain &m_window;
+    DisplayTreeTargets m_targets;
+    TaskListPage *m_page;
+    SendThreadPool m_pool;
+    TaskProducer m_producer;
+    StatusRefresh m_refresh;
+};

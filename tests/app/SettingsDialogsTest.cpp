@@ -1,0 +1,264 @@
+#include "app/TfrmConnect.h"
+#include "app/Tfrmtcptimeout.h"
+
+#include "ScriptedDialogService.h"
+#include "TempProgramFolder.h"
+
+#include "common/Settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The key lines of the settings file, in file order.
+QStringList settingsLines()
+{
+    QFile file(Settings::filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n'))
+        if (line.contains('='))
+            lines << line.trimmed();
+    return lines;
+}
+
+class SettingsDialogTest : public ::testing::Test
+{
+protected:
+    SettingsDialogTest() { Settings::instance().setValues(SettingsValues{}); }
+
+    void setText(QWidget &dialog, const char *name, const QString &text)
+    {
+        dialog.findChild<QLineEdit *>(name)->setText(text);
+    }
+    QString text(QWidget &dialog, const char *name) { return dialog.findChild<QLineEdit *>(name)->text(); }
+    void click(QWidget &dialog, const char *name) { dialog.findChild<QPushButton *>(name)->click(); }
+
+    TempProgramFolder folder;
+    ScriptedDialogService::Installed dialogs;
+};
+
+class ConnectDialogTest : public SettingsDialogTest
+{
+protected:
+    ConnectDialogTest()
+    {
+        SettingsValues values;
+        values.serverIp = "10.1.2.3";
+        values.serverPort = 16000;
+        values.password = "pw";
+        Settings::instance().setValues(values);
+        dialog.setQuitFunction([this] { ++quits; });
+        dialog.show();
+    }
+
+    TfrmConnect dialog;
+    int quits = 0;
+};
+
+TEST_F(ConnectDialogTest, ShowsTheCurrentValues)
+{
+    EXPECT_EQ(text(dialog, "EdtIP"), "10.1.2.3");
+    EXPECT_EQ(text(dialog, "EdtName"), "16000");
+    EXPECT_EQ(text(dialog, "EdtPassWD"), "pw");
+    EXPECT_EQ(dialog.findChild<QLineEdit *>("EdtPassWD")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(ConnectDialogTest, SaveWritesInOrderThenEndsTheConsole)
+{
+    setText(dialog, "EdtIP", " 192.168.0.9 ");
+    setText(dialog, "EdtName", " 15070 ");
+    setText(dialog, "EdtPassWD", "geheim");
+    dialogs->answerNext(DialogService::Yes);
+    click(dialog, "BtSave");
+
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].text, "设置数据库连接参数后将重新启动软件，确认要进行该操作吗？");
+    const QStringList lines = settingsLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "ServerIP= 192.168.0.9");
+    EXPECT_EQ(lines[1], "ServerPort=15070");
+    EXPECT_TRUE(lines[2].startsWith("USERPASSWD="));
+    EXPECT_EQ(Settings::instance().decryptSettingText(lines[2].section('=', 1)), "geheim");
+    EXPECT_EQ(quits, 1);
+    // In force only from the next start.
+    EXPECT_EQ(Settings::instance().values().serverPort, 16000);
+}
+
+TEST_F(ConnectDialogTest, AnsweringNoWritesNothing)
+{
+    dialogs->answerNext(DialogService::No);
+    click(dialog, "BtSave");
+    EXPECT_TRUE(settingsLines().isEmpty());
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ConnectDialogTest, CancelWritesNothing)
+{
+    click(dialog, "BtCancel");
+    EXPECT_TRUE(settingsLines().isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(ConnectDialogTest, EmptyPasswordIsStoredEmpty)
+{
+    setText(dialog, "EdtPassWD", "");
+    click(dialog, "BtSave");
+    EXPECT_TRUE(settingsLines().contains("USERPASSWD="));
+}
+
+TEST_F(ConnectDialogTest, PortOutsideTheRangeIsRefusedAndNothingWritten)
+{
+    for (const char *port : {"0", "65536", "-1", "abc", "", "  ", "12.5", "1e3", "99999999999"}) {
+        dialogs->clear();
+        setText(dialog, "EdtName", port);
+        click(dialog, "BtSave");
+        ASSERT_EQ(dialogs->asked().size(), 1) << port;
+        EXPECT_TRUE(dialogs->asked()[0].text.startsWith("通讯端口必须是")) << port;
+        EXPECT_TRUE(settingsLines().isEmpty()) << port;
+        EXPECT_EQ(quits, 0) << port;
+    }
+    for (const char *port : {"1", "65535"}) {
+        setText(dialog, "EdtName", port);
+        click(dialog, "BtSave");
+        EXPECT_TRUE(settingsLines().contains(QString("ServerPort=") + port)) << port;
+    }
+}
+
+TEST_F(ConnectDialogTest, UnwritableFileIsReportedAndTheConsoleGoesOn)
+{
+    ASSERT_TRUE(QDir().mkdir(Settings::filePath())); // a folder in the file's place cannot be written, even by root
+    click(dialog, "BtSave");
+    ASSERT_EQ(dialogs->asked().size(), 2);
+    EXPECT_EQ(dialogs->asked()[1].text, QString("无法写入设置文件 %1").arg(Settings::filePath()));
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+class TimeoutDialogTest : public SettingsDialogTest
+{
+protected:
+    TimeoutDialogTest()
+    {
+        SettingsValues values;
+        values.sendWaitMs = 1500;
+        values.sendTimeoutMs = 9000;
+        values.recvTimeoutMs = 2000;
+        values.tcpConnTimeoutMs = 300;
+        values.debug = true;
+        Settings::instance().setValues(values);
+        dialog.show();
+    }
+    void fill(const QString &wait, const QString &send, const QString &recv, const QString &conn)
+    {
+        setText(dialog, "edt_SendWaitMS", wait);
+        setText(dialog, "edt_SendTimeoutMS", send);
+        setText(dialog, "edt_RecvTimeoutMS", recv);
+        setText(dialog, "edt_TcpConnTimeoutMS", conn);
+    }
+
+    Tfrmtcptimeout dialog;
+};
+
+TEST_F(TimeoutDialogTest, ShowsTheCurrentValuesAndHidesTheDebugBox)
+{
+    EXPECT_EQ(text(dialog, "edt_SendWaitMS"), "1500");
+    EXPECT_EQ(text(dialog, "edt_SendTimeoutMS"), "9000");
+    EXPECT_EQ(text(dialog, "edt_RecvTimeoutMS"), "2000");
+    EXPECT_EQ(text(dialog, "edt_TcpConnTimeoutMS"), "300");
+    auto *debug = dialog.findChild<QCheckBox *>("chk_debug");
+    EXPECT_TRUE(debug->isChecked());
+    EXPECT_FALSE(debug->isVisible());
+}
+
+TEST_F(TimeoutDialogTest, DefaultsThenCancelChangesNothing)
+{
+    click(dialog, "btn_setdefault");
+    EXPECT_EQ(text(dialog, "edt_SendWaitMS"), "1000");
+    EXPECT_EQ(text(dialog, "edt_SendTimeoutMS"), "8000");
+    EXPECT_EQ(text(dialog, "edt_RecvTimeoutMS"), "8000");
+    EXPECT_EQ(text(dialog, "edt_TcpConnTimeoutMS"), "0");
+    EXPECT_FALSE(dialog.findChild<QCheckBox *>("chk_debug")->isChecked());
+    click(dialog, "btn_Cancel");
+
+    const SettingsValues v = Settings::instance().values();
+    EXPECT_EQ(v.sendWaitMs, 1500);
+    EXPECT_EQ(v.recvTimeoutMs, 2000);
+    EXPECT_TRUE(v.debug);
+    EXPECT_TRUE(settingsLines().isEmpty());
+}
+
+TEST_F(TimeoutDialogTest, OkAppliesAtOnceAndWritesInOrder)
+{
+    fill("1200", " 7000 ", "3000", "0");
+    dialog.findChild<QCheckBox *>("chk_debug")->setChecked(false);
+    click(dialog, "btn_Ok");
+
+    const SettingsValues v = Settings::instance().values();
+    EXPECT_EQ(v.sendWaitMs, 1200);
+    EXPECT_EQ(v.sendTimeoutMs, 7000);
+    EXPECT_EQ(v.recvTimeoutMs, 3000);
+    EXPECT_EQ(v.tcpConnTimeoutMs, 0);
+    EXPECT_FALSE(v.debug);
+    EXPECT_EQ(settingsLines(), QStringList({"TcpConnTimeoutMS=0", "SendWaitMS=1200", "SendTimeoutMS=7000",
+                                            "RecvTimeoutMS=3000", "DEBUG=0"}));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialogs->asked().isEmpty());
+}
+
+struct BadBox
+{
+    int index;        // which box is bad, in conversion order
+    const char *text;
+};
+
+class TimeoutBadBoxTest : public TimeoutDialogTest, public ::testing::WithParamInterface<BadBox>
+{
+};
+
+// The boxes before the bad one are in force, the rest unchanged, nothing written, dialog open.
+TEST_P(TimeoutBadBoxTest, EarlierValuesInForceNothingWritten)
+{
+    QStringList boxes = {"1111", "2222", "3333", "4444"};
+    boxes[GetParam().index] = GetParam().text;
+    fill(boxes[0], boxes[1], boxes[2], boxes[3]);
+    dialog.findChild<QCheckBox *>("chk_debug")->setChecked(false);
+    click(dialog, "btn_Ok");
+
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, "错误!");
+    EXPECT_TRUE(dialogs->asked()[0].text.contains(GetParam().text));
+    const SettingsValues v = Settings::instance().values();
+    const int now[] = {v.sendWaitMs, v.sendTimeoutMs, v.recvTimeoutMs, v.tcpConnTimeoutMs};
+    const int before[] = {1500, 9000, 2000, 300};
+    const int entered[] = {1111, 2222, 3333, 4444};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(now[i], i < GetParam().index ? entered[i] : before[i]) << i;
+    EXPECT_TRUE(v.debug);
+    EXPECT_TRUE(settingsLines().isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, TimeoutBadBoxTest,
+                         ::testing::Values(BadBox{0, ""}, BadBox{1, "abc"}, BadBox{2, "12.5"}, BadBox{3, "-5"},
+                                           BadBox{3, "99999999999"}));
+
+TEST_F(TimeoutDialogTest, UnwritableFileKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(QDir().mkdir(Settings::filePath()));
+    click(dialog, "btn_Ok");
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].text, QString("无法写入设置文件 %1").arg(Settings::filePath()));
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+} // namespace

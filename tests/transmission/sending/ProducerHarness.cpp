@@ -1,0 +1,26 @@
+#include "ProducerHarness.h"
+
+#include <QTcpServer>
+
+ProducerHarness::ProducerHarness(int port)
+    : settings(settingsFor(port))
+    , pool(services(), [this](const QString &line) { log.add(line); }, [this] { return settings; })
+    , producer(pool, tree,
+               {[this](const QString &caption, const QStringList &names) {
+                    confirmCaptions.append(caption);
+                    confirmNames.append(names);
+                    return confirmAnswer;
+                },
+                [this](const QString &line) { log.add(line); }, [this](const QString &line) { log.add(line); },
+                [this] { ++gridRefreshes; }, [] {}})
+{
+}
+
+int ProducerHarness::closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const int port = server.serverPort();
+    server.close();
+    return port;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "SendingFixture.h"
+
+#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/TaskProducer.h"
+
+#include <memory>
+
+// A pool and a producer over the fake tree, with every confirmation answered as told and recorded.
+class ProducerHarness : public SendingFixture
+{
+public:
+    explicit ProducerHarness(int port);
+
+    FakeDisplayTree tree;
+    bool confirmAnswer = true;
+    QStringList confirmCaptions;
+    QList<QStringList> confirmNames;
+    int gridRefreshes = 0;
+    SettingsValues settings;
+    SendThreadPool pool;
+    TaskProducer producer;
+
+    // A port on loopback where nothing listens.
+    static int closedPort();
+};

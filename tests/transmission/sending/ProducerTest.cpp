@@ -1,0 +1,196 @@
+#include "ProducerHarness.h"
+#include "QtPrinters.h"
+#include "ScriptedDialogService.h"
+
+#include "data/Parameters.h"
+#include "data/SqlStatement.h"
+#include "transmission/sending/TSendThread.h"
+#include "transmission/sending/TaskTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProducerTest : public ::testing::Test, public ProducerHarness
+{
+protected:
+    ProducerTest()
+        : ProducerHarness(closedPort())
+    {
+        for (int id : {5, 19, 20})
+            addDisplay(id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP0000%1").arg(id));
+        tree.add(5, QStringLiteral("屏5"), QStringLiteral("BX-GP000005"));
+        tree.add(19, QStringLiteral("屏19"), QStringLiteral("BX-GP000019"), false, false);
+        tree.add(20, QStringLiteral("屏20"), QStringLiteral("BX-GP000020"));
+    }
+
+    QStringList rows() const
+    {
+        return column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID || '|' || PI_CMD || '|' || PI_CMDSTR || '|' || "
+                                     "PI_Matter || '|' || DI_Name || '|' || DI_GPRSNum FROM TabTasklist ORDER BY rid"));
+    }
+
+    int maxTransNo() const { return GetParamValue(db(), kMaxTransNo); }
+    void setMaxTransNo(int value) const
+    {
+        GetParamValue(db(), kMaxTransNo); // a missing counter is created first
+        SetParamValue(db(), kMaxTransNo, value);
+    }
+
+    ScriptedDialogService::Installed dialogs;
+};
+
+TEST_F(ProducerTest, EveryCommandMakesOneNumberedRowPerSelectedDisplay)
+{
+    for (const TaskCommand &command : TaskCommand::selectedDisplayCommands()) {
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
+        setMaxTransNo(40);
+        tree.highlight(19); // highlighted but unchecked: a target, and checked on the way
+        tree.setChecked(19, false);
+        producer.produceCommand(command);
+        const QString tail = QStringLiteral("|0|%1|%2|%2|").arg(command.code).arg(command.caption);
+        EXPECT_EQ(rows(), (QStringList{QStringLiteral("41|5") + tail + QStringLiteral("屏5|BX-GP000005"),
+                                       QStringLiteral("42|19") + tail + QStringLiteral("屏19|BX-GP000019"),
+                                       QStringLiteral("43|20") + tail + QStringLiteral("屏20|BX-GP000020")}))
+            << qPrintable(command.caption);
+        EXPECT_EQ(maxTransNo(), 44) << qPrintable(command.caption);
+        EXPECT_EQ(confirmCaptions.back(), command.caption);
+        EXPECT_EQ(confirmNames.back(), (QStringList{"屏5", "屏19", "屏20"}));
+        EXPECT_TRUE(tree.node(19).checked);
+    }
+    // Displays 5 and 19 share queue 0, display 20 is served by queue 1.
+    ASSERT_EQ(pool.count(), 2);
+    EXPECT_EQ(pool.thread(0)->queueNumber(), 0);
+    EXPECT_EQ(pool.thread(1)->queueNumber(), 1);
+    EXPECT_TRUE(pool.startList().isEmpty());
+    EXPECT_EQ(gridRefreshes, static_cast<int>(TaskCommand::selectedDisplayCommands().size()));
+}
+
+TEST_F(ProducerTest, CancelWritesNothingAndConsumesNoNumber)
+{
+    setMaxTransNo(12);
+    confirmAnswer = false;
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    producer.sendPrograms();
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(maxTransNo(), 12);
+    EXPECT_EQ(pool.count(), 0);
+}
+
+TEST_F(ProducerTest, NoSelectionStillAdvancesTheCounterAndWrapsAfter3000)
+{
+    for (int id : {5, 20})
+        tree.setChecked(id, false);
+    setMaxTransNo(3000);
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().at(2));
+    EXPECT_TRUE(confirmNames.back().isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(pool.count(), 0);
+    EXPECT_EQ(maxTransNo(), 3001);
+    tree.setChecked(5, true);
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().at(2));
+    EXPECT_EQ(rows(), QStringList{"1|5|0|243|校时|校时|屏5|BX-GP000005"});
+    EXPECT_EQ(maxTransNo(), 2);
+}
+
+TEST_F(ProducerTest, EqualRowIsLoggedAndItsQueueStillStarted)
+{
+    setMaxTransNo(0);
+    const TaskCommand &powerOn = TaskCommand::selectedDisplayCommands().front();
+    producer.produceCommand(powerOn);
+    producer.produceCommand(powerOn);
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("已存在:DI_ID=5 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'")));
+    EXPECT_TRUE(log.contains(QStringLiteral("已存在:DI_ID=20 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'")));
+    EXPECT_EQ(maxTransNo(), 6) << "numbers meant for equal rows are not reused";
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().at(1));
+    EXPECT_EQ(rows().size(), 4) << "power off differs from power on";
+}
+
+TEST_F(ProducerTest, FirmwareUpgradeNeedsAHighlightedDisplayAndAYes)
+{
+    setMaxTransNo(9);
+    producer.produceFirmwareUpgrade();
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{"请先选中某一显示屏，再操作!"});
+    tree.highlight(20);
+    dialogs->answerNext(DialogService::No);
+    producer.produceFirmwareUpgrade();
+    EXPECT_TRUE(rows().isEmpty());
+    producer.produceFirmwareUpgrade();
+    EXPECT_EQ(dialogs->askedTexts().back(), QStringLiteral("请确认开始固件升级:[屏20]？"));
+    EXPECT_EQ(rows(), QStringList{"10|20|0|223|固件升级|固件升级|屏20|BX-GP000020"});
+    EXPECT_EQ(maxTransNo(), 11);
+}
+
+TEST_F(ProducerTest, SendProgramsQueuesPendingProgramsOfOnlineDisplaysOnly)
+{
+    addProgram(1, 1, 2, QStringLiteral("乙"), 5);
+    addProgram(2, 2, 1, QStringLiteral("甲"), 5);
+    addProgram(3, 3, 3, QStringLiteral("交过"), 5, QStringLiteral("已提交"));
+    addProgram(4, 4, 1, QStringLiteral("离线的"), 19);
+    tree.setChecked(19, true);
+    setMaxTransNo(0);
+    producer.sendPrograms();
+    EXPECT_TRUE(dialogs->asked().isEmpty()) << "an empty task table asks no clear-first question";
+    EXPECT_EQ(confirmCaptions.back(), QStringLiteral("发送节目"));
+    EXPECT_EQ(rows(), (QStringList{"1|5|2|250|发送节目|甲|屏5|BX-GP000005", "2|5|1|250|发送节目|乙|屏5|BX-GP000005"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("屏:BX-GP000019不在线，不发送节目.")));
+    // Display 20 is online without programs to send: no row, but its queue is woken.
+    EXPECT_EQ(pool.count(), 2);
+    EXPECT_EQ(maxTransNo(), 3);
+}
+
+TEST_F(ProducerTest, SendProgramsOffersToClearTheTaskTableFirst)
+{
+    addProgram(1, 1, 1, QStringLiteral("甲"), 5);
+    TaskTable(db()).InsertTask({77, 20, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏20"),
+                                QStringLiteral("BX-GP000020"), 243, 0});
+    struct Case
+    {
+        const char *name;
+        std::vector<int> answers;
+        int rowsLeft;
+    };
+    for (const Case &c : {Case{"keep", {DialogService::No}, 2}, Case{"clear, then think again", {DialogService::Yes, DialogService::No}, 2},
+                          Case{"clear", {DialogService::Yes, DialogService::Yes}, 1}}) {
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist WHERE PI_CMD=250"));
+        dialogs->clear();
+        for (int answer : c.answers)
+            dialogs->answerNext(answer);
+        producer.sendPrograms();
+        EXPECT_EQ(dialogs->asked().front().caption, QStringLiteral("提示")) << c.name;
+        EXPECT_EQ(dialogs->askedTexts().front(), QStringLiteral("是否自动清空当前任务列表？")) << c.name;
+        if (c.answers.front() == DialogService::Yes) {
+            EXPECT_EQ(dialogs->askedTexts().at(1), QStringLiteral("请确认清空当前发送任务？")) << c.name;
+        }
+        EXPECT_EQ(rows().size(), c.rowsLeft) << c.name;
+    }
+}
+
+TEST_F(ProducerTest, SendProgramToCheckedDisplaysIgnoresHighlightAndUnchecks)
+{
+    tree.highlight(19);
+    tree.setChecked(20, false);
+    setMaxTransNo(0);
+    producer.sendProgramToCheckedDisplays(8, QStringLiteral("节目八"));
+    EXPECT_EQ(confirmNames.back(), (QStringList{"屏5", "屏19"}));
+    EXPECT_EQ(rows(), QStringList{"1|5|8|250|发送节目|节目八|屏5|BX-GP000005"});
+    EXPECT_FALSE(tree.node(5).checked);
+    EXPECT_EQ(maxTransNo(), 2);
+}
+
+TEST_F(ProducerTest, A201stQueueIsRefusedWithoutWritingASlot)
+{
+    settings.threadSendCount = 1;
+    for (int id = 0; id < SendThreadPool::kSlots; ++id)
+        ASSERT_EQ(pool.QueueThreadFor(id, QStringLiteral("屏%1").arg(id)), id);
+    EXPECT_EQ(pool.QueueThreadFor(SendThreadPool::kSlots, QStringLiteral("多余屏")), -1);
+    EXPECT_EQ(pool.QueueThreadFor(7, QStringLiteral("屏7")), 7) << "existing queues are still found";
+    EXPECT_EQ(pool.count(), SendThreadPool::kSlots);
+    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("屏[多余屏]:发送队列已满")));
+    pool.StartMarkedQueues();
+    EXPECT_EQ(log.count(QStringLiteral("队列[199]:启动发送任务成功")), 1);
+    EXPECT_FALSE(log.anyStartsWith(QStringLiteral("队列[-1]")));
+}
+
+} // namespace

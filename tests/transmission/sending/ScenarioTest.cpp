@@ -1,0 +1,246 @@
+#include "GatewaySimulatorProcess.h"
+#include "ProducerHarness.h"
+#include "QtPrinters.h"
+#include "ScriptedDialogService.h"
+
+#include "common/ProcessState.h"
+#include "data/Parameters.h"
+#include "data/SqlStatement.h"
+#include "transmission/sending/StatusRefresh.h"
+#include "transmission/sending/TaskTable.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A gateway simulator with a frame log, and a producer whose settings point at it.
+class Scenario : public ProducerHarness
+{
+public:
+    explicit Scenario(const QStringList &arguments)
+        : ProducerHarness(0)
+        , gateway(withLog(arguments))
+    {
+        settings.serverPort = gateway.port();
+        addDisplay(5, QStringLiteral("屏A"), QStringLiteral("BX-GP000005"));
+        addDisplay(19, QStringLiteral("屏B"), QStringLiteral("BX-GP000019"));
+        tree.add(5, QStringLiteral("屏A"), QStringLiteral("BX-GP000005"));
+        tree.add(19, QStringLiteral("屏B"), QStringLiteral("BX-GP000019"));
+        GetParamValue(db(), kMaxTransNo);
+        SetParamValue(db(), kMaxTransNo, 0);
+    }
+
+    QString frameLog() const { return database.folder().filePath(QStringLiteral("frames.log")); }
+    QString stateDir() const { return database.folder().filePath(QStringLiteral("state")); }
+
+    // command/transaction/number of every frame the gateway received, in order.
+    QStringList frames() const
+    {
+        QFile file(frameLog());
+        QStringList result;
+        if (!file.open(QIODevice::ReadOnly))
+            return result;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QJsonObject frame = QJsonDocument::fromJson(line).object();
+            if (!frame.isEmpty())
+                result.append(QStringLiteral("%1/%2/%3")
+                                  .arg(frame.value(QStringLiteral("command")).toInt())
+                                  .arg(frame.value(QStringLiteral("transaction")).toInt())
+                                  .arg(frame.value(QStringLiteral("number")).toString()));
+        }
+        return result;
+    }
+
+    QStringList taskStates() const
+    {
+        return column(QStringLiteral("SELECT CMDID || '|' || SubmitState || '|' || SendState || '|' || "
+                                     "(CASE WHEN SendDate IS NULL OR SendDate='' THEN 'no date' ELSE 'dated' END) "
+                                     "FROM TabTasklist ORDER BY rid"));
+    }
+
+    bool allSettled(int rows) const
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendDate IS NOT NULL AND SendDate<>''")) == rows;
+    }
+
+    GatewaySimulatorProcess gateway;
+    ScriptedDialogService::Installed dialogs;
+
+private:
+    QStringList withLog(QStringList arguments) const
+    {
+        arguments << QStringLiteral("--log") << frameLog() << QStringLiteral("--state-dir") << stateDir();
+        return arguments;
+    }
+};
+
+TEST(SendingScenario, PowerOnForTwoDisplaysIsSubmittedAndLogged)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    SetParamValue(s.db(), kMaxTransNo, 40);
+    s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2); })) << qPrintable(s.log.lines().join('\n'));
+    EXPECT_EQ(s.taskStates(), (QStringList{"41|已提交|未接收|dated", "42|已提交|未接收|dated"}));
+    EXPECT_EQ(s.frames(), (QStringList{"248/41/BX-GP000005", "248/42/BX-GP000019"}));
+    EXPECT_EQ(s.column(QStringLiteral("SELECT DI_ID || '|' || PI_ID || '|' || PI_Single || '|' || DI_Name || '|' || PI_Matter "
+                                      "|| '|' || Result || '|' || Remark FROM Tab_SendLog ORDER BY DI_ID")),
+              (QStringList{"5|0|0|屏A|开电|成功|未上传", "19|0|0|屏B|开电|成功|未上传"}));
+    for (const char *line : {"队列[0]:启动发送任务成功", "  开始强制开电(屏A)", "成功:(屏A):开电 ", "成功:(屏B):开电 "})
+        EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.log.contains(QString::fromUtf8(line)); }, 5000)) << line;
+}
+
+TEST(SendingScenario, ProgramsGoFirstAndCarryTheStoredPage)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    s.addProgram(1, 3, 2, QStringLiteral("乙"), 5);
+    s.addProgram(2, 4, 1, QStringLiteral("甲"), 5);
+    s.tree.setChecked(19, false);
+    s.settings.repeatCountFailed = 2; // the command goes out on the second pass of the wake-up
+    // A command already waiting in the queue goes out only after the programs.
+    TaskTable(s.db()).InsertTask({900, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"),
+                                  QStringLiteral("BX-GP000005"), 243, 0});
+    s.dialogs->answerNext(DialogService::No); // keep the waiting command
+    s.producer.sendPrograms();
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(3); })) << qPrintable(s.log.lines().join('\n'));
+    EXPECT_EQ(s.frames(), (QStringList{"250/1/BX-GP000005", "250/2/BX-GP000005", "243/900/BX-GP000005"}));
+    EXPECT_EQ(s.column(QStringLiteral("SELECT PI_ID || '|' || PA_SubmitState FROM Tab_ProgramAttach ORDER BY PI_ID")),
+              (QStringList{"1|已提交", "2|已提交"}));
+    EXPECT_EQ(s.column(QStringLiteral("SELECT PI_Single || '|' || PI_Matter FROM Tab_SendLog WHERE PI_ID>0 ORDER BY PI_ID")),
+              (QStringList{"3|乙", "4|甲"}));
+    EXPECT_TRUE(s.log.contains(QStringLiteral("成功:提交节目编号:4 名称:甲 数量:1 (屏A) ")));
+
+    const QImage page(QDir(s.stateDir()).filePath(QStringLiteral("BX-GP000005.png")));
+    ASSERT_EQ(page.size(), QSize(160, 112));
+    const QImage expected = SendingFixture::samplePage();
+    for (const QPoint point : {QPoint(0, 0), QPoint(39, 19), QPoint(90, 70), QPoint(60, 50), QPoint(159, 111)})
+        EXPECT_EQ(page.pixel(point), expected.pixel(point)) << point.x() << "," << point.y();
+    QFile state(QDir(s.stateDir()).filePath(QStringLiteral("BX-GP000005.json")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(state.readAll()).object();
+    EXPECT_EQ(json.value(QStringLiteral("playList")).toVariant().toList(), (QVariantList{0, 1}));
+}
+
+TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
+{
+    struct Case
+    {
+        const char *fault;
+        const char *clientLine;
+    };
+    for (const Case &c : {Case{"refuse", "连接设备失败:"}, Case{"silent", "发送接收数据失败: 错误信息:"}, Case{"bad-ack", nullptr}}) {
+        Scenario s({QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
+        ASSERT_TRUE(s.gateway.started()) << c.fault;
+        s.tree.setChecked(19, false);
+        s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+        ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(1); }, 30000)) << c.fault;
+        EXPECT_EQ(s.taskStates(), QStringList{"1|未提交|未接收|dated"}) << c.fault;
+        EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_SendLog")), 0) << c.fault;
+        EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.log.contains(QStringLiteral("  开电 失败,屏A ")); }, 5000)) << c.fault;
+        EXPECT_TRUE(s.log.contains(QStringLiteral("失败:(屏A):开电 "))) << c.fault;
+        if (c.clientLine) {
+            EXPECT_TRUE(s.log.anyStartsWith(QString::fromUtf8(c.clientLine))) << c.fault;
+        }
+    }
+}
+
+TEST(SendingScenario, ReceiveResultRefreshMarksEveryRowOfAReportedNumber)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started());
+    s.tree.setChecked(19, false);
+    SetParamValue(s.db(), kMaxTransNo, 6);
+    s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(1); }));
+    // A row of another display that happens to carry the same number, and one the gateway never saw.
+    TaskTable(s.db()).InsertTask({7, 19, QStringLiteral("发送节目"), QStringLiteral("节目"), QStringLiteral("屏B"),
+                                  QStringLiteral("BX-GP000019"), 250, 3});
+    TaskTable(s.db()).InsertTask({8, 19, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏B"),
+                                  QStringLiteral("BX-GP000019"), 243, 0});
+    QMap<int, QString> panels;
+    bool busy = false;
+    int refreshes = 0;
+    StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
+                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [&] { ++refreshes; },
+                           [&] { return busy; }, [&](bool on) { busy = on; }},
+                          [&] { return s.settings; });
+    refresh.refreshSendResults();
+    EXPECT_EQ(s.column(QStringLiteral("SELECT CMDID || '|' || SubmitState || '|' || SendState FROM TabTasklist ORDER BY rid")),
+              (QStringList{"7|已提交|已接收", "7|已提交|已接收", "8|未提交|未接收"}));
+    EXPECT_TRUE(panels.value(3).startsWith(QStringLiteral("接收总数:1 (刷新时间)"))) << qPrintable(panels.value(3));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(busy);
+    EXPECT_TRUE(s.log.contains(QStringLiteral("完成刷新接收结果.")));
+
+    busy = true;
+    SqlStatement::execute(s.db(), QStringLiteral("UPDATE TabTasklist SET SendState='未接收'"));
+    refresh.refreshSendResults();
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendState='已接收'")), 0)
+        << "a busy refresh does nothing";
+}
+
+TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)
+{
+    Scenario s({QStringLiteral("--online"), QStringLiteral("BX-GP000019,UNKNOWN0001")});
+    ASSERT_TRUE(s.gateway.started());
+    s.tree.node(5).checked = false;
+    QMap<int, QString> panels;
+    bool busy = false;
+    StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
+                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
+                           [&] { return busy; }, [&](bool on) { busy = on; }},
+                          [&] { return s.settings; });
+    busy = true; // the online refresh does not look at the flag
+    refresh.refreshOnline(s.tree);
+    EXPECT_FALSE(busy);
+    EXPECT_FALSE(s.tree.node(5).online);
+    EXPECT_TRUE(s.tree.node(19).online);
+    EXPECT_FALSE(s.tree.node(5).checked) << "check states are kept";
+    EXPECT_TRUE(s.tree.node(19).checked);
+    EXPECT_TRUE(s.log.contains(QStringLiteral("UNKNOWN0001")));
+    EXPECT_FALSE(s.log.contains(QStringLiteral("BX-GP000019")));
+    EXPECT_TRUE(panels.value(2).startsWith(QStringLiteral("在线总数:1  脱机总数:1 (刷新时间): "))) << qPrintable(panels.value(2));
+    EXPECT_EQ(s.log.lines().first(), QStringLiteral("正在刷新LED在线信息..."));
+    EXPECT_EQ(s.log.lines().last(), QStringLiteral("完成刷新LED在线信息."));
+}
+
+TEST(SendingScenario, OnlineRefreshWithoutGatewayShowsEveryDisplayOffline)
+{
+    Scenario s({QStringLiteral("--fault"), QStringLiteral("refuse")});
+    ASSERT_TRUE(s.gateway.started());
+    QMap<int, QString> panels;
+    bool busy = false;
+    StatusRefresh refresh({[&](const QString &line) { s.log.add(line); }, [&](const QString &line) { s.log.add(line); },
+                           [&](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
+                           [&] { return busy; }, [&](bool on) { busy = on; }},
+                          [&] { return s.settings; });
+    refresh.refreshOnline(s.tree);
+    EXPECT_EQ(s.tree.onlineCount(), 0);
+    EXPECT_TRUE(panels.value(2).startsWith(QStringLiteral("在线总数:0  脱机总数:2"))) << qPrintable(panels.value(2));
+    EXPECT_TRUE(s.log.anyStartsWith(QStringLiteral("连接设备失败:")));
+}
+
+TEST(SendingScenario, ExitDuringASilentGatewayEndsPromptly)
+{
+    Scenario s({QStringLiteral("--fault"), QStringLiteral("silent")});
+    ASSERT_TRUE(s.gateway.started());
+    s.settings.sendWaitMs = 200;
+    s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return !s.frames().isEmpty(); }));
+    QElapsedTimer timer;
+    timer.start();
+    ProcessState::instance().shutdown.store(true);
+    s.pool.TerminateAll();
+    EXPECT_LT(timer.elapsed(), 2000 + s.settings.sendWaitMs);
+    EXPECT_EQ(s.column(QStringLiteral("SELECT SubmitState FROM TabTasklist")), (QStringList{"未提交", "未提交"}));
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "QtPrinters.h"
+#include "ScriptedDialogService.h"
+#include "TestDatabase.h"
+
+#include "app/TfrmMain.h"
+#include "data/SqlStatement.h"
+#include "displays/ui/DisplayTree.h"
+#include "gui/grid/ListGrid.h"
+#include "transmission/sending/TaskTable.h"
+#include "transmission/ui/TaskListPage.h"
+#include "transmission/ui/Tfrm_confirm.h"
+#include "transmission/ui/TransmissionAttach.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Tfrm_confirm, ListsTheDisplaysUnderTheActionCaption)
+{
+    struct Case
+    {
+        const char *button;
+        int result;
+    };
+    for (const Case &c : {Case{"btn_confirm", QDialog::Accepted}, Case{"btn_cancel", QDialog::Rejected}}) {
+        Tfrm_confirm dialog;
+        dialog.prepare(QStringLiteral("开电"), {QStringLiteral("屏A"), QStringLiteral("O'Brien")});
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("请确认对以下显示屏操作：开电"));
+        EXPECT_EQ(dialog.memo()->toPlainText(), QStringLiteral("屏A\nO'Brien"));
+        dialog.prepare(QStringLiteral("校时"), {});
+        EXPECT_TRUE(dialog.memo()->toPlainText().isEmpty()) << "the memo is emptied first";
+        dialog.show();
+        dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(dialog.result(), c.result) << c.button;
+    }
+}
+
+class TaskListTest : public ::testing::Test
+{
+protected:
+    void addTask(int cmdId, const QString &cmdStr)
+    {
+        TaskTable(database.db()).InsertTask({cmdId, 5, cmdStr, cmdStr, QStringLiteral("屏A"), QStringLiteral("BX-1"), 243, 0});
+    }
+
+    TestDatabase database;
+    ScriptedDialogService::Installed dialogs;
+};
+
+TEST_F(TaskListTest, GridShowsEveryTaskRowInRowOrder)
+{
+    TaskListPage page;
+    EXPECT_EQ(page.objectName(), QStringLiteral("TabSheet2"));
+    EXPECT_EQ(page.grid()->objectName(), QStringLiteral("grd_tasklist"));
+    EXPECT_TRUE(page.grid()->layoutFilePath().endsWith(QStringLiteral("grd_tasklist_sel.txt")));
+    page.RefreshTaskGrid();
+    EXPECT_EQ(page.grid()->rowCount(), 0);
+    addTask(3, QStringLiteral("校时"));
+    addTask(4, QStringLiteral("开电"));
+    page.RefreshTaskGrid();
+    ASSERT_EQ(page.grid()->rowCount(), 2);
+    page.grid()->setCurrentRow(1);
+    EXPECT_EQ(page.grid()->currentText(QStringLiteral("PI_CMDSTR")), QStringLiteral("开电"));
+    EXPECT_EQ(page.grid()->currentText(QStringLiteral("SubmitState")), QStringLiteral("未提交"));
+}
+
+TEST_F(TaskListTest, AttachShowsTheTaskPageAndClearsAllAfterConfirmation)
+{
+    TfrmMain window;
+    DisplayTree tree;
+    TransmissionAttach attach(window, tree);
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pgc_main"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(pages->indexOf(attach.taskListPage())), QStringLiteral("当前任务"));
+    for (const char *hidden : {"mu_delallprogram", "mu_updateplaylist", "mu_refreshonlin"})
+        EXPECT_NE(window.findChild<QAction *>(QString::fromLatin1(hidden)), nullptr) << hidden;
+
+    addTask(1, QStringLiteral("校时"));
+    window.hooks().refreshTaskList();
+    EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
+    dialogs->answerNext(DialogService::No);
+    attach.taskListPage()->clearAllAction()->trigger();
+    EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
+    attach.taskListPage()->clearAllAction()->trigger();
+    EXPECT_EQ(dialogs->askedTexts(), (QStringList{"请确认清空当前发送任务？", "请确认清空当前发送任务？"}));
+    EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 0);
+    EXPECT_EQ(TaskTable(database.db()).RowCount(), 0);
+}
+
+} // namespace
