@@ -1,0 +1,51 @@
+#include "CommandLine.h"
+
+#include "common/AppError.h"
+
+namespace {
+const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all")};
+}
+
+CommandLine::CommandLine(const QStringList &arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (!argument.startsWith(QLatin1String("--"))) {
+            m_words << argument;
+            continue;
+        }
+        const QString name = argument.mid(2);
+        if (kFlags.contains(name)) {
+            m_flags.insert(name);
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            throw AppError(QStringLiteral("参数 ") + argument + QStringLiteral(" 缺少取值"));
+        m_options[name] << arguments[++i];
+    }
+}
+
+QString CommandLine::required(const QString &name) const
+{
+    if (!has(name))
+        throw AppError(QStringLiteral("缺少参数 --") + name);
+    return value(name);
+}
+
+QString CommandLine::requiredWord(int index, const QString &what) const
+{
+    if (index >= wordCount())
+        throw AppError(QStringLiteral("缺少") + what);
+    return word(index);
+}
+
+int CommandLine::number(const QString &name, int fallback) const
+{
+    if (!has(name))
+        return fallback;
+    bool ok = false;
+    const int result = value(name).toInt(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("参数 --") + name + QStringLiteral(" 不是整数：") + value(name));
+    return result;
+}

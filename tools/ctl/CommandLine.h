@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+// The words and options of one marqueelinkctl call: "--json" and "--all" stand alone, every other
+// "--name" takes the next argument as its value and may be repeated.
+class CommandLine final
+{
+public:
+    explicit CommandLine(const QStringList &arguments);
+
+    QString word(int index) const { return m_words.value(index); }
+    int wordCount() const { return static_cast<int>(m_words.size()); }
+    bool flag(const QString &name) const { return m_flags.contains(name); }
+    bool has(const QString &name) const { return m_options.contains(name); }
+    QString value(const QString &name) const { return m_options.value(name).value(0); }
+    QStringList values(const QString &name) const { return m_options.value(name); }
+    // The option's value; throws AppError when it is missing.
+    QString required(const QString &name) const;
+    // The word at index; throws AppError naming what is missing.
+    QString requiredWord(int index, const QString &what) const;
+    // The option as a whole number; throws AppError when it is not one.
+    int number(const QString &name, int fallback) const;
+
+private:
+    QStringList m_words;
+    QMap<QString, QStringList> m_options;
+    QSet<QString> m_flags;
+};
