@@ -3,7 +3,7 @@
 #include "common/AppError.h"
 
 namespace {
-const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all")};
+const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose")};
 }
 
 CommandLine::CommandLine(const QStringList &arguments)

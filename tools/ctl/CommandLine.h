@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QStringList>
 
-// The words and options of one marqueelinkctl call: "--json" and "--all" stand alone, every other
+// The words and options of one marqueelinkctl call: "--json", "--all" and "--verbose" stand alone, every other
 // "--name" takes the next argument as its value and may be repeated.
 class CommandLine final
 {

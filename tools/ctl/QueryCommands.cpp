@@ -72,10 +72,15 @@ int QueryCommands::tasks(const CommandLine &line)
     }
     if (line.wordCount() > 1)
         throw AppError(QStringLiteral("未知操作：tasks ") + line.word(1));
+    printTaskList(json(line));
+    return 0;
+}
+
+void QueryCommands::printTaskList(bool json)
+{
     SqlStatement statement(Database::local(), QStringLiteral("SELECT * FROM TabTasklist ORDER BY rid"));
     statement.exec();
-    Listing::fromStatement(statement).print(json(line));
-    return 0;
+    Listing::fromStatement(statement).print(json);
 }
 
 int QueryCommands::sendLog(const CommandLine &line)

@@ -9,4 +9,6 @@ public:
     static int tasks(const CommandLine &line);
     static int sendLog(const CommandLine &line);
     static int userLog(const CommandLine &line);
+    // Every task row, as the task list shows them.
+    static void printTaskList(bool json);
 };

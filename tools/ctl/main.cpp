@@ -3,6 +3,7 @@
 #include "GroupCommands.h"
 #include "InitDbCommand.h"
 #include "QueryCommands.h"
+#include "SendCommands.h"
 #include "SignIn.h"
 
 #include "common/AppError.h"
@@ -22,7 +23,10 @@ const char kUsage[] =
     "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
     "  displays | display add|edit|delete ...\n"
     "  groups | group add|rename|delete ...\n"
-    "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n";
+    "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
+    "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
+    "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
+    "  online | results\n";
 
 using Command = std::function<int(const CommandLine &)>;
 
@@ -44,6 +48,12 @@ Command commandFor(const CommandLine &line)
         return QueryCommands::sendLog;
     if (name == QLatin1String("userlog") && single)
         return QueryCommands::userLog;
+    if (name == QLatin1String("send"))
+        return SendCommands::send;
+    if (name == QLatin1String("online") && single)
+        return SendCommands::online;
+    if (name == QLatin1String("results") && single)
+        return SendCommands::results;
     return {};
 }
 
