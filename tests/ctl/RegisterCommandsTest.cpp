@@ -1,70 +1,11 @@
-#include "CtlProcess.h"
-
-#include "TempProgramFolder.h"
-
-#include <gtest/gtest.h>
+#include "CtlDatabase.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
-const QString kPassword = QStringLiteral("secret");
-
-// A fresh program folder with a new database whose operator admin has kPassword.
-class CtlRegisterTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        CtlProcess creator(folder.path());
-        creator.setVariable(QStringLiteral("MARQUEELINK_ADMIN_PASSWORD"), kPassword);
-        const CtlOutcome created = creator.run({QStringLiteral("init-db")});
-        ASSERT_EQ(created.status, 0) << created.err.toStdString();
-        ctlProcess.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), kPassword);
-    }
-
-    // Runs a command as admin.
-    CtlOutcome ctl(QStringList arguments) const
-    {
-        arguments << QStringLiteral("--user") << QStringLiteral("admin");
-        return ctlProcess.run(arguments);
-    }
-
-    QJsonArray listing(const QStringList &arguments) const
-    {
-        const CtlOutcome outcome = ctl(arguments + QStringList{QStringLiteral("--json")});
-        EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
-        return QJsonDocument::fromJson(outcome.out.toUtf8()).array();
-    }
-
-    void expectSuccess(const QStringList &arguments) const
-    {
-        const CtlOutcome outcome = ctl(arguments);
-        ASSERT_EQ(outcome.status, 0) << arguments.join(' ').toStdString() << ": " << outcome.err.toStdString();
-    }
-
-    void expectFailure(const QStringList &arguments, const QString &message) const
-    {
-        const CtlOutcome outcome = ctl(arguments);
-        EXPECT_EQ(outcome.status, 1) << arguments.join(' ').toStdString();
-        EXPECT_EQ(outcome.err.trimmed(), message) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
-    }
-
-    TempProgramFolder folder;
-    CtlProcess ctlProcess{folder.path()};
-};
-
-QStringList column(const QJsonArray &rows, const QString &key)
-{
-    QStringList values;
-    for (const QJsonValue &row : rows)
-        values << row.toObject().value(key).toString();
-    return values;
-}
+using CtlRegisterTest = CtlDatabase;
 
 TEST_F(CtlRegisterTest, SignInIsCheckedAsTheLoginWindowChecksIt)
 {
