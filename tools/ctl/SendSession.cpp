@@ -95,7 +95,7 @@ int SendSession::waitForResults(int timeoutSeconds)
 {
     QTextStream out(stdout);
     QSet<int> printed;
-    QDeadlineTimer deadline(std::chrono::seconds(timeoutSeconds));
+    const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     int asleepPolls = 0;
     for (;;) {
         const std::vector<TaskState> tasks = tasksAfter(m_lastRidBefore);
