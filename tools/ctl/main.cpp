@@ -2,6 +2,7 @@
 #include "DisplayCommands.h"
 #include "GroupCommands.h"
 #include "InitDbCommand.h"
+#include "ProgramCommands.h"
 #include "QueryCommands.h"
 #include "SendCommands.h"
 #include "SignIn.h"
@@ -23,6 +24,7 @@ const char kUsage[] =
     "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
     "  displays | display add|edit|delete ...\n"
     "  groups | group add|rename|delete ...\n"
+    "  programs | program recycle|restore|purge 节目编号\n"
     "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
@@ -42,6 +44,10 @@ Command commandFor(const CommandLine &line)
         return GroupCommands::list;
     if (name == QLatin1String("group"))
         return GroupCommands::run;
+    if (name == QLatin1String("programs") && single)
+        return ProgramCommands::list;
+    if (name == QLatin1String("program"))
+        return ProgramCommands::run;
     if (name == QLatin1String("tasks"))
         return QueryCommands::tasks;
     if (name == QLatin1String("sendlog") && single)
