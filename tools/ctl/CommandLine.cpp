@@ -49,3 +49,16 @@ int CommandLine::number(const QString &name, int fallback) const
         throw AppError(QStringLiteral("参数 --") + name + QStringLiteral(" 不是整数：") + value(name));
     return result;
 }
+
+int CommandLine::runAction(const std::vector<std::pair<QString, Action>> &actions) const
+{
+    QStringList names;
+    for (const auto &[name, action] : actions) {
+        if (word(1) == name)
+            return action(*this);
+        names << name;
+    }
+    if (wordCount() < 2)
+        throw AppError(QStringLiteral("缺少操作：") + names.join(QStringLiteral("、")));
+    throw AppError(QStringLiteral("未知操作：") + word(0) + QLatin1Char(' ') + word(1));
+}

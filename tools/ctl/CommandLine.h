@@ -4,6 +4,10 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 // The words and options of one marqueelinkctl call: "--json", "--all" and "--verbose" stand alone, every other
 // "--name" takes the next argument as its value and may be repeated.
 class CommandLine final
@@ -23,6 +27,11 @@ public:
     QString requiredWord(int index, const QString &what) const;
     // The option as a whole number; throws AppError when it is not one.
     int number(const QString &name, int fallback) const;
+
+    using Action = std::function<int(const CommandLine &)>;
+    // Runs the action named by the second word of a command group ("display add", ...); throws
+    // AppError when the word names none of them.
+    int runAction(const std::vector<std::pair<QString, Action>> &actions) const;
 
 private:
     QStringList m_words;

@@ -62,14 +62,7 @@ int DisplayCommands::list(const CommandLine &line)
 
 int DisplayCommands::run(const CommandLine &line)
 {
-    const QString action = line.requiredWord(1, QStringLiteral("操作：add、edit 或 delete"));
-    if (action == QLatin1String("add"))
-        return add(line);
-    if (action == QLatin1String("edit"))
-        return edit(line);
-    if (action == QLatin1String("delete"))
-        return remove(line);
-    throw AppError(QStringLiteral("未知操作：display ") + action);
+    return line.runAction({{QStringLiteral("add"), add}, {QStringLiteral("edit"), edit}, {QStringLiteral("delete"), remove}});
 }
 
 int DisplayCommands::add(const CommandLine &line)

@@ -36,14 +36,7 @@ int GroupCommands::list(const CommandLine &line)
 
 int GroupCommands::run(const CommandLine &line)
 {
-    const QString action = line.requiredWord(1, QStringLiteral("操作：add、rename 或 delete"));
-    if (action == QLatin1String("add"))
-        return add(line);
-    if (action == QLatin1String("rename"))
-        return rename(line);
-    if (action == QLatin1String("delete"))
-        return remove(line);
-    throw AppError(QStringLiteral("未知操作：group ") + action);
+    return line.runAction({{QStringLiteral("add"), add}, {QStringLiteral("rename"), rename}, {QStringLiteral("delete"), remove}});
 }
 
 int GroupCommands::add(const CommandLine &line)

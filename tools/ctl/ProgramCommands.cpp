@@ -52,14 +52,9 @@ int ProgramCommands::list(const CommandLine &line)
 
 int ProgramCommands::run(const CommandLine &line)
 {
-    const QString action = line.requiredWord(1, QStringLiteral("操作：recycle、restore 或 purge"));
-    if (action == QLatin1String("recycle"))
-        return recycle(programIdOf(line));
-    if (action == QLatin1String("restore"))
-        return restore(programIdOf(line));
-    if (action == QLatin1String("purge"))
-        return purge(programIdOf(line));
-    throw AppError(QStringLiteral("未知操作：program ") + action);
+    return line.runAction({{QStringLiteral("recycle"), [](const CommandLine &l) { return recycle(programIdOf(l)); }},
+                           {QStringLiteral("restore"), [](const CommandLine &l) { return restore(programIdOf(l)); }},
+                           {QStringLiteral("purge"), [](const CommandLine &l) { return purge(programIdOf(l)); }}});
 }
 
 int ProgramCommands::recycle(int programId)
