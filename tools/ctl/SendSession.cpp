@@ -40,7 +40,7 @@ std::function<void(const QString &)> errorLine(bool enabled)
 
 int lastRid()
 {
-    SqlStatement statement(Database::local(), QStringLiteral("SELECT MAX(rid) AS last FROM TabTasklist"));
+    SqlStatement statement(Database::local(), QStringLiteral("SELECT MAX(rid) FROM TabTasklist"));
     statement.exec();
     return statement.next() ? statement.value(0).toInt() : 0;
 }
