@@ -130,7 +130,7 @@ TEST_F(CtlRegisterTest, GroupsAreAddedRenamedAndDeleted)
 
 TEST_F(CtlRegisterTest, QueriesCheckTheirDatesAndExportTheOperationLog)
 {
-    expectFailure({"sendlog", "--from", "2026-13-01"}, "从：不允许为空！");
+    expectFailure({"sendlog", "--from", "2026-13-01"}, "从(B)：不允许为空！");
     expectFailure({"userlog", "--to", "yesterday"}, "至：不允许为空！");
     expectFailure({"tasks", "purge"}, "未知操作：tasks purge");
     EXPECT_TRUE(listing({"sendlog", "--from", "2026-01-01", "--to", "2026-12-31"}).isEmpty());

@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QTextStream>
 
 namespace {
 
@@ -50,12 +49,10 @@ const TaskCommand &commandNamed(const QString &word)
     throw AppError(QStringLiteral("未知发送命令：") + word);
 }
 
-// The gateway's messages go to standard error; the last one says why it did not answer.
+// The answer; when the gateway gave none, the client's last message says why.
 template <typename Answer>
 Answer answered(Answer answer)
 {
-    for (const QString &message : answer.messages)
-        QTextStream(stderr) << message << '\n';
     if (!answer.answered)
         throw AppError(answer.messages.isEmpty() ? QStringLiteral("网关无应答！") : answer.messages.last());
     return answer;

@@ -8,9 +8,8 @@
 #include "SignIn.h"
 
 #include "common/AppError.h"
-#include "common/FontMapping.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <functional>
@@ -81,11 +80,7 @@ int run(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
-    // Program pages are drawn with fonts, so the process needs a (screenless) GUI application.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    FontMapping::install();
+    QCoreApplication app(argc, argv);
     try {
         return run(app.arguments().mid(1));
     } catch (const AppError &e) {
