@@ -54,9 +54,9 @@ protected:
     GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile}};
 };
 
-TEST_F(CtlSendTest, PowerOnAGroupIsAcknowledgedAndThenReceived)
+TEST_F(CtlSendTest, PowerOnTwoDisplaysIsAcknowledgedAndThenReceived)
 {
-    const CtlOutcome sent = ctl({"send", "poweron", "--group", "北区"});
+    const CtlOutcome sent = ctl({"send", "poweron", "--display", "甲", "乙"});
     ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
     EXPECT_EQ(sent.out, QStringLiteral("已提交\t甲\tBX-GP000001\t开电\n已提交\t乙\tBX-GP000002\t开电\n"));
     EXPECT_EQ(loggedFrames(), (QStringList{"BX-GP000001:248", "BX-GP000002:248"}));
@@ -71,6 +71,16 @@ TEST_F(CtlSendTest, PowerOnAGroupIsAcknowledgedAndThenReceived)
 
     expectSuccess({"tasks", "clear"});
     EXPECT_TRUE(listing({"tasks"}).isEmpty());
+}
+
+TEST_F(CtlSendTest, AGroupTakesTheDisplaysOfItsSubgroups)
+{
+    expectSuccess({"group", "add", "北门区", "--parent", "北区"});
+    expectSuccess({"display", "edit", "乙", "--group", "北门区"});
+    const CtlOutcome sent = ctl({"send", "timesync", "--group", "北区"});
+    ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_EQ(loggedFrames(), (QStringList{"BX-GP000001:243", "BX-GP000002:243"}));
+    EXPECT_EQ(column(listing({"tasks"}), "PI_CMDSTR"), (QStringList{"校时", "校时"}));
 }
 
 TEST_F(CtlSendTest, OnlineListsWhatTheGatewayReports)
@@ -97,6 +107,7 @@ TEST_F(CtlSendTest, TargetsAreCheckedBeforeAnythingIsQueued)
     };
     const Case cases[] = {
         {{"send", "poweron", "--display", "丙"}, "当前显示屏[丙]不存在！"},
+        {{"send", "poweron", "--display", "甲", "丙", "--timeout", "5"}, "当前显示屏[丙]不存在！"},
         {{"send", "poweron", "--group", "南区"}, "分组[南区]不存在！"},
         {{"send", "poweron"}, "请先选中显示屏，再操作！（--display、--group 或 --all）"},
         {{"send", "dance", "--all"}, "未知发送命令：dance"},

@@ -4,6 +4,7 @@
 
 namespace {
 const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose")};
+const QSet<QString> kListed{QStringLiteral("display")};
 }
 
 CommandLine::CommandLine(const QStringList &arguments)
@@ -22,6 +23,9 @@ CommandLine::CommandLine(const QStringList &arguments)
         if (i + 1 >= arguments.size())
             throw AppError(QStringLiteral("参数 ") + argument + QStringLiteral(" 缺少取值"));
         m_options[name] << arguments[++i];
+        // "--display A B C": every following argument up to the next option names one more display.
+        while (kListed.contains(name) && i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+            m_options[name] << arguments[++i];
     }
 }
 

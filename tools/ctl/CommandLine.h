@@ -8,8 +8,9 @@
 #include <utility>
 #include <vector>
 
-// The words and options of one marqueelinkctl call: "--json", "--all" and "--verbose" stand alone, every other
-// "--name" takes the next argument as its value and may be repeated.
+// The words and options of one marqueelinkctl call: "--json", "--all" and "--verbose" stand alone,
+// "--display" takes every following argument up to the next option, every other "--name" takes the
+// next argument as its value; options may be repeated.
 class CommandLine final
 {
 public:
