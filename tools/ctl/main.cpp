@@ -1,55 +1,79 @@
+#include "CommandLine.h"
+#include "DisplayCommands.h"
+#include "GroupCommands.h"
+#include "InitDbCommand.h"
+#include "ProgramCommands.h"
+#include "QueryCommands.h"
+#include "SendCommands.h"
+#include "SignIn.h"
+
 #include "common/AppError.h"
-#include "common/Settings.h"
-#include "data/Database.h"
-#include "users/DatabaseCreator.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstdio>
-#include <termios.h>
-#include <unistd.h>
+#include <functional>
 
 namespace {
 
-// The administrator password: from MARQUEELINK_ADMIN_PASSWORD, else one line of standard input
-// (not echoed when it is a terminal).
-QString adminPassword()
+constexpr int kUsageStatus = 2;
+
+const char kUsage[] =
+    "用法: marqueelinkctl init-db\n"
+    "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
+    "  displays | display add|edit|delete ...\n"
+    "  groups | group add|rename|delete ...\n"
+    "  programs | program recycle|restore|purge 节目编号\n"
+    "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
+    "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
+    "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
+    "  online | results\n";
+
+using Command = std::function<int(const CommandLine &)>;
+
+Command commandFor(const CommandLine &line)
 {
-    if (qEnvironmentVariableIsSet("MARQUEELINK_ADMIN_PASSWORD"))
-        return qEnvironmentVariable("MARQUEELINK_ADMIN_PASSWORD");
-    const bool terminal = isatty(STDIN_FILENO);
-    termios saved{};
-    if (terminal) {
-        std::fputs("管理员 admin 的密码：", stderr);
-        tcgetattr(STDIN_FILENO, &saved);
-        termios silent = saved;
-        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-        std::fputs("\n", stderr);
-    }
-    return line;
+    const QString name = line.word(0);
+    const bool single = line.wordCount() == 1;
+    if (name == QLatin1String("displays") && single)
+        return DisplayCommands::list;
+    if (name == QLatin1String("display"))
+        return DisplayCommands::run;
+    if (name == QLatin1String("groups") && single)
+        return GroupCommands::list;
+    if (name == QLatin1String("group"))
+        return GroupCommands::run;
+    if (name == QLatin1String("programs") && single)
+        return ProgramCommands::list;
+    if (name == QLatin1String("program"))
+        return ProgramCommands::run;
+    if (name == QLatin1String("tasks"))
+        return QueryCommands::tasks;
+    if (name == QLatin1String("sendlog") && single)
+        return QueryCommands::sendLog;
+    if (name == QLatin1String("userlog") && single)
+        return QueryCommands::userLog;
+    if (name == QLatin1String("send"))
+        return SendCommands::send;
+    if (name == QLatin1String("online") && single)
+        return SendCommands::online;
+    if (name == QLatin1String("results") && single)
+        return SendCommands::results;
+    return {};
 }
 
-int initDb()
+int run(const QStringList &arguments)
 {
-    Settings::instance().readSettings();
-    const SettingsValues settings = Settings::instance().values();
-    const DatabaseTarget target{settings.databaseUrl, settings.password};
-    DatabaseCreator::create(target, adminPassword());
-    QTextStream(stdout) << "数据库已创建：" << (target.isSqlite() ? target.sqliteFile() : target.url) << '\n';
-    return 0;
-}
-
-int usage()
-{
-    QTextStream(stderr) << "用法: marqueelinkctl init-db\n";
-    return 2;
+    if (arguments.value(0) == QLatin1String("init-db"))
+        return InitDbCommand::run();
+    const CommandLine line(arguments);
+    const Command command = commandFor(line);
+    if (!command) {
+        QTextStream(stderr) << kUsage;
+        return kUsageStatus;
+    }
+    SignIn::check(line);
+    return command(line);
 }
 
 } // namespace
@@ -57,11 +81,8 @@ int usage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
     try {
-        if (args.value(0) == QLatin1String("init-db"))
-            return initDb();
-        return usage();
+        return run(app.arguments().mid(1));
     } catch (const AppError &e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;

@@ -1,0 +1,30 @@
+#include "CtlProcess.h"
+
+#include <QProcess>
+
+CtlProcess::CtlProcess(QString workingDirectory)
+    : m_workingDirectory(std::move(workingDirectory))
+    , m_environment(QProcessEnvironment::systemEnvironment())
+{
+}
+
+CtlOutcome CtlProcess::run(const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.setWorkingDirectory(m_workingDirectory);
+    process.start(QStringLiteral(MARQUEELINKCTL_EXE), arguments);
+    CtlOutcome outcome;
+    if (!process.waitForStarted(10000))
+        return outcome;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return outcome;
+    }
+    outcome.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// One finished run of marqueelinkctl.
+struct CtlOutcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs marqueelinkctl in a working directory with the test's environment plus extra variables;
+// standard input is an empty pipe, never a terminal. Every wait is bounded.
+class CtlProcess final
+{
+public:
+    explicit CtlProcess(QString workingDirectory);
+
+    void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    void removeVariable(const QString &name) { m_environment.remove(name); }
+    CtlOutcome run(const QStringList &arguments) const;
+
+private:
+    QString m_workingDirectory;
+    QProcessEnvironment m_environment;
+};

@@ -1,0 +1,151 @@
+#include "CtlDatabase.h"
+
+#include "GatewaySimulatorProcess.h"
+
+#include "common/SendThreadLock.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+// A database with two displays in group 北区 and a gateway simulator that reports only the first
+// online; the settings file points at the simulator with short pauses.
+class CtlSendTest : public CtlDatabase
+{
+protected:
+    void SetUp() override
+    {
+        CtlDatabase::SetUp();
+        ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
+        writeSettings(gateway.port());
+        expectSuccess({"group", "add", "北区"});
+        expectSuccess({"display", "add", "--name", "甲", "--number", "BX-GP000001", "--group", "北区"});
+        expectSuccess({"display", "add", "--name", "乙", "--number", "BX-GP000002", "--group", "北区"});
+    }
+
+    void writeSettings(int port) const
+    {
+        QFile file(folder.filePath(QStringLiteral("marqueelink.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << port
+                           << "\nSendWaitMS=100\nRepeatCountFailed=2\nTcpConnTimeoutMS=2000\n"
+                              "SendTimeoutMS=2000\nRecvTimeoutMS=2000\n";
+    }
+
+    // The command codes of the frames the simulator logged, per GPRS number.
+    QStringList loggedFrames() const
+    {
+        QFile file(logFile);
+        QStringList frames;
+        if (!file.open(QIODevice::ReadOnly))
+            return frames;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.isEmpty()) {
+                const QJsonObject frame = QJsonDocument::fromJson(line).object();
+                frames << frame.value("number").toString() + ':' + QString::number(frame.value("command").toInt());
+            }
+        return frames;
+    }
+
+    QString logFile = folder.filePath(QStringLiteral("frames.log"));
+    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile}};
+};
+
+TEST_F(CtlSendTest, PowerOnTwoDisplaysIsAcknowledgedAndThenReceived)
+{
+    const CtlOutcome sent = ctl({"send", "poweron", "--display", "甲", "乙"});
+    ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_EQ(sent.out, QStringLiteral("已提交\t甲\tBX-GP000001\t开电\n已提交\t乙\tBX-GP000002\t开电\n"));
+    EXPECT_EQ(loggedFrames(), (QStringList{"BX-GP000001:248", "BX-GP000002:248"}));
+
+    QJsonArray tasks = listing({"tasks"});
+    EXPECT_EQ(column(tasks, "SubmitState"), (QStringList{"已提交", "已提交"}));
+    EXPECT_EQ(column(tasks, "PI_CMD"), (QStringList{"248", "248"}));
+
+    tasks = listing({"results"});
+    EXPECT_EQ(column(tasks, "SendState"), (QStringList{"已接收", "已接收"}));
+    EXPECT_EQ(column(listing({"sendlog"}), "DI_Name"), (QStringList{"甲", "乙"}));
+
+    expectSuccess({"tasks", "clear"});
+    EXPECT_TRUE(listing({"tasks"}).isEmpty());
+}
+
+TEST_F(CtlSendTest, AGroupTakesTheDisplaysOfItsSubgroups)
+{
+    expectSuccess({"group", "add", "北门区", "--parent", "北区"});
+    expectSuccess({"display", "edit", "乙", "--group", "北门区"});
+    const CtlOutcome sent = ctl({"send", "timesync", "--group", "北区"});
+    ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_EQ(loggedFrames(), (QStringList{"BX-GP000001:243", "BX-GP000002:243"}));
+    EXPECT_EQ(column(listing({"tasks"}), "PI_CMDSTR"), (QStringList{"校时", "校时"}));
+}
+
+TEST_F(CtlSendTest, OnlineListsWhatTheGatewayReports)
+{
+    const QJsonArray online = listing({"online"});
+    EXPECT_EQ(column(online, "number"), QStringList{"BX-GP000001"});
+    EXPECT_EQ(column(online, "name"), QStringList{"甲"});
+}
+
+TEST_F(CtlSendTest, ProgramsAreNotSentToOfflineDisplays)
+{
+    const CtlOutcome sent = ctl({"send", "programs", "--display", "乙"});
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.err, QStringLiteral("屏:BX-GP000002不在线，不发送节目.\n没有发送任务！\n"));
+    EXPECT_TRUE(loggedFrames().isEmpty());
+}
+
+TEST_F(CtlSendTest, TargetsAreCheckedBeforeAnythingIsQueued)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"send", "poweron", "--display", "丙"}, "当前显示屏[丙]不存在！"},
+        {{"send", "poweron", "--display", "甲", "丙", "--timeout", "5"}, "当前显示屏[丙]不存在！"},
+        {{"send", "poweron", "--group", "南区"}, "分组[南区]不存在！"},
+        {{"send", "poweron"}, "请先选中显示屏，再操作！（--display、--group 或 --all）"},
+        {{"send", "dance", "--all"}, "未知发送命令：dance"},
+        {{"send", "firmware", "--all"}, "请先选中某一显示屏，再操作!\n没有发送任务！"},
+    };
+    for (const Case &c : cases)
+        expectFailure(c.arguments, QString::fromUtf8(c.message));
+    EXPECT_TRUE(listing({"tasks"}).isEmpty());
+}
+
+TEST_F(CtlSendTest, SendingRefusesWhileTheConsoleHoldsTheLock)
+{
+    SendThreadLock console;
+    ASSERT_TRUE(console.acquire());
+    expectFailure({"send", "poweron", "--all"}, SendThreadLock::commandRefusal());
+    EXPECT_TRUE(loggedFrames().isEmpty());
+}
+
+TEST_F(CtlSendTest, AGatewayThatIsDownFailsEveryCommand)
+{
+    GatewaySimulatorProcess refusing{{QStringLiteral("--fault"), QStringLiteral("refuse")}};
+    ASSERT_TRUE(refusing.started());
+    writeSettings(refusing.port());
+
+    const CtlOutcome sent = ctl({"send", "poweron", "--display", "甲", "--timeout", "60"});
+    EXPECT_EQ(sent.status, 1);
+    EXPECT_EQ(sent.out, QStringLiteral("未提交\t甲\tBX-GP000001\t开电\n"));
+    EXPECT_EQ(column(listing({"tasks"}), "SubmitState"), QStringList{"未提交"});
+
+    for (const char *command : {"online", "results"}) {
+        const CtlOutcome asked = ctl({command});
+        EXPECT_EQ(asked.status, 1) << command;
+        EXPECT_FALSE(asked.err.isEmpty()) << command;
+        EXPECT_TRUE(asked.out.isEmpty()) << command;
+    }
+    const CtlOutcome programs = ctl({"send", "programs", "--all"});
+    EXPECT_EQ(programs.status, 1);
+    EXPECT_TRUE(loggedFrames().isEmpty());
+}
+
+} // namespace

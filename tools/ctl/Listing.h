@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+class SqlStatement;
+
+// Rows of texts under named columns, printed to standard output as tab-separated text with a
+// heading line, or as a JSON array of objects.
+class Listing final
+{
+public:
+    explicit Listing(QStringList columns);
+    // Every remaining row of an executed statement, under the statement's column names.
+    static Listing fromStatement(SqlStatement &statement);
+
+    void add(const QStringList &row) { m_rows << row; }
+    void print(bool json) const;
+
+private:
+    QStringList m_columns;
+    QList<QStringList> m_rows;
+};

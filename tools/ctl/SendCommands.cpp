@@ -1,0 +1,121 @@
+#include "SendCommands.h"
+
+#include "CommandLine.h"
+#include "ConsoleDialogService.h"
+#include "Listing.h"
+#include "QueryCommands.h"
+#include "SendSession.h"
+#include "TargetSelection.h"
+
+#include "common/AppError.h"
+#include "common/SendThreadLock.h"
+#include "common/Settings.h"
+#include "data/Database.h"
+#include "data/SqlStatement.h"
+#include "transmission/sending/GatewayQuestion.h"
+#include "transmission/sending/TaskCommand.h"
+#include "transmission/sending/TaskTable.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+namespace {
+
+constexpr int kDefaultTimeoutSeconds = 600;
+
+// The command words and the captions of the console's commands they stand for.
+const QHash<QString, QString> &commandCaptions()
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("poweron"), QStringLiteral("开电")},
+        {QStringLiteral("poweroff"), QStringLiteral("关电")},
+        {QStringLiteral("timesync"), QStringLiteral("校时")},
+        {QStringLiteral("schedule"), QStringLiteral("定时开关机")},
+        {QStringLiteral("brightness"), QStringLiteral("发送亮度调整")},
+        {QStringLiteral("playlist"), QStringLiteral("发送播放列表")},
+        {QStringLiteral("reset"), QStringLiteral("发送系统复位")},
+        {QStringLiteral("loadparams"), QStringLiteral("加载屏参")},
+        {QStringLiteral("timefont"), QStringLiteral("更新时间区域字模")},
+    };
+    return captions;
+}
+
+const TaskCommand &commandNamed(const QString &word)
+{
+    const QString caption = commandCaptions().value(word);
+    for (const TaskCommand &command : TaskCommand::selectedDisplayCommands())
+        if (!caption.isEmpty() && command.caption == caption)
+            return command;
+    throw AppError(QStringLiteral("未知发送命令：") + word);
+}
+
+// The answer; when the gateway gave none, the client's last message says why.
+template <typename Answer>
+Answer answered(Answer answer)
+{
+    if (!answer.answered)
+        throw AppError(answer.messages.isEmpty() ? QStringLiteral("网关无应答！") : answer.messages.last());
+    return answer;
+}
+
+GatewayQuestion gatewayQuestion()
+{
+    return GatewayQuestion(Settings::instance().values(), [] { QCoreApplication::processEvents(); });
+}
+
+} // namespace
+
+int SendCommands::send(const CommandLine &line)
+{
+    const QString word = line.requiredWord(1, QStringLiteral("发送命令"));
+    const bool firmware = word == QLatin1String("firmware");
+    const bool programs = word == QLatin1String("programs");
+    const TaskCommand *command = firmware || programs ? nullptr : &commandNamed(word);
+    TargetSelection targets(line);
+    SendThreadLock lock;
+    if (!lock.acquire())
+        throw AppError(SendThreadLock::commandRefusal());
+    // The command line confirms the firmware upgrade; the task list is never cleared unasked.
+    DialogService::install(std::make_unique<ConsoleDialogService>(firmware ? DialogService::Yes : DialogService::No));
+    if (programs)
+        refreshOnline(targets);
+    SendSession session(targets, line.flag(QStringLiteral("verbose")));
+    if (programs)
+        session.producer().sendPrograms();
+    else if (firmware)
+        session.producer().produceFirmwareUpgrade();
+    else
+        session.producer().produceCommand(*command);
+    return session.waitForResults(line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds));
+}
+
+void SendCommands::refreshOnline(TargetSelection &targets)
+{
+    targets.resetPicturesKeepingChecks();
+    for (const QString &number : answered(gatewayQuestion().askOnline()).numbers)
+        targets.MarkDisplayOnline(number);
+}
+
+int SendCommands::online(const CommandLine &line)
+{
+    const GatewayQuestion::Online answer = answered(gatewayQuestion().askOnline());
+    Listing listing({"number", "name"});
+    const QSqlDatabase db = Database::local();
+    for (const QString &number : answer.numbers) {
+        SqlStatement statement(db, QStringLiteral("select DI_Name from Tab_DisplayInfo where DI_IP=?"));
+        statement.bind(number).exec();
+        listing.add({number, statement.next() ? statement.value(0).toString() : QString()});
+    }
+    listing.print(line.flag(QStringLiteral("json")));
+    return 0;
+}
+
+int SendCommands::results(const CommandLine &line)
+{
+    const GatewayQuestion::Received answer = answered(gatewayQuestion().askReceived());
+    const TaskTable tasks(Database::local());
+    for (const quint16 number : answer.numbers)
+        tasks.MarkReceived(number);
+    QueryCommands::printTaskList(line.flag(QStringLiteral("json")));
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+class CommandLine;
+class TargetSelection;
+
+// "send ...", "online" and "results": the console's task commands and gateway questions.
+class SendCommands final
+{
+public:
+    static int send(const CommandLine &line);
+    static int online(const CommandLine &line);
+    static int results(const CommandLine &line);
+
+private:
+    // Marks the online displays among the targets; throws AppError when the gateway gave no answer.
+    static void refreshOnline(TargetSelection &targets);
+};

@@ -1,0 +1,129 @@
+#include "SendSession.h"
+
+#include "TargetSelection.h"
+
+#include "common/AppError.h"
+#include "common/Settings.h"
+#include "data/Database.h"
+#include "data/SqlStatement.h"
+#include "programs/DisplayDataConverter.h"
+#include "transmission/sending/TSendThread.h"
+#include "transmission/sending/TaskWords.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+constexpr int kPollMs = 100;
+// A queue counts as finished once it has slept this long without interruption: a woken thread
+// still reads as asleep until it runs.
+constexpr int kAsleepPollsToFinish = 10;
+
+// Lines from several threads, each written whole.
+std::function<void(const QString &)> errorLine(bool enabled)
+{
+    static std::mutex mutex;
+    return [enabled](const QString &line) {
+        if (!enabled)
+            return;
+        const std::lock_guard lock(mutex);
+        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    };
+}
+
+int lastRid()
+{
+    SqlStatement statement(Database::local(), QStringLiteral("SELECT MAX(rid) FROM TabTasklist"));
+    statement.exec();
+    return statement.next() ? statement.value(0).toInt() : 0;
+}
+
+struct TaskState
+{
+    int rid;
+    QString line;
+    bool submitted;
+};
+
+std::vector<TaskState> tasksAfter(int rid)
+{
+    std::vector<TaskState> tasks;
+    SqlStatement statement(Database::local(), QStringLiteral("SELECT * FROM TabTasklist WHERE rid>? ORDER BY rid"));
+    statement.bind(rid).exec();
+    while (statement.next()) {
+        const QString state = statement.textValue(QStringLiteral("SubmitState"));
+        tasks.push_back({statement.intValue(QStringLiteral("rid")),
+                         QStringList{state, statement.textValue(QStringLiteral("DI_Name")),
+                                     statement.textValue(QStringLiteral("DI_GPRSNum")),
+                                     statement.textValue(QStringLiteral("PI_Matter"))}
+                             .join(QLatin1Char('\t')),
+                         state == TaskWords::kSubmitted});
+    }
+    return tasks;
+}
+
+SendServices sendServices(bool verbose)
+{
+    return {errorLine(verbose),
+            [](int programId, int width, int height) {
+                // The send thread takes the settle pause itself, before the bitmap lock.
+                return DisplayDataConverter(nullptr, std::chrono::milliseconds(0))
+                    .PageImageToDisplayData(programId, width, height);
+            },
+            [] {}};
+}
+
+} // namespace
+
+SendSession::SendSession(TargetSelection &targets, bool verbose)
+    : m_lastRidBefore(lastRid())
+    , m_pool(sendServices(verbose), errorLine(verbose))
+    , m_producer(m_pool, targets,
+                 {[](const QString &, const QStringList &) { return true; }, errorLine(true), errorLine(verbose),
+                  [] {}, [] { QCoreApplication::processEvents(); }})
+{
+}
+
+int SendSession::waitForResults(int timeoutSeconds)
+{
+    QTextStream out(stdout);
+    QSet<int> printed;
+    const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
+    int asleepPolls = 0;
+    for (;;) {
+        const std::vector<TaskState> tasks = tasksAfter(m_lastRidBefore);
+        if (tasks.empty())
+            throw AppError(QStringLiteral("没有发送任务！"));
+        for (const TaskState &task : tasks)
+            if (task.submitted && !printed.contains(task.rid)) {
+                out << task.line << Qt::endl;
+                printed.insert(task.rid);
+            }
+        if (printed.size() == static_cast<qsizetype>(tasks.size()))
+            return 0;
+        asleepPolls = queuesAsleep() ? asleepPolls + 1 : 0;
+        if (asleepPolls >= kAsleepPollsToFinish || deadline.hasExpired()) {
+            for (const TaskState &task : tasks)
+                if (!task.submitted)
+                    out << task.line << Qt::endl;
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(kPollMs);
+    }
+}
+
+bool SendSession::queuesAsleep() const
+{
+    for (int slot = 0; slot < m_pool.count(); ++slot)
+        if (!m_pool.thread(slot)->isAsleep())
+            return false;
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/TaskProducer.h"
+
+class TargetSelection;
+
+// One command-line send: the console's producers and send threads on the selected displays, then
+// a watch over the task rows this run queued until each is acknowledged or its queue has given up.
+class SendSession final
+{
+public:
+    SendSession(TargetSelection &targets, bool verbose);
+
+    TaskProducer &producer() { return m_producer; }
+    // Prints one line per task as it is acknowledged, then one per task that was not; 0 when every
+    // task was acknowledged. Throws AppError when the run queued no task.
+    int waitForResults(int timeoutSeconds);
+
+private:
+    bool queuesAsleep() const;
+
+    int m_lastRidBefore;
+    SendThreadPool m_pool;
+    TaskProducer m_producer;
+};
