@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "common/DialogService.h"
 #include "common/FontMapping.h"
+#include "common/SendThreadLock.h"
 #include "common/Settings.h"
 #include "gui/dialogs/QtDialogService.h"
 #include "gui/dialogs/QtTranslation.h"
@@ -20,6 +21,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("marqueelink"));
     QtTranslation::installChinese(app);
     DialogService::install(std::make_unique<QtDialogService>());
+    // Send threads of the console and of marqueelinkctl never run on one database at once.
+    SendThreadLock sendLock;
+    if (!sendLock.acquire()) {
+        DialogService::instance().showMessageBox(SendThreadLock::consoleRefusal(), DialogService::KindError, DialogService::Ok);
+        return 1;
+    }
     try {
         Settings::instance().readSettings();
     } catch (const AppError &e) {

@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "displays/DisplayDeletion.h"
+#include "displays/DisplayColumns.h"
 #include "displays/DisplayStore.h"
 #include "displays/DisplayValidation.h"
 #include "displays/GroupStore.h"
@@ -50,8 +51,9 @@ int DisplayCommands::list(const CommandLine &line)
                      "mobile", "remark"});
     SqlStatement statement(db, QStringLiteral("select * from Tab_DisplayInfo order by DI_ID"));
     statement.exec();
+    const DisplayColumns columns(statement);
     while (statement.next()) {
-        const DisplayRecord r = DisplayStore::read(statement);
+        const DisplayRecord r = DisplayStore::read(statement, columns);
         listing.add({QString::number(r.id), r.name, r.gprsNumber, groups.nameOf(r.groupId), QString::number(r.width),
                      QString::number(r.height), QString::number(r.brightness), r.schedule, r.installPlace,
                      r.mobileNumber, r.remark});

@@ -6,6 +6,7 @@
 #include "common/AppError.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
+#include "displays/DisplayColumns.h"
 #include "displays/DisplayStore.h"
 #include "displays/GroupStore.h"
 
@@ -19,8 +20,9 @@ std::vector<Display> displaysWhere(const QSet<int> *groupIds)
     std::vector<Display> displays;
     SqlStatement statement(Database::local(), QStringLiteral("select * from Tab_DisplayInfo order by DI_ID"));
     statement.exec();
+    const DisplayColumns columns(statement);
     while (statement.next()) {
-        const DisplayRecord record = DisplayStore::read(statement);
+        const DisplayRecord record = DisplayStore::read(statement, columns);
         if (groupIds == nullptr || groupIds->contains(record.groupId))
             displays.push_back({record.id, record.name, record.gprsNumber});
     }
