@@ -8,8 +8,9 @@ const QString kTaskColumns = QStringLiteral(
     "SELECT TabTasklist.DI_GPRSNum,TabTasklist.DI_Name,TabTasklist.PI_CMD,TabTasklist.PI_CMDSTR,TabTasklist.rid,"
     "TabTasklist.DI_ID,TabTasklist.CMDID,TabTasklist.PI_ID,TabTasklist.SendState,");
 
+// Rows go out in the order they were queued, whatever plan the database picks.
 const QString kQueueCondition = QStringLiteral(
-    " WHERE TabTasklist.DI_ID>=? AND TabTasklist.DI_ID<? AND TabTasklist.SubmitState<>?");
+    " WHERE TabTasklist.DI_ID>=? AND TabTasklist.DI_ID<? AND TabTasklist.SubmitState<>? ORDER BY TabTasklist.rid");
 
 BoundStatement forQueue(const QString &selectAndJoin, int queue, int displaysPerQueue)
 {
