@@ -22,7 +22,6 @@
 #include <QPixmap>
 #include <QSet>
 #include <QTabWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 ConsoleAssembly::ConsoleAssembly(TfrmMain &main)

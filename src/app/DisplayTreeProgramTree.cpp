@@ -2,21 +2,6 @@
 
 #include "displays/ui/DisplayTree.h"
 
-#include <QTreeWidgetItemIterator>
-
-namespace {
-
-QList<QTreeWidgetItem *> displayItems(const DisplayTree &tree)
-{
-    QList<QTreeWidgetItem *> items;
-    for (QTreeWidgetItemIterator it(const_cast<DisplayTree *>(&tree)); *it; ++it)
-        if (DisplayTree::isDisplay(*it))
-            items << *it;
-    return items;
-}
-
-} // namespace
-
 DisplayTreeProgramTree::DisplayTreeProgramTree(DisplayTree &tree)
     : m_tree(tree)
 {
@@ -25,7 +10,7 @@ DisplayTreeProgramTree::DisplayTreeProgramTree(DisplayTree &tree)
 QList<ProgramTree::DisplayNode> DisplayTreeProgramTree::displayNodes() const
 {
     QList<DisplayNode> nodes;
-    for (QTreeWidgetItem *item : displayItems(m_tree)) {
+    for (QTreeWidgetItem *item : m_tree.displayItems()) {
         DisplayNode node;
         node.id = item->data(0, DisplayTree::IdRole).toInt();
         node.name = item->data(0, DisplayTree::NameRole).toString();
@@ -39,7 +24,7 @@ QList<ProgramTree::DisplayNode> DisplayTreeProgramTree::displayNodes() const
 
 void DisplayTreeProgramTree::setDisplayChecked(int position, bool checked)
 {
-    const QList<QTreeWidgetItem *> items = displayItems(m_tree);
+    const QList<QTreeWidgetItem *> items = m_tree.displayItems();
     if (position >= 0 && position < items.size())
         m_tree.setNodeChecked(items.at(position), checked);
 }

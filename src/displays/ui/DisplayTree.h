@@ -38,6 +38,8 @@ public:
     QList<SelectedDisplay> takeSelectedDisplays();
 
     void setNodeChecked(QTreeWidgetItem *item, bool checked);
+    // Every display node, top to bottom as if fully expanded.
+    QList<QTreeWidgetItem *> displayItems() const;
     static bool isChecked(const QTreeWidgetItem *item);
     static DisplayTreeNode::Kind kindOf(const QTreeWidgetItem *item);
     static bool isDisplay(const QTreeWidgetItem *item);
@@ -54,7 +56,6 @@ private:
     void setOnline(QTreeWidgetItem *item, bool online);
     void cascadeUserCheck(QTreeWidgetItem *item);
     void setSubtreeChecked(QTreeWidgetItem *item, bool checked);
-    QList<QTreeWidgetItem *> displayItems() const;
 
     // Above zero while code (not the operator) changes items, so that no cascade follows.
     int m_changingFromCode = 0;

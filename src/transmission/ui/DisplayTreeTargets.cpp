@@ -2,26 +2,15 @@
 
 #include "displays/ui/DisplayTree.h"
 
-#include <QTreeWidgetItemIterator>
 
 DisplayTreeTargets::DisplayTreeTargets(DisplayTree &tree)
     : m_tree(tree)
 {
 }
 
-QList<QTreeWidgetItem *> DisplayTreeTargets::displayItems() const
-{
-    QList<QTreeWidgetItem *> items;
-    for (QTreeWidgetItemIterator it(&m_tree); *it; ++it) {
-        if (DisplayTree::isDisplay(*it))
-            items.append(*it);
-    }
-    return items;
-}
-
 QTreeWidgetItem *DisplayTreeTargets::itemFor(int displayId) const
 {
-    for (QTreeWidgetItem *item : displayItems()) {
+    for (QTreeWidgetItem *item : m_tree.displayItems()) {
         if (item->data(0, DisplayTree::IdRole).toInt() == displayId)
             return item;
     }
@@ -38,7 +27,7 @@ std::vector<DisplaySelection::Display> DisplayTreeTargets::selectedDisplays() co
 {
     const QTreeWidgetItem *highlighted = m_tree.currentItem();
     std::vector<Display> displays;
-    for (const QTreeWidgetItem *item : displayItems()) {
+    for (const QTreeWidgetItem *item : m_tree.displayItems()) {
         if (DisplayTree::isChecked(item) || item == highlighted)
             displays.push_back(displayOf(item));
     }
@@ -48,7 +37,7 @@ std::vector<DisplaySelection::Display> DisplayTreeTargets::selectedDisplays() co
 std::vector<DisplaySelection::Display> DisplayTreeTargets::checkedDisplays() const
 {
     std::vector<Display> displays;
-    for (const QTreeWidgetItem *item : displayItems()) {
+    for (const QTreeWidgetItem *item : m_tree.displayItems()) {
         if (DisplayTree::isChecked(item))
             displays.push_back(displayOf(item));
     }
@@ -88,14 +77,14 @@ QString DisplayTreeTargets::MarkDisplayOnline(const QString &number)
 int DisplayTreeTargets::onlineCount() const
 {
     int online = 0;
-    for (const QTreeWidgetItem *item : displayItems())
+    for (const QTreeWidgetItem *item : m_tree.displayItems())
         online += item->data(0, DisplayTree::OnlineRole).toBool() ? 1 : 0;
     return online;
 }
 
 int DisplayTreeTargets::offlineCount() const
 {
-    return static_cast<int>(displayItems().size()) - onlineCount();
+    return static_cast<int>(m_tree.displayItems().size()) - onlineCount();
 }
 
 void DisplayTreeTargets::repaint()

@@ -27,7 +27,6 @@ public:
     void repaint() override;
 
 private:
-    QList<QTreeWidgetItem *> displayItems() const;
     QTreeWidgetItem *itemFor(int displayId) const;
     static Display displayOf(const QTreeWidgetItem *item);
 
