@@ -26,6 +26,13 @@ SqlStatement &SqlStatement::bind(const QVariant &value)
     return *this;
 }
 
+SqlStatement &SqlStatement::bindAll(const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        bind(value);
+    return *this;
+}
+
 SqlStatement &SqlStatement::exec()
 {
     // A statement without values runs unprepared: PostgreSQL cannot prepare DDL.
@@ -70,16 +77,11 @@ int SqlStatement::numRowsAffected() const
 
 void SqlStatement::execute(const QSqlDatabase &db, const QString &text, const QVariantList &values)
 {
-    SqlStatement statement(db, text);
-    for (const QVariant &v : values)
-        statement.bind(v);
-    statement.exec();
+    SqlStatement(db, text).bindAll(values).exec();
 }
 
 bool SqlStatement::exists(const QSqlDatabase &db, const QString &text, const QVariantList &values)
 {
     SqlStatement statement(db, text);
-    for (const QVariant &v : values)
-        statement.bind(v);
-    return statement.exec().next();
+    return statement.bindAll(values).exec().next();
 }

@@ -14,6 +14,8 @@ public:
 
     // Binds the next "?" value. A null text is bound as an empty text, never as NULL.
     SqlStatement &bind(const QVariant &value);
+    // Binds the values in order.
+    SqlStatement &bindAll(const QVariantList &values);
     SqlStatement &exec();
 
     bool next();

@@ -1,8 +1,13 @@
 #include "CtlDatabase.h"
 
+#include "programs/ProgramDocumentFile.h"
+
+#include <QFile>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTextDocument>
 
 namespace {
 
@@ -73,6 +78,105 @@ TEST_F(CtlProgramTest, ProgramCommandsNameTheirFailures)
     for (const Case &c : cases)
         expectFailure(c.arguments, QString::fromUtf8(c.message));
     EXPECT_EQ(column(listing({"programs"}), "PI_ID"), (QStringList{"1", "2"}));
+}
+
+// A register with one display and a picture file to make programs from.
+class CtlProgramAddTest : public CtlDatabase
+{
+protected:
+    void SetUp() override
+    {
+        CtlDatabase::SetUp();
+        expectSuccess({"display", "add", "--name", "甲", "--number", "BX-GP000001"});
+        QImage picture(160, 112, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        ASSERT_TRUE(picture.save(picturePath));
+    }
+
+    // The stored columns of a program: its name, size, and whether both archives are there.
+    QStringList storedRow(int programId) const
+    {
+        QStringList values;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(folder.filePath(QStringLiteral("marqueelink.db")));
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare(QStringLiteral("SELECT PI_Matter,PI_Width,PI_Height,length(PI_File)>0,length(PI_Bmp)>0 "
+                                             "FROM Tab_ProgramInfo WHERE PI_ID=?"));
+                query.addBindValue(programId);
+                if (query.exec() && query.next())
+                    for (int i = 0; i < 5; ++i)
+                        values << query.value(i).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return values;
+    }
+
+    QString picturePath = folder.filePath(QStringLiteral("green.png"));
+};
+
+TEST_F(CtlProgramAddTest, APictureOrADocumentBecomesAProgramLinkedToTheDisplays)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("早上好"));
+    const QString documentPath = folder.filePath(QStringLiteral("greeting.rvf"));
+    ASSERT_TRUE(ProgramDocumentFile::write(document, documentPath));
+
+    struct Case
+    {
+        const char *name;
+        QStringList content;
+        int programId;
+    };
+    const Case cases[] = {
+        {"图片节目", {"--image", picturePath}, 1},
+        {"文档节目", {"--document", documentPath}, 2},
+    };
+    for (const Case &c : cases) {
+        const CtlOutcome added = ctl(QStringList{"program", "add", "--name", c.name, "--display", "甲"} + c.content);
+        ASSERT_EQ(added.status, 0) << c.name << ": " << added.err.toStdString();
+        EXPECT_EQ(added.out, QStringLiteral("节目编号:%1\n").arg(c.programId)) << c.name;
+        EXPECT_EQ(added.err.trimmed(), QStringLiteral("节目信息保存成功！")) << c.name;
+        EXPECT_EQ(storedRow(c.programId), (QStringList{QString::fromUtf8(c.name), "160", "112", "1", "1"})) << c.name;
+        EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Temp/%1.bmp").arg(c.programId)))) << c.name;
+    }
+    EXPECT_EQ(column(listing({"programs"}), "PI_Matter"), (QStringList{"图片节目", "文档节目"}));
+    const QJsonArray log = listing({"userlog"});
+    EXPECT_EQ(column(log, "信息"), (QStringList{"增加显示屏", "增加节目", "增加节目"}));
+    EXPECT_EQ(column(log, "用户名"), (QStringList{"", "甲", "甲"}));
+}
+
+TEST_F(CtlProgramAddTest, AddingNamesItsFailuresAndStoresNothing)
+{
+    expectSuccess({"program", "add", "--name", "已有", "--display", "甲", "--image", picturePath});
+    const QString missing = folder.filePath(QStringLiteral("missing.png"));
+    const QString notADocument = folder.filePath(QStringLiteral("notes.rvf"));
+    {
+        QFile file(notADocument);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain text");
+    }
+    struct Case
+    {
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"--name", "新", "--display", "丙", "--image", picturePath}, "当前显示屏[丙]不存在！"},
+        {{"--name", "新", "--image", picturePath}, "请先选中显示屏，再操作！（--display、--group 或 --all）"},
+        {{"--name", "新", "--display", "甲", "--image", missing}, "不能打开图片文件： " + missing},
+        {{"--name", "新", "--display", "甲", "--document", notADocument}, "不是节目文档文件"},
+        {{"--name", "新", "--display", "甲"}, "请给出节目内容：--document 文档文件 或 --image 图片文件（二者选一）"},
+        {{"--name", "新", "--display", "甲", "--image", picturePath, "--document", notADocument},
+         "请给出节目内容：--document 文档文件 或 --image 图片文件（二者选一）"},
+        {{"--display", "甲", "--image", picturePath}, "节目名称：不允许为空！"},
+        {{"--name", "已有", "--display", "甲", "--image", picturePath}, "节目:已有 已存在，请修改节目名称。"},
+    };
+    for (const Case &c : cases)
+        expectFailure(QStringList{"program", "add"} + c.arguments, c.message);
+    EXPECT_EQ(column(listing({"programs"}), "PI_Matter"), QStringList{"已有"});
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include "common/SendThreadLock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -51,7 +54,9 @@ protected:
     }
 
     QString logFile = folder.filePath(QStringLiteral("frames.log"));
-    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile}};
+    QString stateDir = folder.filePath(QStringLiteral("gateway-state"));
+    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile,
+                                     QStringLiteral("--state-dir"), stateDir}};
 };
 
 TEST_F(CtlSendTest, PowerOnTwoDisplaysIsAcknowledgedAndThenReceived)
@@ -71,6 +76,47 @@ TEST_F(CtlSendTest, PowerOnTwoDisplaysIsAcknowledgedAndThenReceived)
 
     expectSuccess({"tasks", "clear"});
     EXPECT_TRUE(listing({"tasks"}).isEmpty());
+}
+
+TEST_F(CtlSendTest, AProgramMadeFromAPictureLightsTheDisplay)
+{
+    // Quadrants red, green, yellow and black, larger than the page: scaled down to it.
+    QImage picture(320, 224, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 160, 112, Qt::red);
+        painter.fillRect(160, 0, 160, 112, Qt::green);
+        painter.fillRect(0, 112, 160, 112, Qt::yellow);
+    }
+    const QString picturePath = folder.filePath(QStringLiteral("morning.png"));
+    ASSERT_TRUE(picture.save(picturePath));
+
+    const CtlOutcome added = ctl({"program", "add", "--name", "早间节目", "--display", "甲", "--image", picturePath});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, QStringLiteral("节目编号:1\n"));
+
+    const CtlOutcome sent = ctl({"send", "programs", "--display", "甲"});
+    ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
+    EXPECT_TRUE(sent.out.startsWith(QStringLiteral("已提交\t甲\tBX-GP000001\t"))) << sent.out.toStdString();
+    const QStringList frames = loggedFrames();
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_TRUE(frames.front().startsWith(QStringLiteral("BX-GP000001:")));
+
+    // The page the gateway's display decoded from the frame.
+    const QImage lit(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.png")));
+    ASSERT_EQ(lit.size(), QSize(160, 112));
+    const QList<std::pair<QPoint, QColor>> expected{
+        {{40, 28}, Qt::red}, {{120, 28}, Qt::green}, {{40, 84}, Qt::yellow}, {{120, 84}, Qt::black}};
+    for (const auto &[point, colour] : expected)
+        EXPECT_EQ(lit.pixelColor(point), colour) << point.x() << "," << point.y();
+
+    QJsonArray tasks = listing({"tasks"});
+    EXPECT_EQ(column(tasks, "SubmitState"), QStringList{"已提交"});
+    EXPECT_EQ(column(tasks, "PI_Matter"), QStringList{"早间节目"});
+    tasks = listing({"results"});
+    EXPECT_EQ(column(tasks, "SendState"), QStringList{"已接收"});
+    EXPECT_EQ(column(listing({"sendlog"}), "PI_Matter"), QStringList{"早间节目"});
 }
 
 TEST_F(CtlSendTest, AGroupTakesTheDisplaysOfItsSubgroups)

@@ -4,6 +4,7 @@
 #include "data/Parameters.h"
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
+#include "data/Transaction.h"
 
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
@@ -91,6 +92,45 @@ TEST(Database, NullTextIsBoundAsEmptyText)
     EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from Tab_GroupInfo where GI_Name=''"));
 }
 
+// Rows of an uncommitted transaction vanish; a statement run alone fails alone, also on PostgreSQL
+// where a failed statement otherwise aborts the whole transaction.
+void expectTransactionsLandWhole(const QSqlDatabase &db)
+{
+    const auto groups = [&] {
+        QStringList names;
+        SqlStatement select(db, "select GI_Name from Tab_GroupInfo order by GI_ID");
+        select.exec();
+        while (select.next())
+            names.append(select.value(0).toString());
+        return names;
+    };
+    SqlStatement::execute(db, "delete from Tab_GroupInfo");
+    {
+        Transaction transaction(db);
+        SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,'abandoned')");
+    }
+    EXPECT_TRUE(groups().isEmpty());
+    {
+        const auto insert = [&](const QString &table, const QVariantList &values) {
+            return [&db, table, values] {
+                SqlStatement::execute(db, "insert into " + table + " (GI_ID,GI_Name) values (?,?)", values);
+            };
+        };
+        Transaction transaction(db);
+        transaction.runAlone(insert("Tab_GroupInfo", {1, "first"}));
+        EXPECT_THROW(transaction.runAlone(insert("NoSuchTable", {1, "lost"})), DbError);
+        transaction.runAlone(insert("Tab_GroupInfo", {2, "second"}));
+        transaction.commit();
+    }
+    EXPECT_EQ(groups(), (QStringList{"first", "second"}));
+}
+
+TEST(Database, TransactionsLandWhole)
+{
+    TestDatabase database;
+    expectTransactionsLandWhole(database.db());
+}
+
 // The same schema and helpers on a real PostgreSQL server (started by the test command).
 TEST(Database, PostgresSchemaAndHelpers)
 {
@@ -120,6 +160,7 @@ TEST(Database, PostgresSchemaAndHelpers)
         rid.exec();
         ASSERT_TRUE(rid.next());
         EXPECT_GT(rid.value(0).toInt(), 0);
+        expectTransactionsLandWhole(db);
     }
     Database::close("pg-test");
 }

@@ -6,13 +6,16 @@
 #include "programs/PageImageRenderer.h"
 #include "programs/PagePalette.h"
 #include "programs/PagePreview.h"
+#include "programs/PictureDocument.h"
 #include "programs/ProgramFilePaths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
+#include <QPainter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,73 @@ int countIndex(const QImage &page, int index, const QRect &area = QRect(0, 0, 16
         for (int x = area.left(); x <= area.right(); ++x)
             count += page.pixelIndex(x, y) == index;
     return count;
+}
+
+// A picture of the given size split into equal bands or quadrants of the given colours.
+QImage pictureOf(QSize size, const QList<QColor> &colours, bool quadrants)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    const int n = static_cast<int>(colours.size());
+    for (int i = 0; i < n; ++i) {
+        QRect part;
+        if (quadrants)
+            part = QRect(i % 2 * size.width() / 2, i / 2 * size.height() / 2, size.width() / 2, size.height() / 2);
+        else if (size.width() > size.height())
+            part = QRect(i * size.width() / n, 0, size.width() / n, size.height());
+        else
+            part = QRect(0, i * size.height() / n, size.width(), size.height() / n);
+        painter.fillRect(part, colours[i]);
+    }
+    return picture;
+}
+
+TEST(PictureDocument, EveryPictureIsFittedToThePageInPageColours)
+{
+    const QList<QColor> quadrantColours{Qt::red, Qt::green, Qt::yellow, Qt::black};
+    // Indices at the centres of the page's four quadrants.
+    const QList<QPoint> probes{{40, 28}, {120, 28}, {40, 84}, {120, 84}};
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+        QList<int> indices;
+    };
+    const Case cases[] = {
+        {"page-sized", pictureOf({160, 112}, quadrantColours, true), {kRed, kGreen, kYellow, 0}},
+        {"twice the page, scaled down", pictureOf({320, 224}, quadrantColours, true), {kRed, kGreen, kYellow, 0}},
+        {"half the page, scaled up", pictureOf({80, 56}, quadrantColours, true), {kRed, kGreen, kYellow, 0}},
+        {"wide: the middle band is kept", pictureOf({480, 112}, {Qt::red, Qt::green, Qt::yellow}, false),
+         {kGreen, kGreen, kGreen, kGreen}},
+        {"tall: the middle band is kept", pictureOf({160, 336}, {Qt::red, Qt::yellow, Qt::green}, false),
+         {kYellow, kYellow, kYellow, kYellow}},
+        {"near colours map to the table", pictureOf({160, 112}, {QColor(240, 16, 16), QColor(20, 230, 30),
+                                                                 QColor(250, 240, 10), QColor(10, 10, 10)}, true),
+         {kRed, kGreen, kYellow, 0}},
+    };
+    for (const Case &c : cases) {
+        const QImage page = PictureDocument::fitToPage(c.picture);
+        ASSERT_EQ(page.size(), QSize(160, 112)) << c.name;
+        EXPECT_TRUE(PagePalette::usesPageColours(page)) << c.name;
+        for (int i = 0; i < probes.size(); ++i)
+            EXPECT_EQ(page.pixelIndex(probes[i]), c.indices[i]) << c.name << " quadrant " << i;
+    }
+}
+
+TEST(PictureDocument, RendersPixelForPixelAsFitted)
+{
+    const QImage picture = pictureOf({200, 100}, {Qt::red, Qt::green, Qt::yellow, Qt::black}, true);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("replaced"));
+    PictureDocument::fill(document, picture);
+    EXPECT_FALSE(document.toPlainText().contains(QStringLiteral("replaced")));
+    const QImage fitted = PictureDocument::fitToPage(picture);
+    const QImage rendered = PageImageRenderer::renderPage(document);
+    int differing = 0;
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 160; ++x)
+            differing += rendered.pixelIndex(x, y) != fitted.pixelIndex(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(RenderPage, IsAPagePaletteImageOfTheFixedSize)

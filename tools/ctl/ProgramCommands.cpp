@@ -2,18 +2,18 @@
 
 #include "CommandLine.h"
 #include "Listing.h"
+#include "ProgramAddCommand.h"
 
 #include "browsers/recycle/RecycleBin.h"
 #include "common/AppError.h"
-#include "common/ProcessState.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
+#include "programs/ProgramTable.h"
 #include "transmission/sending/TaskWords.h"
 #include "users/UserLog.h"
 
 #include <QTextStream>
 
-#include <mutex>
 
 namespace {
 
@@ -43,16 +43,15 @@ void requireInBin(RecycleBin &bin, int programId)
 
 int ProgramCommands::list(const CommandLine &line)
 {
-    SqlStatement statement(Database::local(), QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
-                                                             " ORDER BY Tab_ProgramInfo.PI_LineSpace"));
-    statement.bind(TaskWords::kRecycleBin).exec();
-    Listing::fromStatement(statement).print(line.flag(QStringLiteral("json")));
+    ActiveProgramsQuery programs;
+    Listing::fromStatement(programs.statement()).print(line.flag(QStringLiteral("json")));
     return 0;
 }
 
 int ProgramCommands::run(const CommandLine &line)
 {
-    return line.runAction({{QStringLiteral("recycle"), [](const CommandLine &l) { return recycle(programIdOf(l)); }},
+    return line.runAction({{QStringLiteral("add"), ProgramAddCommand::run},
+                           {QStringLiteral("recycle"), [](const CommandLine &l) { return recycle(programIdOf(l)); }},
                            {QStringLiteral("restore"), [](const CommandLine &l) { return restore(programIdOf(l)); }},
                            {QStringLiteral("purge"), [](const CommandLine &l) { return purge(programIdOf(l)); }}});
 }
@@ -64,9 +63,7 @@ int ProgramCommands::recycle(int programId)
                               {programId, TaskWords::kRecycleBin}))
         throw AppError(QStringLiteral("请先选中要删除的节目，再点击[删除]"));
     try {
-        const std::lock_guard lock(ProcessState::instance().databaseWriteLock);
-        SqlStatement::execute(db, QStringLiteral("UPDATE Tab_ProgramInfo SET Custom2=? where PI_ID=?"),
-                              {TaskWords::kRecycleBin, programId});
+        ProgramTable::moveToRecycleBin(programId);
     } catch (const AppError &) {
         throw AppError(QStringLiteral("节目删除失败！"));
     }

@@ -13,6 +13,7 @@
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/TaskTable.h"
+#include "users/UserLog.h"
 
 #include <QTextStream>
 
@@ -33,17 +34,13 @@ QString dayOption(const CommandLine &line, const QString &option, const QString 
 }
 
 // The operation log's rows as its viewer's grid shows them, heading row first.
-StringGrid userLogGrid(const QString &fromDay, const QString &toDay)
+StringGrid userLogGrid(const QDate &from, const QDate &to)
 {
     StringGrid grid{{"序号", "用户名", "计算机名", "计算机IP", "信息", "时间"}};
-    SqlStatement statement(Database::local(),
-                           QStringLiteral("Select * from Tab_UserLog where UL_DateTime>=? and UL_DateTime<=?"));
-    statement.bind(fromDay + QStringLiteral(" 00:00:01")).bind(toDay + QStringLiteral(" 23:59:59")).exec();
-    while (statement.next())
-        grid << QStringList{QString::number(grid.size()), statement.textValue(QStringLiteral("U_Name")),
-                            statement.textValue(QStringLiteral("UL_Computer")), statement.textValue(QStringLiteral("UL_IP")),
-                            statement.textValue(QStringLiteral("UL_Information")),
-                            statement.textValue(QStringLiteral("UL_DateTime"))};
+    for (QStringList row : UserLogRows(from, to)) {
+        row.prepend(QString::number(grid.size()));
+        grid << row;
+    }
     return grid;
 }
 
@@ -93,9 +90,7 @@ int QueryCommands::sendLog(const CommandLine &line)
         .replace(QLatin1String("$Wherestr"), QStringLiteral(" WHERE ") + condition.text)
         .replace(QLatin1String("$Orderby"), QLatin1String(" ORDER BY SendDate"));
     SqlStatement statement(Database::local(), text);
-    for (const QVariant &value : condition.values)
-        statement.bind(value);
-    statement.exec();
+    statement.bindAll(condition.values).exec();
     Listing::fromStatement(statement).print(json(line));
     return 0;
 }
@@ -104,7 +99,8 @@ int QueryCommands::userLog(const CommandLine &line)
 {
     const QString from = dayOption(line, QStringLiteral("from"), QStringLiteral("从："));
     const QString to = dayOption(line, QStringLiteral("to"), QStringLiteral("至："));
-    const StringGrid grid = userLogGrid(from, to);
+    const StringGrid grid = userLogGrid(QDate::fromString(from, QStringLiteral("yyyy-MM-dd")),
+                                        QDate::fromString(to, QStringLiteral("yyyy-MM-dd")));
     if (line.has(QStringLiteral("xlsx"))) {
         exportUserLog(grid, line.value(QStringLiteral("xlsx")));
         return 0;

@@ -9,7 +9,7 @@
 
 #include "common/AppError.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <functional>
@@ -24,6 +24,7 @@ const char kUsage[] =
     "  displays | display add|edit|delete ...\n"
     "  groups | group add|rename|delete ...\n"
     "  programs | program recycle|restore|purge 节目编号\n"
+    "  program add --name 名称 (--display 名称 ... | --group 分组 | --all) (--document 文档文件 | --image 图片文件)\n"
     "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
@@ -76,11 +77,23 @@ int run(const QStringList &arguments)
     return command(line);
 }
 
+// Standard error carries the command's own messages, which scripts read: Qt's notices (such as a
+// missing XDG_RUNTIME_DIR under cron) are left out, its critical errors are not.
+void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        QTextStream(stderr) << message << '\n';
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
+    // Pages are drawn with fonts, which need a GUI application; a command line has no screen to show.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     try {
         return run(app.arguments().mid(1));
     } catch (const AppError &e) {

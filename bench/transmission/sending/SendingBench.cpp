@@ -62,10 +62,38 @@ SettingsValues paced(int port)
     return values;
 }
 
-TaskProducer::Services quietServices()
+// Records the longest stretch the window would have gone without a repaint.
+struct RepaintGaps
 {
-    return {[](const QString &, const QStringList &) { return true; }, [](const QString &) {}, [](const QString &) {},
-            [] {}, [] {}};
+    QElapsedTimer sinceLast;
+    qint64 longestMs = 0;
+    int repaints = 0;
+
+    void start()
+    {
+        sinceLast.start();
+        longestMs = 0;
+        repaints = 0;
+    }
+    void repaint()
+    {
+        longestMs = std::max(longestMs, sinceLast.restart());
+        ++repaints;
+    }
+    void stop() { longestMs = std::max(longestMs, sinceLast.elapsed()); }
+};
+
+TaskProducer::Services quietServices(RepaintGaps *gaps = nullptr)
+{
+    return {[](const QString &, const QStringList &) { return true; },
+            [](const QString &) {},
+            [](const QString &) {},
+            [] {},
+            [] {},
+            [gaps] {
+                if (gaps)
+                    gaps->repaint();
+            }};
 }
 
 SendServices quietSendServices()
@@ -118,12 +146,17 @@ void BM_SendProgramsFor2000Displays(benchmark::State &state)
         // The threads are stopped at once so that their passes do not weigh on the producer.
         ProcessState::instance().shutdown = true;
         SendThreadPool pool(quietSendServices(), [](const QString &) {}, [] { return paced(1); });
-        TaskProducer producer(pool, selection, quietServices());
+        RepaintGaps gaps;
+        TaskProducer producer(pool, selection, quietServices(&gaps));
         QElapsedTimer timer;
         timer.start();
+        gaps.start();
         producer.sendPrograms();
+        gaps.stop();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         state.counters["rows"] = taskRowCount(db);
+        state.counters["repaints"] = gaps.repaints;
+        state.counters["longest_gap_ms"] = static_cast<double>(gaps.longestMs);
         pool.TerminateAll();
         ProcessState::instance().shutdown = false;
         SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
@@ -147,6 +180,8 @@ void BM_SendPool50Queues1000Tasks(benchmark::State &state)
     const SettingsValues settings = paced(gateway.port());
     // One frame per task: one piece with its 50 ms pause, then the first poll after SendWaitMS.
     const double boundSeconds = kPerQueue * (50 + settings.sendWaitMs) / 1000.0;
+    double poolSeconds = 0;
+    double withProducerSeconds = 0;
     for (auto _ : state) {
         AllDisplays selection(kDisplays);
         SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
@@ -154,20 +189,26 @@ void BM_SendPool50Queues1000Tasks(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+        // The pool's time runs from the moment the producer has started the queues.
+        const qint64 producedNs = timer.nsecsElapsed();
         while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
                                     {QStringLiteral("已提交")})
                && timer.elapsed() < 120000)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const double seconds = static_cast<double>(timer.nsecsElapsed() - producedNs) / 1e9;
         state.SetIterationTime(seconds);
-        state.counters["bound_s"] = boundSeconds;
-        state.counters["over_bound_pct"] = (seconds / boundSeconds - 1.0) * 100.0;
+        poolSeconds += seconds;
+        withProducerSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
         state.counters["queues"] = pool.count();
         ProcessState::instance().shutdown = true;
         pool.TerminateAll();
         ProcessState::instance().shutdown = false;
         SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
     }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["bound_s"] = boundSeconds;
+    state.counters["over_bound_pct"] = (poolSeconds / iterations / boundSeconds - 1.0) * 100.0;
+    state.counters["with_producer_s"] = withProducerSeconds / iterations;
 }
 
 void BM_IdleSendThreadsMemory(benchmark::State &state)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "programs/Outcome.h"
-#include "programs/ui/SaveTargetNode.h"
+#include "programs/saving/SaveTargetNode.h"
 #include "programs/ui/FormatSheet.h"
-#include "programs/ui/ProgramEditSession.h"
-#include "programs/ui/ProgramSaveHost.h"
+#include "programs/saving/ProgramEditSession.h"
+#include "programs/saving/ProgramSaveHost.h"
 #include "programs/ui/TextStyleConversion.h"
 
 #include <QDialog>

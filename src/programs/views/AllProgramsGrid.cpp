@@ -4,6 +4,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
+#include "programs/ProgramTable.h"
 
 #include <QSqlRecord>
 
@@ -49,9 +50,8 @@ AllProgramsGrid::AllProgramsGrid(QWidget *parent)
 void AllProgramsGrid::reload()
 {
     grid()->model().clear();
-    SqlStatement statement(Database::local(), QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
-                                                             " ORDER BY Tab_ProgramInfo.PI_LineSpace"));
-    statement.bind(QStringLiteral("回收站")).exec();
+    ActiveProgramsQuery programs;
+    SqlStatement &statement = programs.statement();
     const QSqlRecord record = statement.query().record();
     QList<int> sources;
     for (const GridColumn &column : kColumns)

@@ -4,9 +4,9 @@
 #include "common/DialogService.h"
 #include "common/ProcessState.h"
 #include "data/Database.h"
-#include "data/IdHelpers.h"
 #include "data/SqlStatement.h"
 #include "gui/grid/GridUpdatesSuspended.h"
+#include "programs/ProgramTable.h"
 #include "programs/views/AllProgramsGrid.h"
 #include "programs/views/PlayListOffer.h"
 #include "programs/views/ProgramDisplaysGrid.h"
@@ -26,15 +26,6 @@ std::optional<ProgramTree::DisplayNode> firstSelectedDisplay(const ProgramTree &
         if (node.checked || node.highlighted)
             return node;
     return std::nullopt;
-}
-
-// Only the statement runs under the write lock: the log writer takes the same lock, and the send
-// threads must not wait while the operator answers the play-list question.
-void moveToRecycleBin(int programId)
-{
-    const std::lock_guard lock(ProcessState::instance().databaseWriteLock);
-    SqlStatement::execute(Database::local(), QStringLiteral("UPDATE Tab_ProgramInfo SET Custom2=? where PI_ID=?"),
-                          {QStringLiteral("回收站"), programId});
 }
 
 void information(const QString &text)
@@ -60,15 +51,10 @@ ProgramCommands::ProgramCommands(AllProgramsGrid &programs, ProgramDisplaysGrid 
 {
 }
 
-int ProgramCommands::nextProgramId()
-{
-    return LowestFreeId(Database::local(), QStringLiteral("Tab_ProgramInfo"), QStringLiteral("PI_ID"));
-}
-
 void ProgramCommands::TBAddProgramClick()
 {
-    if (nextProgramId() > kMaxPrograms) {
-        information(QStringLiteral("节目总数已达最大数:") + QString::number(kMaxPrograms) + QStringLiteral(",请先删除节目!"));
+    if (ProgramTable::full()) {
+        information(ProgramTable::fullMessage());
         return;
     }
     const ProgramTree::Highlighted highlighted = m_tree.highlighted();
@@ -84,12 +70,10 @@ void ProgramCommands::TBAddProgramClick()
                                              DialogService::Icon::Information, DialogService::Ok);
         return;
     }
-    SqlStatement size(Database::local(), QStringLiteral("SELECT DI_Width,DI_Height FROM Tab_DisplayInfo WHERE DI_ID=?"));
-    size.bind(target->id).exec();
     ProgramEditRequest request;
-    if (size.next()) {
-        request.width = size.intValue(QStringLiteral("DI_Width"));
-        request.height = size.intValue(QStringLiteral("DI_Height")) - 16;
+    if (const std::optional<QSize> page = ProgramTable::programPageOf(target->id)) {
+        request.width = page->width();
+        request.height = page->height();
     }
     if (m_hooks.openEditor)
         m_hooks.openEditor(request);
@@ -132,7 +116,7 @@ void ProgramCommands::TBDelProgramClick()
     const QString programId = grid.currentText(QStringLiteral("PI_ID"));
     QCoreApplication::processEvents();
     try {
-        moveToRecycleBin(programId.toInt());
+        ProgramTable::moveToRecycleBin(programId.toInt());
         information(QStringLiteral("节目删除成功！"));
         status(QStringLiteral("节目删除成功！"));
     } catch (const AppError &error) {

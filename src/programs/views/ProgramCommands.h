@@ -12,8 +12,6 @@ class ProgramTree;
 class ProgramCommands final
 {
 public:
-    static constexpr int kMaxPrograms = 80;
-
     ProgramCommands(AllProgramsGrid &programs, ProgramDisplaysGrid &displays, ProgramTree &tree, PlayListOffer &offer,
                     const ProgramViewHooks &hooks);
 
@@ -23,9 +21,6 @@ public:
     void mu_program_delallClick();
     void pop_program_deleClick();
     void pop_program_delete_groupClick();
-
-    // The id a new program gets: the lowest free PI_ID.
-    static int nextProgramId();
 
 private:
     // Deletes the display's links and every program left without a link; reports in the status bar.

@@ -2,7 +2,8 @@
 
 #include "common/AppError.h"
 #include "common/ProcessState.h"
-#include "data/SqlStatement.h"
+#include "data/PreparedStatements.h"
+#include "data/Transaction.h"
 
 StatementBatch::StatementBatch(Log log, Pause pause)
     : m_log(std::move(log))
@@ -12,15 +13,20 @@ StatementBatch::StatementBatch(Log log, Pause pause)
 
 int StatementBatch::RunStatementBatch(const QSqlDatabase &db, const std::vector<BoundStatement> &statements) const
 {
+    // One commit for the whole batch: a commit per statement would cost a disk flush each.
+    Transaction transaction(db);
+    PreparedStatements prepared(db);
     int executed = 0;
     for (const BoundStatement &statement : statements) {
-        if (runWithRetries(db, statement))
+        if (runWithRetries(transaction, prepared, statement))
             ++executed;
     }
+    transaction.commit();
     return executed;
 }
 
-bool StatementBatch::runWithRetries(const QSqlDatabase &db, const BoundStatement &statement) const
+bool StatementBatch::runWithRetries(const Transaction &transaction, PreparedStatements &prepared,
+                                    const BoundStatement &statement) const
 {
     QString failure;
     for (int attempt = 0; attempt < kTries; ++attempt) {
@@ -30,7 +36,7 @@ bool StatementBatch::runWithRetries(const QSqlDatabase &db, const BoundStatement
             m_pause(kRetryPauseMs);
         }
         try {
-            SqlStatement::execute(db, statement.text, statement.values);
+            transaction.runAlone([&] { prepared.get(statement.text).bindAll(statement.values).exec(); });
             return true;
         } catch (const AppError &error) {
             failure = error.message();

@@ -6,11 +6,15 @@
 #include <QString>
 
 #include <functional>
+
+class PreparedStatements;
+class Transaction;
 #include <vector>
 
-// Executes result statements in order on the calling thread's connection. A failing statement is
-// tried again a bounded number of times with a pause before each retry; a statement that still
-// fails, or that the shutdown flag cut short, is given up with a log line and the next one follows.
+// Executes result statements in order on the calling thread's connection, in one transaction. A
+// failing statement is tried again a bounded number of times with a pause before each retry; a
+// statement that still fails, or that the shutdown flag cut short, is given up with a log line and
+// the next one follows.
 class StatementBatch final
 {
 public:
@@ -22,11 +26,13 @@ public:
 
     StatementBatch(Log log, Pause pause);
 
-    // The number of statements executed.
+    // The number of statements executed. Throws DbError when the transaction cannot begin or be
+    // committed: then none of them took effect.
     int RunStatementBatch(const QSqlDatabase &db, const std::vector<BoundStatement> &statements) const;
 
 private:
-    bool runWithRetries(const QSqlDatabase &db, const BoundStatement &statement) const;
+    bool runWithRetries(const Transaction &transaction, PreparedStatements &prepared,
+                        const BoundStatement &statement) const;
 
     Log m_log;
     Pause m_pause;

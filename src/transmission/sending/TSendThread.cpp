@@ -10,6 +10,7 @@
 #include "transmission/sending/TaskSubmitter.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -183,6 +184,7 @@ void TSendThread::visitRows(const TaskDataSet &rows)
     int currentDisplay = -1;
     QString currentNumber;
     QStringList playList;
+    std::optional<PlayListQuery> playLists;
     for (const TaskRecord &row : rows) {
         if (m_stopRequested)
             break;
@@ -199,7 +201,9 @@ void TSendThread::visitRows(const TaskDataSet &rows)
             if (displayId != currentDisplay) {
                 currentDisplay = displayId;
                 const std::lock_guard queryLock(ProcessState::instance().queryLock);
-                playList = LoadPlayList(Database::local(), displayId);
+                if (!playLists)
+                    playLists.emplace(Database::local());
+                playList = playLists->LoadPlayList(displayId);
                 currentNumber = row.textValue(QStringLiteral("DI_GPRSNum"));
             }
             if (currentNumber.isEmpty()) {

@@ -7,9 +7,7 @@
 TaskDataSet FetchIntoDataSet(const QSqlDatabase &db, const BoundStatement &select)
 {
     SqlStatement statement(db, select.text);
-    for (const QVariant &value : select.values)
-        statement.bind(value);
-    statement.exec();
+    statement.bindAll(select.values).exec();
     TaskDataSet rows;
     while (statement.next())
         rows.emplace_back(statement.query().record());

@@ -3,15 +3,45 @@
 #include "common/DialogService.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "data/Transaction.h"
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskTable.h"
 #include "transmission/sending/TaskWords.h"
+
+namespace {
+
+constexpr qint64 kRepaintIntervalMs = 50;
+
+// Suspends the task grid's updates for the life of the scope.
+class TaskGridPause final
+{
+public:
+    explicit TaskGridPause(const std::function<void(bool)> &updates)
+        : m_updates(updates)
+    {
+        if (m_updates)
+            m_updates(false);
+    }
+    ~TaskGridPause()
+    {
+        if (m_updates)
+            m_updates(true);
+    }
+    TaskGridPause(const TaskGridPause &) = delete;
+    TaskGridPause &operator=(const TaskGridPause &) = delete;
+
+private:
+    const std::function<void(bool)> &m_updates;
+};
+
+} // namespace
 
 TaskProducer::TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services)
     : m_pool(pool)
     , m_displays(displays)
     , m_services(std::move(services))
 {
+    m_sinceRepaint.start();
 }
 
 QSqlDatabase TaskProducer::db() const
@@ -27,21 +57,21 @@ bool TaskProducer::confirmSelected(const QString &caption)
     return m_services.confirm(caption, names);
 }
 
-int TaskProducer::insert(int cmdId, const DisplaySelection::Display &display, const QString &cmdStr,
-                         const QString &matter, int cmd, int programId)
+int TaskProducer::insert(const TaskTable &tasks, int cmdId, const DisplaySelection::Display &display,
+                         const QString &cmdStr, const QString &matter, int cmd, int programId)
 {
     QString existsLine;
-    if (!TaskTable(db()).InsertTask({cmdId, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId},
+    if (!tasks.InsertTask({cmdId, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId},
                                     &existsLine))
         m_services.queueLogLine(existsLine);
     return cmdId + 1;
 }
 
-void TaskProducer::finish(int nextTransNo)
+void TaskProducer::startQueues(Transaction &transaction, int nextTransNo)
 {
     SetParamValue(db(), kMaxTransNo, nextTransNo);
+    transaction.commit();
     m_pool.StartMarkedQueues();
-    m_services.refreshTaskGrid();
 }
 
 void TaskProducer::produceCommand(const TaskCommand &command)
@@ -49,13 +79,16 @@ void TaskProducer::produceCommand(const TaskCommand &command)
     if (!confirmSelected(command.caption))
         return;
     m_services.processEvents();
+    Transaction transaction(db());
     int n = NextTransNo(db());
+    const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
         m_displays.setChecked(display.id, true);
-        n = insert(n, display, command.caption, command.caption, command.code, 0);
+        n = insert(tasks, n, display, command.caption, command.caption, command.code, 0);
         m_pool.QueueThreadFor(display.id, display.name);
     }
-    finish(n);
+    startQueues(transaction, n);
+    m_services.refreshTaskGrid();
 }
 
 void TaskProducer::produceFirmwareUpgrade()
@@ -72,10 +105,12 @@ void TaskProducer::produceFirmwareUpgrade()
         != DialogService::Yes)
         return;
     m_services.processEvents();
+    Transaction transaction(db());
     const TaskCommand &command = TaskCommand::firmwareUpgrade();
-    const int n = insert(NextTransNo(db()), *display, command.caption, command.caption, command.code, 0);
+    const int n = insert(TaskTable(db()), NextTransNo(db()), *display, command.caption, command.caption, command.code, 0);
     m_pool.QueueThreadFor(display->id, display->name);
-    finish(n);
+    startQueues(transaction, n);
+    m_services.refreshTaskGrid();
 }
 
 void TaskProducer::sendPrograms()
@@ -88,19 +123,34 @@ void TaskProducer::sendPrograms()
     if (!confirmSelected(TaskWords::kSendProgram))
         return;
     m_services.processEvents();
-    int n = NextTransNo(db());
-    const TaskTable tasks(db());
-    for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
-        if (!m_displays.isOnline(display.id)) {
-            m_services.addLogLine(QStringLiteral("屏:%1不在线，不发送节目.").arg(display.gprsNumber));
-            continue;
+    {
+        const TaskGridPause gridPause(m_services.taskGridUpdates);
+        Transaction transaction(db());
+        int n = NextTransNo(db());
+        const TaskTable tasks(db());
+        for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
+            repaintNowAndThen();
+            if (!m_displays.isOnline(display.id)) {
+                m_services.addLogLine(QStringLiteral("屏:%1不在线，不发送节目.").arg(display.gprsNumber));
+                continue;
+            }
+            m_displays.setChecked(display.id, true);
+            for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
+                n = insert(tasks, n, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
+                           program.programId);
+            m_pool.QueueThreadFor(display.id, display.name);
         }
-        m_displays.setChecked(display.id, true);
-        for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
-            n = insert(n, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program, program.programId);
-        m_pool.QueueThreadFor(display.id, display.name);
+        startQueues(transaction, n);
     }
-    finish(n);
+    m_services.refreshTaskGrid();
+}
+
+void TaskProducer::repaintNowAndThen()
+{
+    if (!m_services.repaint || m_sinceRepaint.elapsed() < kRepaintIntervalMs)
+        return;
+    m_services.repaint();
+    m_sinceRepaint.restart();
 }
 
 bool TaskProducer::clearAllTasks()
@@ -118,11 +168,14 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
 {
     if (!confirmSelected(TaskWords::kSendProgram))
         return;
+    Transaction transaction(db());
     int n = NextTransNo(db());
+    const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.checkedDisplays()) {
-        n = insert(n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
+        n = insert(tasks, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
         m_pool.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
     }
-    finish(n);
+    startQueues(transaction, n);
+    m_services.refreshTaskGrid();
 }

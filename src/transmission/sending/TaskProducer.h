@@ -3,6 +3,7 @@
 #include "transmission/sending/DisplaySelection.h"
 #include "transmission/sending/TaskCommand.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,13 @@
 #include <functional>
 
 class SendThreadPool;
+class TaskTable;
+class Transaction;
 
 // The producers of task rows: every operator command that addresses displays becomes one row per
 // target display, numbered from the transaction counter, and wakes the queues of those displays.
-// Runs on the interface thread; database errors are not caught here and end the command.
+// Runs on the interface thread. The rows of one command are written in one transaction together
+// with the new "MaxTransNo": a database error ends the command and leaves no row of it behind.
 class TaskProducer final
 {
 public:
@@ -26,6 +30,10 @@ public:
         std::function<void()> refreshTaskGrid;
         // Lets pending interface events be processed.
         std::function<void()> processEvents;
+        // Lets the window repaint without taking user input; called now and then during a long run.
+        std::function<void()> repaint = nullptr;
+        // Suspends (false) and resumes (true) updates of the task grid.
+        std::function<void(bool enabled)> taskGridUpdates = nullptr;
     };
 
     TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services);
@@ -44,12 +52,15 @@ public:
 private:
     bool confirmSelected(const QString &caption);
     // Inserts one row (logging an equal one) and returns the next transaction number.
-    int insert(int cmdId, const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter,
-               int cmd, int programId);
-    void finish(int nextTransNo);
+    int insert(const TaskTable &tasks, int cmdId, const DisplaySelection::Display &display, const QString &cmdStr,
+               const QString &matter, int cmd, int programId);
+    // Stores "MaxTransNo", commits the rows and wakes their queues.
+    void startQueues(Transaction &transaction, int nextTransNo);
+    void repaintNowAndThen();
     QSqlDatabase db() const;
 
     SendThreadPool &m_pool;
     DisplaySelection &m_displays;
     Services m_services;
+    QElapsedTimer m_sinceRepaint;
 };

@@ -15,15 +15,18 @@ const QString kProgramsSelect = QStringLiteral(
 } // namespace
 
 TaskTable::TaskTable(QSqlDatabase db)
-    : m_db(std::move(db))
+    : m_db(db)
+    , m_rowStatements(std::move(db))
 {
 }
 
 bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
 {
-    const bool exists = SqlStatement::exists(
-        m_db, QStringLiteral("SELECT * FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"),
-        {row.displayId, row.programId, row.cmd, row.cmdStr});
+    SqlStatement &equalRow = m_rowStatements.get(
+        QStringLiteral("SELECT * FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
+    equalRow.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr}).exec();
+    const bool exists = equalRow.next();
+    equalRow.query().finish();
     if (exists) {
         if (existsLine)
             *existsLine = QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
@@ -33,11 +36,12 @@ bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
                               .arg(quoted(row.cmdStr));
         return false;
     }
-    SqlStatement::execute(m_db,
-                          QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,"
-                                         "PI_CMDSTR,SubmitState,SendState) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                          {row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName,
-                           row.matter, row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived});
+    SqlStatement &insert = m_rowStatements.get(QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,"
+                                                             "DI_Name,PI_Matter,PI_CMDSTR,SubmitState,SendState) "
+                                                             "VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    insert.bindAll({row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName, row.matter,
+                    row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived})
+        .exec();
     return true;
 }
 

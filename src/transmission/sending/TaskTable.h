@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/PreparedStatements.h"
 #include "transmission/sending/TaskRow.h"
 
 #include <QSqlDatabase>
@@ -37,4 +38,6 @@ public:
 
 private:
     QSqlDatabase m_db;
+    // A producer inserts thousands of rows through one table object.
+    mutable PreparedStatements m_rowStatements;
 };

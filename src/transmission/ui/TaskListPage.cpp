@@ -44,8 +44,16 @@ TaskListPage::TaskListPage(QWidget *parent)
     layout->addWidget(m_grid);
 }
 
+void TaskListPage::setUpdatesSuspended(bool suspended)
+{
+    m_suspended = suspended;
+    m_grid->setUpdatesEnabled(!suspended);
+}
+
 void TaskListPage::RefreshTaskGrid()
 {
+    if (m_suspended)
+        return;
     const WaitCursor cursor;
     m_grid->refresh(Database::local());
 }

@@ -19,10 +19,13 @@ public:
     QAction *clearAllAction() const { return m_clearAll; }
 
     // Reloads the grid from the task table; throws DbError and then leaves the grid as it was.
+    // Does nothing while updates are suspended: whoever suspends them reloads after resuming.
     void RefreshTaskGrid();
+    void setUpdatesSuspended(bool suspended);
 
 private:
     ListGrid *m_grid;
     QMenu *m_menu;
     QAction *m_clearAll;
+    bool m_suspended = false;
 };

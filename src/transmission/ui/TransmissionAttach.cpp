@@ -60,7 +60,9 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
                   },
                   [this](const QString &line) { m_window.AddLogLine(line); },
                   [this](const QString &line) { m_window.QueueLogLine(line); }, [this] { RefreshTaskGrid(); },
-                  [] { QCoreApplication::processEvents(); }})
+                  [] { QCoreApplication::processEvents(); },
+                  [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+                  [this](bool enabled) { m_page->setUpdatesSuspended(!enabled); }})
     , m_refresh({[this](const QString &line) { m_window.AddLogLine(line); },
                  [this](const QString &line) { m_window.QueueLogLine(line); },
                  [this](int panel, const QString &text) { m_window.statusPanel(panel)->setText(text); },

@@ -3,10 +3,9 @@
 #include "common/Clock.h"
 #include "common/DialogService.h"
 #include "common/TextFormat.h"
-#include "data/Database.h"
 #include "data/DbError.h"
-#include "data/SqlStatement.h"
 #include "gui/grid/ListGrid.h"
+#include "users/UserLog.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -98,21 +97,14 @@ void TfrmUserLog::resetGrid()
 void TfrmUserLog::query()
 {
     resetGrid();
-    const QString from = TextFormat::date(m_begin->date()) + QStringLiteral(" 00:00:01");
-    const QString to = TextFormat::date(m_end->date()) + QStringLiteral(" 23:59:59");
     QList<QStringList> rows;
     try {
-        SqlStatement statement(Database::local(), QStringLiteral("Select * from Tab_UserLog where UL_DateTime>=? and UL_DateTime<=?"));
-        statement.bind(from).bind(to).exec();
-        while (statement.next()) {
-            QStringList row{QString::number(rows.size() + 1)};
-            for (int column = 1; column < kColumns.size(); ++column)
-                row << statement.textValue(kColumns[column].field);
-            rows << row;
-        }
+        rows = UserLogRows(m_begin->date(), m_end->date());
     } catch (const DbError &) {
         return; // a failing query leaves the grid empty
     }
+    for (int row = 0; row < rows.size(); ++row)
+        rows[row].prepend(QString::number(row + 1));
     m_grid->model().setRows(std::move(rows));
 }
 

@@ -3,7 +3,7 @@
 #include "ScriptedDialogService.h"
 #include "TestDatabase.h"
 
-#include "programs/ui/SaveTargetNode.h"
+#include "programs/saving/SaveTargetNode.h"
 #include "programs/ui/TfrmEditInfo.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "QtPrinters.h"
 
 #include "data/SqlStatement.h"
-#include "programs/ui/ProgramSaveHost.h"
-#include "programs/ui/ProgramSaver.h"
+#include "programs/saving/ProgramSaveHost.h"
+#include "programs/saving/ProgramSaver.h"
 
 #include <QDateEdit>
 #include <QMenu>

@@ -1,6 +1,7 @@
 #include "ProgramViewsFixture.h"
 
 #include "data/SqlStatement.h"
+#include "programs/ProgramTable.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST_F(ProgramCommandsTest, AddingIsRefusedWhileIdsOneToEightyAreTakenAndThenTak
     EXPECT_EQ(dialogs->asked()[0].caption, QStringLiteral("信息!"));
 
     SqlStatement::execute(database.db(), QStringLiteral("delete from Tab_ProgramInfo where PI_ID=?"), {37});
-    EXPECT_EQ(ProgramCommands::nextProgramId(), 37);
+    EXPECT_EQ(ProgramTable::nextProgramId(), 37);
     views().commands().TBAddProgramClick();
     ASSERT_EQ(editorRequests.size(), 1);
     EXPECT_TRUE(editorRequests[0].newProgram);

@@ -12,7 +12,12 @@ ProducerHarness::ProducerHarness(int port)
                     return confirmAnswer;
                 },
                 [this](const QString &line) { log.add(line); }, [this](const QString &line) { log.add(line); },
-                [this] { ++gridRefreshes; }, [] {}})
+                [this] {
+                    ++gridRefreshes;
+                    gridEvents.append(QStringLiteral("refresh"));
+                },
+                [] {}, [] {},
+                [this](bool enabled) { gridEvents.append(enabled ? QStringLiteral("updates on") : QStringLiteral("updates off")); }})
 {
 }
 

@@ -18,6 +18,8 @@ public:
     QStringList confirmCaptions;
     QList<QStringList> confirmNames;
     int gridRefreshes = 0;
+    // "refresh", "updates off" and "updates on" in the order the producer asked for them.
+    QStringList gridEvents;
     SettingsValues settings;
     SendThreadPool pool;
     TaskProducer producer;

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "ScriptedDialogService.h"
 
+#include "common/AppError.h"
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/TSendThread.h"
@@ -138,6 +139,39 @@ TEST_F(ProducerTest, SendProgramsQueuesPendingProgramsOfOnlineDisplaysOnly)
     // Display 20 is online without programs to send: no row, but its queue is woken.
     EXPECT_EQ(pool.count(), 2);
     EXPECT_EQ(maxTransNo(), 3);
+    EXPECT_EQ(gridEvents, (QStringList{"updates off", "updates on", "refresh"}))
+        << "the grid's updates stay suspended while rows are produced, then it is reloaded once";
+}
+
+TEST_F(ProducerTest, ADatabaseErrorLeavesNoRowOfTheCommandAndKeepsTheCounter)
+{
+    addProgram(1, 1, 1, QStringLiteral("甲"), 5);
+    addProgram(2, 2, 2, QStringLiteral("乙"), 20);
+    setMaxTransNo(30);
+    SqlStatement::execute(db(), QStringLiteral("CREATE TRIGGER refuse_twenty BEFORE INSERT ON TabTasklist WHEN NEW.DI_ID=20 "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> produce;
+    };
+    const Case cases[] = {
+        {"command", [&] { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); }},
+        {"send programs", [&] { producer.sendPrograms(); }},
+    };
+    for (const Case &c : cases) {
+        gridEvents.clear();
+        EXPECT_THROW(c.produce(), AppError) << c.name;
+        EXPECT_TRUE(rows().isEmpty()) << c.name << ": rows written before the error are rolled back";
+        EXPECT_EQ(maxTransNo(), 30) << c.name;
+        EXPECT_FALSE(gridEvents.contains(QStringLiteral("refresh"))) << c.name;
+        EXPECT_TRUE(gridEvents.isEmpty() || gridEvents.back() == QStringLiteral("updates on")) << c.name;
+    }
+    SqlStatement::execute(db(), QStringLiteral("DROP TRIGGER refuse_twenty"));
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    EXPECT_EQ(rows(), (QStringList{"31|5|0|248|开电|开电|屏5|BX-GP000005", "32|20|0|248|开电|开电|屏20|BX-GP000020"}))
+        << "the connection is usable after the rollback and the numbers start where they stood";
+    EXPECT_EQ(maxTransNo(), 33);
 }
 
 TEST_F(ProducerTest, SendProgramsOffersToClearTheTaskTableFirst)

@@ -116,8 +116,10 @@ TEST_F(TaskTableTest, ProgramsToSubmitSkipSubmittedAndRecycledInPlayOrder)
         names.push_back(program.matter);
     EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("一"), QStringLiteral("三")}));
     // The play list counts every linked program, the recycle bin too.
-    EXPECT_EQ(LoadPlayList(db(), 5), (QStringList{"0", "1", "2", "3"}));
-    EXPECT_EQ(LoadPlayList(db(), 7), QStringList{});
+    PlayListQuery playLists(db());
+    EXPECT_EQ(playLists.LoadPlayList(5), (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(playLists.LoadPlayList(7), QStringList{});
+    EXPECT_EQ(playLists.LoadPlayList(5), (QStringList{"0", "1", "2", "3"})) << "the prepared statement runs again";
 }
 
 TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)

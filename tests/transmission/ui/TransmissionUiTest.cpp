@@ -69,6 +69,21 @@ TEST_F(TaskListTest, GridShowsEveryTaskRowInRowOrder)
     EXPECT_EQ(page.grid()->currentText(QStringLiteral("SubmitState")), QStringLiteral("未提交"));
 }
 
+TEST_F(TaskListTest, WhileSuspendedTheGridNeitherReloadsNorPaints)
+{
+    TaskListPage page;
+    page.RefreshTaskGrid();
+    page.setUpdatesSuspended(true);
+    EXPECT_FALSE(page.grid()->updatesEnabled());
+    addTask(3, QStringLiteral("校时"));
+    page.RefreshTaskGrid();
+    EXPECT_EQ(page.grid()->rowCount(), 0);
+    page.setUpdatesSuspended(false);
+    EXPECT_TRUE(page.grid()->updatesEnabled());
+    page.RefreshTaskGrid();
+    EXPECT_EQ(page.grid()->rowCount(), 1);
+}
+
 TEST_F(TaskListTest, AttachShowsTheTaskPageAndClearsAllAfterConfirmation)
 {
     TfrmMain window;

@@ -1,4 +1,4 @@
-#include "programs/ui/ProgramRecords.h"
+#include "programs/saving/ProgramRecords.h"
 
 #include "data/SqlStatement.h"
 

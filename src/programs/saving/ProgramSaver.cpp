@@ -1,4 +1,4 @@
-#include "programs/ui/ProgramSaver.h"
+#include "programs/saving/ProgramSaver.h"
 
 #include "common/AppError.h"
 #include "common/Clock.h"
@@ -7,7 +7,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "data/IdHelpers.h"
-#include "programs/ui/ProgramSaveHost.h"
+#include "programs/saving/ProgramSaveHost.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "programs/ui/SaveTargetNode.h"
-#include "programs/ui/ProgramEditSession.h"
-#include "programs/ui/ProgramRecords.h"
-#include "programs/ui/ProgramRow.h"
+#include "programs/saving/SaveTargetNode.h"
+#include "programs/saving/ProgramEditSession.h"
+#include "programs/saving/ProgramRecords.h"
+#include "programs/saving/ProgramRow.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programs/ui/ProgramRow.h"
+#include "programs/saving/ProgramRow.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "programs/Outcome.h"
-#include "programs/ui/SaveTargetNode.h"
-#include "programs/ui/ProgramRow.h"
+#include "programs/saving/SaveTargetNode.h"
+#include "programs/saving/ProgramRow.h"
 
 #include <QList>
 #include <QString>

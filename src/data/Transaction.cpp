@@ -1,0 +1,49 @@
+#include "data/Transaction.h"
+
+#include "data/DbError.h"
+#include "data/SqlStatement.h"
+
+#include <QSqlError>
+
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    if (!m_db.transaction())
+        throw DbError(QStringLiteral("无法开始事务：%1").arg(m_db.lastError().text()));
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_open = false;
+    if (!m_db.commit()) {
+        const QString error = m_db.lastError().text();
+        m_db.rollback();
+        throw DbError(QStringLiteral("无法提交事务：%1").arg(error));
+    }
+}
+
+void Transaction::runAlone(const std::function<void()> &statement) const
+{
+    // SQLite undoes a failed statement by itself and keeps the transaction going; PostgreSQL
+    // aborts the whole transaction unless the statement ran inside a savepoint.
+    if (m_db.driverName() != QLatin1String("QPSQL")) {
+        statement();
+        return;
+    }
+    SqlStatement::execute(m_db, QStringLiteral("SAVEPOINT ml_statement"));
+    try {
+        statement();
+    } catch (const DbError &) {
+        SqlStatement::execute(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT ml_statement"));
+        SqlStatement::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ml_statement"));
+        throw;
+    }
+    SqlStatement::execute(m_db, QStringLiteral("RELEASE SAVEPOINT ml_statement"));
+}
