@@ -62,7 +62,7 @@ int TaskProducer::insert(const TaskTable &tasks, int cmdId, const DisplaySelecti
 {
     QString existsLine;
     if (!tasks.InsertTask({cmdId, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId},
-                                    &existsLine))
+                          &existsLine))
         m_services.queueLogLine(existsLine);
     return cmdId + 1;
 }
