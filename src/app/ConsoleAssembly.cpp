@@ -4,10 +4,12 @@
 #include "app/TfrmMain.h"
 #include "browsers/ui/BrowserCommands.h"
 #include "browsers/ui/DisplayTreeOnline.h"
+#include "common/DialogService.h"
 #include "data/Database.h"
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/DisplayTreeCommands.h"
 #include "displays/ui/DisplayTreeMenu.h"
+#include "gui/grid/GridUpdatesSuspended.h"
 #include "gui/grid/ListGrid.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/ui/TfrmEditInfo.h"
@@ -20,8 +22,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
@@ -29,7 +33,6 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     , m_tree(new DisplayTree)
     , m_treeCommands(new DisplayTreeCommands(m_tree))
     , m_programTree(std::make_unique<DisplayTreeProgramTree>(*m_tree))
-    , m_editor(new TfrmEditInfo(&main))
     , m_browsers(new BrowserCommands(&main))
 {
     m_treeCommands->setParent(this);
@@ -39,8 +42,10 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     attachTransmission();
     attachBrowsers();
     connectAction("SMenuLog", [this] {
-        TfrmUserLog viewer(&m_main);
-        viewer.exec();
+        // Created once and kept: its size and column widths stay as the operator left them.
+        if (!m_userLog)
+            m_userLog = new TfrmUserLog(&m_main);
+        m_userLog->exec();
     });
 }
 
@@ -64,7 +69,7 @@ void ConsoleAssembly::showStatus(const QString &text)
 void ConsoleAssembly::attachDisplayTree()
 {
     m_main.treePaneLayout()->addWidget(m_tree);
-    DisplayTreeMenu::wire(m_tree, m_main.menu(QStringLiteral("popmenu_tree")));
+    DisplayTreeMenu::wire(m_tree, m_main.menu(QStringLiteral("popmenu_led")));
     DisplayTreeCommands::Hooks &hooks = m_treeCommands->hooks();
     hooks.showStatus = [this](const QString &text) { showStatus(text); };
     hooks.editingEnabled = [this] { return m_main.commandsEnabled(); };
@@ -117,13 +122,16 @@ void ConsoleAssembly::attachProgramViews()
     connectAction("pop_program_dele", [&commands] { commands.pop_program_deleClick(); });
     connectAction("pop_program_delete_group", [&commands] { commands.pop_program_delete_groupClick(); });
     connectAction("popmu_selectgridled", [this] {
-        const int programId = m_views->allPrograms().currentProgramId().toInt();
-        QStringList names;
-        for (const QStringList &row : ProgramDisplaysGrid::linkedDisplays(Database::local(), programId))
-            names << row.value(1);
+        if (m_main.isBusy()) {
+            DialogService::instance().showMessageBox(QStringLiteral("正在刷新列表，请稍候操作。"),
+                                                     DialogService::KindInformation, DialogService::Ok);
+            return;
+        }
         m_main.setBusy(true);
-        m_tree->checkDisplaysNamed(names);
-        m_main.setBusy(false);
+        const auto notBusy = qScopeGuard([this] { m_main.setBusy(false); });
+        ListGrid *linked = m_views->programDisplays().grid();
+        const GridUpdatesSuspended suspended(linked->view());
+        m_tree->checkDisplaysNamed(m_views->programDisplays().displayNames());
     });
 }
 
@@ -147,25 +155,27 @@ void ConsoleAssembly::attachTransmission()
 
 void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
 {
-    m_editor->setHooks({[this] {
-                            QSet<int> selected;
-                            for (const SelectedDisplay &d : m_tree->takeSelectedDisplays())
-                                selected << d.id;
-                            QList<SaveTargetNode> nodes;
-                            for (const ProgramTree::DisplayNode &node : m_programTree->displayNodes())
-                                nodes << SaveTargetNode{selected.contains(node.id), node.id};
-                            return nodes;
-                        },
-                        [this] { return static_cast<int>(m_programTree->displayNodes().size()); }});
+    // Every add and edit gets an editor of its own: nothing of the program edited before carries over.
+    TfrmEditInfo editor(&m_main);
+    editor.setHooks({[this] {
+                         QSet<int> selected;
+                         for (const SelectedDisplay &d : m_tree->takeSelectedDisplays())
+                             selected << d.id;
+                         QList<SaveTargetNode> nodes;
+                         for (const ProgramTree::DisplayNode &node : m_programTree->displayNodes())
+                             nodes << SaveTargetNode{selected.contains(node.id), node.id};
+                         return nodes;
+                     },
+                     [this] { return static_cast<int>(m_programTree->displayNodes().size()); }});
     if (request.newProgram) {
-        m_editor->openNewProgram(request.width, request.height);
+        editor.openNewProgram(request.width, request.height);
     } else {
         QList<int> linked;
         for (const QString &id : request.linkedDisplays)
             linked << id.toInt();
-        m_editor->openExistingProgram(request.programId, request.name, request.width, request.height, linked);
+        editor.openExistingProgram(request.programId, request.name, request.width, request.height, linked);
     }
-    m_editor->exec();
+    editor.exec();
 }
 
 void ConsoleAssembly::showPreview(int programId)

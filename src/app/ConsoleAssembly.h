@@ -9,8 +9,8 @@ class DisplayTree;
 class DisplayTreeCommands;
 class DisplayTreeProgramTree;
 class ProgramViews;
-class TfrmEditInfo;
 class TfrmMain;
+class TfrmUserLog;
 class TransmissionAttach;
 struct ProgramEditRequest;
 
@@ -26,7 +26,6 @@ public:
 
     DisplayTree &tree() { return *m_tree; }
     ProgramViews &programViews() { return *m_views; }
-    TfrmEditInfo &editor() { return *m_editor; }
 
 private:
     void attachDisplayTree();
@@ -44,6 +43,6 @@ private:
     std::unique_ptr<DisplayTreeProgramTree> m_programTree;
     std::unique_ptr<ProgramViews> m_views;
     std::unique_ptr<TransmissionAttach> m_transmission;
-    TfrmEditInfo *m_editor;
     BrowserCommands *m_browsers;
+    TfrmUserLog *m_userLog = nullptr;
 };

@@ -80,7 +80,7 @@ const std::vector<MenuDefinition> &mainMenus()
 const std::vector<MenuDefinition> &popupMenus()
 {
     static const std::vector<MenuDefinition> menus = {
-        {"popmenu_tree", "",
+        {"popmenu_led", "",
          {{"mu_refreshonline", "刷新在线状态"}, {"popmu_selallonlineled", "选中所有在线屏"},
           {"mu_selallled", "选中所有屏"}, {"mu_selallledcancel", "取消选中所有屏"},
           {"pop_program_dele_all", "清除所有本地节目"}, {"pop_program_delete_group", "清除该组屏本地节目"},

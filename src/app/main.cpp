@@ -19,6 +19,9 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marqueelink"));
+    // The console ends only through its exit sequence: with the window hidden in the tray, closing
+    // the exit question must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
     QtTranslation::installChinese(app);
     DialogService::install(std::make_unique<QtDialogService>());
     // Send threads of the console and of marqueelinkctl never run on one database at once.

@@ -4,12 +4,17 @@
 #include "data/SqlStatement.h"
 #include "displays/ui/DisplayTree.h"
 #include "gui/grid/ListGrid.h"
+#include "programs/views/ProgramDisplaysGrid.h"
+#include "programs/views/ProgramViews.h"
 
+#include "ModalDialogDriver.h"
 #include "ScriptedDialogService.h"
 #include "TestDatabase.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,9 +31,13 @@ protected:
         SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (1,'东区',0)");
         SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
                                   "values (1,1,'一号屏','BX-GP000001',160,128)");
+        SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
+                                  "values (2,1,'二号屏','BX-GP000002',160,128)");
         SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) "
                                   "values (1,'早间节目',1,'正常','2099-01-01')");
         SqlStatement::execute(db, "insert into Tab_ProgramAttach (PI_ID,DI_ID) values (1,1)");
+        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) "
+                                  "values (2,'晚间节目',2,'正常','2099-01-01')");
         window.setQuitFunction([] {});
     }
 
@@ -45,7 +54,7 @@ TEST_F(ConsoleAssemblyTest, StartFillsTreeProgramListAndTaskPage)
     EXPECT_NE(assembly.tree().FindDisplayNodeByNumber("BX-GP000001"), nullptr);
     auto *programs = window.findChild<ListGrid *>("grd_proglist_all");
     ASSERT_NE(programs, nullptr);
-    EXPECT_EQ(programs->rowCount(), 1);
+    EXPECT_EQ(programs->rowCount(), 2);
     EXPECT_NE(window.findChild<QWidget *>("grd_program_leds"), nullptr);
     EXPECT_NE(window.findChild<QWidget *>("grd_tasklist"), nullptr);
 }
@@ -62,6 +71,55 @@ TEST_F(ConsoleAssemblyTest, DeletingAProgramThroughTheMenuMovesItToTheRecycleBin
     window.action("SMenuDelAct")->trigger();
     EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from Tab_ProgramInfo where PI_ID=1 and Custom2='回收站'"))
         << dialogs->askedTexts().join(" | ").toStdString();
+}
+
+TEST_F(ConsoleAssemblyTest, CheckingTheLinkedGridsDisplaysWaitsForARunningRefresh)
+{
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    DisplayTree &tree = assembly.tree();
+    const auto checked = [&tree] {
+        return QList<bool>{DisplayTree::isChecked(tree.FindDisplayNodeByNumber("BX-GP000001")),
+                           DisplayTree::isChecked(tree.FindDisplayNodeByNumber("BX-GP000002"))};
+    };
+    assembly.programViews().programDisplays().load(1);
+    tree.checkAll(false);
+
+    window.setBusy(true);
+    window.action("popmu_selectgridled")->trigger();
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{"正在刷新列表，请稍候操作。"});
+    EXPECT_EQ(checked(), (QList<bool>{false, false}));
+
+    window.setBusy(false);
+    tree.checkAll(true);
+    window.action("popmu_selectgridled")->trigger();
+    EXPECT_EQ(checked(), (QList<bool>{true, false})) << "only the grid's display stays checked";
+    EXPECT_FALSE(window.isBusy());
+    EXPECT_TRUE(assembly.programViews().programDisplays().grid()->view()->updatesEnabled());
+}
+
+TEST_F(ConsoleAssemblyTest, EveryAddAndEditOpensAnEditorOfItsOwn)
+{
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    auto *programs = window.findChild<ListGrid *>("grd_proglist_all");
+    ASSERT_NE(programs, nullptr);
+    assembly.tree().setCurrentItem(assembly.tree().FindDisplayNodeByNumber("BX-GP000001"));
+    QStringList names;
+    ModalDialogDriver driver;
+    const auto readName = [&names](QDialog &editor) {
+        names << editor.findChild<QLineEdit *>("edt_name")->text();
+        editor.reject();
+    };
+    for (int step = 0; step < 3; ++step)
+        driver.thenDo(readName);
+    programs->setCurrentRow(1);
+    window.action("SMenuEditAct")->trigger();
+    programs->setCurrentRow(0);
+    window.action("SMenuEditAct")->trigger();
+    window.action("SMenuAddAct")->trigger();
+    EXPECT_EQ(driver.seen(), (QStringList{"TfrmEditInfo", "TfrmEditInfo", "TfrmEditInfo"}));
+    EXPECT_EQ(names, (QStringList{"晚间节目", "早间节目", ""}));
 }
 
 } // namespace

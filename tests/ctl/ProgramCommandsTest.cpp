@@ -93,7 +93,8 @@ protected:
         ASSERT_TRUE(picture.save(picturePath));
     }
 
-    // The stored columns of a program: its name, size, and whether both archives are there.
+    // The stored columns of a program: its name, size, whether both archives are there, and its
+    // daily play period.
     QStringList storedRow(int programId) const
     {
         QStringList values;
@@ -102,11 +103,11 @@ protected:
             db.setDatabaseName(folder.filePath(QStringLiteral("marqueelink.db")));
             if (db.open()) {
                 QSqlQuery query(db);
-                query.prepare(QStringLiteral("SELECT PI_Matter,PI_Width,PI_Height,length(PI_File)>0,length(PI_Bmp)>0 "
+                query.prepare(QStringLiteral("SELECT PI_Matter,PI_Width,PI_Height,length(PI_File)>0,length(PI_Bmp)>0,StartTime,EndTime "
                                              "FROM Tab_ProgramInfo WHERE PI_ID=?"));
                 query.addBindValue(programId);
                 if (query.exec() && query.next())
-                    for (int i = 0; i < 5; ++i)
+                    for (int i = 0; i < 7; ++i)
                         values << query.value(i).toString();
             }
         }
@@ -139,7 +140,7 @@ TEST_F(CtlProgramAddTest, APictureOrADocumentBecomesAProgramLinkedToTheDisplays)
         ASSERT_EQ(added.status, 0) << c.name << ": " << added.err.toStdString();
         EXPECT_EQ(added.out, QStringLiteral("节目编号:%1\n").arg(c.programId)) << c.name;
         EXPECT_EQ(added.err.trimmed(), QStringLiteral("节目信息保存成功！")) << c.name;
-        EXPECT_EQ(storedRow(c.programId), (QStringList{QString::fromUtf8(c.name), "160", "112", "1", "1"})) << c.name;
+        EXPECT_EQ(storedRow(c.programId), (QStringList{QString::fromUtf8(c.name), "160", "112", "1", "1", "00:00:01", "23:59:59"})) << c.name;
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Temp/%1.bmp").arg(c.programId)))) << c.name;
     }
     EXPECT_EQ(column(listing({"programs"}), "PI_Matter"), (QStringList{"图片节目", "文档节目"}));

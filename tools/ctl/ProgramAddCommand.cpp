@@ -41,13 +41,13 @@ public:
 
     ProgramRow playAttributes() const override
     {
-        // A new program in the editor: second entry effect, first speed, stay 16, playing from now.
-        const QDateTime now = Clock::now();
+        // A new program in the editor: second entry effect, first speed, stay 16, playing all of today.
+        const QString today = TextFormat::date(Clock::today());
         ProgramRow row;
-        row.startDate = TextFormat::date(now.date());
-        row.startTime = TextFormat::time(now.time());
-        row.endDate = row.startDate;
-        row.endTime = row.startTime;
+        row.startDate = today;
+        row.startTime = TextFormat::time(QTime(0, 0, 1));
+        row.endDate = today;
+        row.endTime = TextFormat::time(QTime(23, 59, 59));
         row.isSend = QStringLiteral("是");
         return row;
     }

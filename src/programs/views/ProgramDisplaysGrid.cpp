@@ -47,8 +47,18 @@ void ProgramDisplaysGrid::load(int programId)
 
 QStringList ProgramDisplaysGrid::displayIds() const
 {
-    QStringList ids;
+    return column(0);
+}
+
+QStringList ProgramDisplaysGrid::displayNames() const
+{
+    return column(1);
+}
+
+QStringList ProgramDisplaysGrid::column(int index) const
+{
+    QStringList texts;
     for (int row = 0; row < grid()->rowCount(); ++row)
-        ids << grid()->model().text(row, 0);
-    return ids;
+        texts << grid()->model().text(row, index);
+    return texts;
 }

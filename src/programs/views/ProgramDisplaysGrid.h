@@ -16,10 +16,14 @@ public:
     void load(int programId);
     // DI_ID of every row, top to bottom.
     QStringList displayIds() const;
+    // DI_Name of every row, top to bottom.
+    QStringList displayNames() const;
 
     // The rows of the query behind the grid: DI_ID, DI_Name, DI_OffTime, DI_IP per display.
     static QList<QStringList> linkedDisplays(const QSqlDatabase &db, int programId);
 
 private:
+    QStringList column(int index) const;
+
     OwnedListGrid m_grid;
 };

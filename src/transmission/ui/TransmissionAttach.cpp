@@ -130,6 +130,7 @@ void TransmissionAttach::connectCommands()
     onAction(QStringLiteral("mu_stoptask"), [this] { m_pool.StopAll(); });
     onAction(QStringLiteral("mu_refreshonline"), [this] { refreshOnline(); });
     onAction(QStringLiteral("mu_refreshsendresult"), [this] { refreshSendResults(); });
+    m_window.addCommand(m_page->clearAllAction());
     connect(m_page->clearAllAction(), &QAction::triggered, this,
             [this] { CommandGuard::run([this] { m_producer.clearAllTasks(); }); });
     hiddenCommand(QStringLiteral("mu_delallprogram"), QStringLiteral("删除前30号节目"));

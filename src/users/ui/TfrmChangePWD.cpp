@@ -1,9 +1,9 @@
 #include "users/ui/TfrmChangePWD.h"
 
+#include "common/AppError.h"
 #include "common/DialogService.h"
 #include "common/Settings.h"
 #include "data/Database.h"
-#include "data/DbError.h"
 #include "gui/dialogs/FormWidgets.h"
 #include "users/OperatorAccounts.h"
 
@@ -78,7 +78,8 @@ QString TfrmChangePWD::changePassword(const QString &oldPassword, const QString 
             == OperatorAccounts::ChangeResult::WrongOldPassword)
             return QStringLiteral("原密码不正确，请确认！");
         return QStringLiteral("密码修改成功，请记住新密码！");
-    } catch (const DbError &) {
+    } catch (const AppError &) {
+        // Database errors, and a password that cannot be checked or hashed.
         return QStringLiteral("密码修改失败！");
     }
 }

@@ -1,9 +1,9 @@
 #include "users/ui/TfrmLogin.h"
 
+#include "common/AppError.h"
 #include "common/DialogService.h"
 #include "common/Settings.h"
 #include "data/Database.h"
-#include "data/DbError.h"
 #include "gui/dialogs/FormWidgets.h"
 #include "users/OperatorAccounts.h"
 
@@ -97,7 +97,8 @@ bool TfrmLogin::checkLogin(const QString &name, const QString &password)
         if (accounts.login(name, password))
             return true;
         showHint(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
+        // Database errors, and a stored password that cannot be checked or upgraded.
         DialogService::instance().showMessageBox(e.message(), DialogService::KindError, DialogService::Ok);
     }
     m_name->setFocus();

@@ -102,10 +102,12 @@ TEST_F(OnlineWindow, QueryRunsTheRefreshAndListsAgain)
 TEST_F(OnlineWindow, ARefreshThatReachesNoGatewayListsTheTreeAsItWasLeft)
 {
     m_tree.MarkDisplayOnline("BX-GP000002");
-    auto window = openWindow([] {});
+    // The online refresh resets every picture before it asks the gateway; unanswered, it stops there.
+    auto window = openWindow([this] { m_tree.markAllOffline(); });
     window->findChild<QAction *>("tbtn_query")->trigger();
-    EXPECT_EQ(lines(*window, "mmo_online"), QStringList{caption("BX-GP000002")});
-    EXPECT_EQ(lines(*window, "mmo_offline").size(), 2);
+    EXPECT_TRUE(lines(*window, "mmo_online").isEmpty());
+    EXPECT_EQ(lines(*window, "mmo_offline").size(), 3);
+    EXPECT_TRUE(message(*window).startsWith(QStringLiteral("在线总数:0 脱机总数:3 ")));
 }
 
 } // namespace

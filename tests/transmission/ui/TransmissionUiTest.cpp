@@ -98,6 +98,9 @@ TEST_F(TaskListTest, AttachShowsTheTaskPageAndClearsAllAfterConfirmation)
     addTask(1, QStringLiteral("校时"));
     window.hooks().refreshTaskList();
     EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
+    window.SetCommandsEnabled(false);
+    EXPECT_FALSE(attach.taskListPage()->clearAllAction()->isEnabled()) << "no clearing while logged out";
+    window.SetCommandsEnabled(true);
     dialogs->answerNext(DialogService::No);
     attach.taskListPage()->clearAllAction()->trigger();
     EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
