@@ -9,6 +9,7 @@
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/DisplayTreeCommands.h"
 #include "displays/ui/DisplayTreeMenu.h"
+#include "displays/ui/WaitCursor.h"
 #include "gui/grid/GridUpdatesSuspended.h"
 #include "gui/grid/ListGrid.h"
 #include "programs/ProgramFileStore.h"
@@ -180,9 +181,13 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
 
 void ConsoleAssembly::showPreview(int programId)
 {
-    const StoredPageImage page = ProgramFileStore(Database::local()).ShowStoredPageImage(programId);
+    StoredPageImage page;
+    {
+        const WaitCursor cursor;
+        page = ProgramFileStore(Database::local()).ShowStoredPageImage(programId);
+    }
     if (page.ok())
         m_main.previewImage()->setPixmap(QPixmap::fromImage(page.image));
     else
-        showStatus(page.failure);
+        DialogService::instance().showMessageBox(page.failure, DialogService::KindInformation, DialogService::Ok);
 }

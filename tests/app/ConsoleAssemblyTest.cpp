@@ -98,6 +98,19 @@ TEST_F(ConsoleAssemblyTest, CheckingTheLinkedGridsDisplaysWaitsForARunningRefres
     EXPECT_TRUE(assembly.programViews().programDisplays().grid()->view()->updatesEnabled());
 }
 
+TEST_F(ConsoleAssemblyTest, AProgramWithoutPageImageSaysSoInABox)
+{
+    window.TimerConnTimer();
+    window.findChild<QTabWidget *>("pgc_program")->setCurrentIndex(1);
+    auto *programs = window.findChild<ListGrid *>("grd_proglist_all");
+    ASSERT_NE(programs, nullptr);
+    programs->setCurrentRow(0);
+    emit programs->cellClicked(0, 0);
+    ASSERT_EQ(dialogs->askedTexts().size(), 1);
+    EXPECT_TRUE(dialogs->askedTexts().front().startsWith(QStringLiteral("获取节目文件失败:")));
+    EXPECT_EQ(dialogs->asked().front().caption, QStringLiteral("信息!"));
+}
+
 TEST_F(ConsoleAssemblyTest, EveryAddAndEditOpensAnEditorOfItsOwn)
 {
     window.TimerConnTimer();

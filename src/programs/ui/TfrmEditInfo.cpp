@@ -961,8 +961,15 @@ void TfrmEditInfo::mu_savedocClick()
     QString path = DialogService::instance().saveFileName(QStringLiteral("另存文档"), kDocumentFilter, QString());
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
+    if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".rvf");
+        // The save dialog asked about the name without the extension only.
+        if (QFileInfo::exists(path)
+            && DialogService::instance().showMessageBox(QStringLiteral("文件 %1 已存在，是否替换？").arg(path),
+                                                        DialogService::KindConfirm, DialogService::Yes | DialogService::No)
+                   != DialogService::Yes)
+            return;
+    }
     if (!ProgramDocumentFile::write(*REdit->document(), path))
         DialogService::instance().messageBox(QString(), QStringLiteral("文档另存失败！"), DialogService::Icon::Critical,
                                              DialogService::Ok);

@@ -4,6 +4,7 @@
 
 #include "programs/BmpImageReader.h"
 #include "programs/PagePalette.h"
+#include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ui/LedTextEdit.h"
 
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextFrame>
 
 namespace {
@@ -450,6 +452,36 @@ TEST_F(EditorWindowTest, DocumentSavedToAFileOpensAgain)
     trigger("mu_open");
     EXPECT_EQ(editor->editArea()->toPlainText(), "文件");
     EXPECT_EQ(programCount(), 0);
+}
+
+TEST_F(EditorWindowTest, SavingADocumentOverAnExistingFileAsksFirst)
+{
+    openNew();
+    type("第一版");
+    const QString path = database.folder().path() + "/notice";
+    dialogs->clear();
+    dialogs->answerNextFile(path);
+    trigger("mu_savedoc");
+    ASSERT_EQ(dialogs->asked().size(), 1) << "a new file is written without a question";
+    EXPECT_EQ(dialogs->asked().front().caption, "另存文档");
+
+    type("第二版");
+    struct Case
+    {
+        int answer;
+        QString kept;
+    };
+    for (const Case &c : {Case{DialogService::No, "第一版"}, Case{DialogService::Yes, "第一版第二版"}}) {
+        dialogs->clear();
+        dialogs->answerNextFile(path);
+        dialogs->answerNext(c.answer);
+        trigger("mu_savedoc");
+        ASSERT_EQ(dialogs->asked().size(), 2);
+        EXPECT_EQ(dialogs->asked().back().text, "文件 " + path + ".rvf 已存在，是否替换？");
+        QTextDocument saved;
+        ASSERT_TRUE(ProgramDocumentFile::read(path + ".rvf", saved).ok);
+        EXPECT_EQ(saved.toPlainText(), c.kept) << c.answer;
+    }
 }
 
 } // namespace
