@@ -37,11 +37,15 @@ TaskListPage::TaskListPage(QWidget *parent)
     m_grid->setLayoutFileName(QStringLiteral("grd_tasklist_sel.txt"));
     m_grid->statement().setTemplate(QStringLiteral("SELECT $Columns FROM TabTasklist $Wherestr $Orderby"));
     m_grid->statement().setOrderBy(QStringLiteral("rid"));
-    m_grid->loadLayout(); // a missing or unusable file leaves the built-in layout
     m_grid->extendContextMenu(m_menu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
+}
+
+QString TaskListPage::loadLayout()
+{
+    return m_grid->loadLayout();
 }
 
 void TaskListPage::setUpdatesSuspended(bool suspended)

@@ -18,6 +18,9 @@ public:
     QMenu *menu() const { return m_menu; }
     QAction *clearAllAction() const { return m_clearAll; }
 
+    // Loads the saved column layout from "grd_tasklist_sel.txt"; the problem when the file is
+    // missing or unusable (the grid then keeps its built-in layout), else an empty text.
+    QString loadLayout();
     // Reloads the grid from the task table; throws DbError and then leaves the grid as it was.
     // Does nothing while updates are suspended: whoever suspends them reloads after resuming.
     void RefreshTaskGrid();

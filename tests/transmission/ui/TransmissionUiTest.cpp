@@ -12,6 +12,7 @@
 #include "transmission/ui/TransmissionAttach.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -91,6 +92,10 @@ TEST_F(TaskListTest, AttachShowsTheTaskPageAndClearsAllAfterConfirmation)
     TransmissionAttach attach(window, tree);
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pgc_main"));
     ASSERT_NE(pages, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.findChild<QPlainTextEdit *>(QStringLiteral("redt_log"))->toPlainText().contains(
+        QStringLiteral("grd_tasklist_sel.txt")))
+        << "a missing layout file is reported";
     EXPECT_EQ(pages->tabText(pages->indexOf(attach.taskListPage())), QStringLiteral("当前任务"));
     for (const char *hidden : {"mu_delallprogram", "mu_updateplaylist", "mu_refreshonlin"})
         EXPECT_NE(window.findChild<QAction *>(QString::fromLatin1(hidden)), nullptr) << hidden;
