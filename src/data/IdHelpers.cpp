@@ -32,7 +32,10 @@ int LowestFreeId(const QSqlDatabase &db, const QString &table, const QString &co
 {
     const QString t = checkedIdentifier(table);
     const QString c = checkedIdentifier(column);
-    SqlStatement scan(db, QStringLiteral("select %1 from %2 order by %1 ASC").arg(c, t));
+    // Rows without a value read as 0 and must come first, as they do in SQLite; PostgreSQL sorts
+    // them last unless told otherwise.
+    const QString nullsFirst = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral(" NULLS FIRST") : QString();
+    SqlStatement scan(db, QStringLiteral("select %1 from %2 order by %1 ASC%3").arg(c, t, nullsFirst));
     scan.exec();
     if (!scan.next())
         return 1;

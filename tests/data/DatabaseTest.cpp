@@ -154,6 +154,9 @@ TEST(Database, PostgresSchemaAndHelpers)
         for (int v : {1, 2, 4})
             SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter) values (?,?)", {v, "it's"});
         EXPECT_EQ(LowestFreeId(db, "Tab_ProgramInfo", "PI_ID"), 3);
+        // A row without a value counts as 0 and sorts first, as it does in SQLite.
+        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_Matter) values ('no id')");
+        EXPECT_EQ(LowestFreeId(db, "Tab_ProgramInfo", "PI_ID"), 3);
         EXPECT_EQ(NextTableId(db, "Tab_ProgramInfo", "PI_ID"), 5);
         SqlStatement::execute(db, "insert into TabTasklist (CMDID) values (5)");
         SqlStatement rid(db, "select rid from TabTasklist");

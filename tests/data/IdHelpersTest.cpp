@@ -4,13 +4,15 @@
 
 #include "TestDatabase.h"
 
+#include <QVariant>
 #include <gtest/gtest.h>
 
 namespace {
 
+// A null QVariant stands for a row without a value, which counts as 0.
 struct FreeIdCase
 {
-    std::vector<int> values;
+    std::vector<QVariant> values;
     int expected;
 };
 
@@ -22,7 +24,7 @@ protected:
 
 TEST_P(LowestFreeIdTest, FindsTheLowestNumberNotHeld)
 {
-    for (int v : GetParam().values)
+    for (const QVariant &v : GetParam().values)
         SqlStatement::execute(database.db(), "insert into Tab_ProgramInfo (PI_ID) values (?)", {v});
     EXPECT_EQ(LowestFreeId(database.db(), "Tab_ProgramInfo", "PI_ID"), GetParam().expected);
 }
@@ -30,7 +32,8 @@ TEST_P(LowestFreeIdTest, FindsTheLowestNumberNotHeld)
 INSTANTIATE_TEST_SUITE_P(Examples, LowestFreeIdTest,
                          ::testing::Values(FreeIdCase{{1, 2, 4}, 3}, FreeIdCase{{3, 4}, 2}, FreeIdCase{{1, 2, 3}, 4},
                                            FreeIdCase{{}, 1}, FreeIdCase{{2, 3}, 1}, FreeIdCase{{5, 7}, 4},
-                                           FreeIdCase{{1, 1, 2}, 3}, FreeIdCase{{4, 1, 2}, 3}));
+                                           FreeIdCase{{1, 1, 2}, 3}, FreeIdCase{{4, 1, 2}, 3},
+                                           FreeIdCase{{QVariant(), 1, 2, 4}, 3}, FreeIdCase{{3, QVariant(), 4}, 1}));
 
 class NextTableIdTest : public ::testing::Test
 {
