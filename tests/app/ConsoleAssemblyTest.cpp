@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -109,6 +110,28 @@ TEST_F(ConsoleAssemblyTest, AProgramWithoutPageImageSaysSoInABox)
     ASSERT_EQ(dialogs->askedTexts().size(), 1);
     EXPECT_TRUE(dialogs->askedTexts().front().startsWith(QStringLiteral("获取节目文件失败:")));
     EXPECT_EQ(dialogs->asked().front().caption, QStringLiteral("信息!"));
+}
+
+TEST_F(ConsoleAssemblyTest, SendingAProgramWhoseDisplaysAreOfflineQueuesNothing)
+{
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    auto *programs = window.findChild<ListGrid *>("grd_proglist_all");
+    ASSERT_NE(programs, nullptr);
+    programs->setCurrentRow(0); // 早间节目, linked with the offline 一号屏
+    assembly.tree().setCurrentItem(assembly.tree().FindDisplayNodeByNumber("BX-GP000002"));
+    QString listed;
+    ModalDialogDriver driver;
+    driver.thenDo([&listed](QDialog &confirm) {
+        listed = confirm.findChild<QPlainTextEdit *>("memo_confirm")->toPlainText();
+        confirm.accept();
+    });
+    window.action("mu_resend_byall")->trigger();
+    EXPECT_EQ(driver.seen(), QStringList{"frm_confirm"});
+    EXPECT_EQ(listed, "二号屏") << "only the highlighted display is listed";
+    EXPECT_FALSE(SqlStatement::exists(database.db(), "select * from TabTasklist"))
+        << "highlighting alone does not make a display a target";
+    EXPECT_FALSE(DisplayTree::isChecked(assembly.tree().FindDisplayNodeByNumber("BX-GP000001")));
 }
 
 TEST_F(ConsoleAssemblyTest, EveryAddAndEditOpensAnEditorOfItsOwn)
