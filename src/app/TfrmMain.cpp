@@ -534,6 +534,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QueueLogLine(QStringLiteral("正在退出，请稍候......"));
+    // Queued lines reach the view through the event queue: deliver them, in order, before the wait.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     shutDown();
     QApplication::restoreOverrideCursor();
     event->accept();

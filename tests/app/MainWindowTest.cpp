@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+
+#include <functional>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -60,10 +62,14 @@ struct CountingThreads final : SendThreadControl
 {
     int stops = 0;
     bool shutdownSeen = false;
+    // What the log view showed while the threads were being waited for.
+    std::function<QString()> logText = [] { return QString(); };
+    QString logWhileStopping;
     void stopAllAndWait() override
     {
         ++stops;
         shutdownSeen = ProcessState::instance().shutdown;
+        logWhileStopping = logText();
     }
 };
 
@@ -327,6 +333,7 @@ TEST_F(MainWindowTest, ExitAnsweredYesStopsThreadsAndRemovesScratchFolders)
     TfrmMain &w = readyWindow();
     w.show();
     CountingThreads threads;
+    threads.logText = [&w] { return w.findChild<QPlainTextEdit *>("redt_log")->toPlainText(); };
     w.registerSendThreads(&threads);
     for (const char *folder : {"Tmp/sub", "TmpPlay", "Temp"})
         QDir(ProgramFolder::path()).mkpath(folder);
@@ -336,6 +343,8 @@ TEST_F(MainWindowTest, ExitAnsweredYesStopsThreadsAndRemovesScratchFolders)
     EXPECT_TRUE(ProcessState::instance().shutdown);
     EXPECT_EQ(threads.stops, 1);
     EXPECT_TRUE(threads.shutdownSeen);
+    EXPECT_TRUE(threads.logWhileStopping.contains(QStringLiteral("正在退出，请稍候......")))
+        << "the operator sees why the window waits";
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder::filePath("Tmp")));
     EXPECT_FALSE(QFileInfo::exists(ProgramFolder::filePath("TmpPlay")));
     EXPECT_TRUE(QFileInfo::exists(ProgramFolder::filePath("Temp")));
