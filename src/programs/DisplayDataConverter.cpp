@@ -5,6 +5,7 @@
 #include "programs/ColourPlanePacker.h"
 #include "programs/PagePalette.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,12 @@ DisplayDataConverter::DisplayDataConverter(PageImageFetcher fetchPageImage, std:
     : m_fetchPageImage(std::move(fetchPageImage))
     , m_settleTime(settleTime)
 {
+}
+
+DisplayData DisplayDataConverter::onSendThread(int programId, int width, int height)
+{
+    return DisplayDataConverter(&ProgramFileStore::fetchOnThisThread, std::chrono::milliseconds(0))
+        .PageImageToDisplayData(programId, width, height);
 }
 
 DisplayData DisplayDataConverter::PageImageToDisplayData(int programId, int width, int height) const

@@ -24,6 +24,10 @@ public:
     // The packed page of a program at width x height (160 x 112 on every display).
     DisplayData PageImageToDisplayData(int programId, int width, int height) const;
 
+    // The page-data service of the send threads: the page image is fetched from the program row on
+    // the calling thread's own connection when Temp lacks it; the thread takes the settle pause itself.
+    static DisplayData onSendThread(int programId, int width, int height);
+
     // The packed page of a bitmap file held in memory, stretched to width x height when its size
     // differs.
     static DisplayData convert(const QByteArray &file, int width, int height);

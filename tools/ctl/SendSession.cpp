@@ -72,11 +72,7 @@ std::vector<TaskState> tasksAfter(int rid)
 SendServices sendServices(bool verbose)
 {
     return {errorLine(verbose),
-            [](int programId, int width, int height) {
-                // The send thread takes the settle pause itself, before the bitmap lock.
-                return DisplayDataConverter(nullptr, std::chrono::milliseconds(0))
-                    .PageImageToDisplayData(programId, width, height);
-            },
+            &DisplayDataConverter::onSendThread,
             [] {}};
 }
 

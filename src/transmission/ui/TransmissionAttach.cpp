@@ -34,11 +34,7 @@ SendServices sendServices(TfrmMain &window)
 {
     QPointer<TfrmMain> target(&window);
     return {queuedLogLine(window),
-            [](int programId, int width, int height) {
-                // The settle pause is taken by the send thread before the bitmap lock.
-                return DisplayDataConverter(nullptr, std::chrono::milliseconds(0))
-                    .PageImageToDisplayData(programId, width, height);
-            },
+            &DisplayDataConverter::onSendThread,
             [target] {
                 if (target)
                     target->requestTaskListRefresh();

@@ -118,6 +118,8 @@ TEST(SendingScenario, ProgramsGoFirstAndCarryTheStoredPage)
     ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
     s.addProgram(1, 3, 2, QStringLiteral("乙"), 5);
     s.addProgram(2, 4, 1, QStringLiteral("甲"), 5);
+    for (int programId : {1, 2})
+        s.keepPageImageOnlyInDatabase(programId); // the send threads fetch them from the rows
     s.tree.setChecked(19, false);
     s.settings.repeatCountFailed = 2; // the command goes out on the second pass of the wake-up
     // A command already waiting in the queue goes out only after the programs.

@@ -5,10 +5,15 @@
 #include "programs/DisplayDataConverter.h"
 #include "programs/PageImageWriter.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTextDocument>
 #include <QPainter>
+
+#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -155,6 +160,14 @@ void SendingFixture::addProgram(int programId, int single, int lineSpace, const 
     PageImageWriter::write(samplePage(), ProgramFilePaths(programId).pageImage());
 }
 
+void SendingFixture::keepPageImageOnlyInDatabase(int programId)
+{
+    const QTextDocument document;
+    ASSERT_TRUE(ProgramFileStore(db()).StoreProgramFiles(programId, document).ok);
+    const ProgramFilePaths paths(programId);
+    ASSERT_TRUE(QFile::remove(paths.pageImage()));
+}
+
 void SendingFixture::link(int programId, int displayId, const QString &submitState)
 {
     SqlStatement::execute(db(),
@@ -176,10 +189,7 @@ QImage SendingFixture::samplePage()
 SendServices SendingFixture::services()
 {
     return {[this](const QString &line) { log.add(line); },
-            [](int programId, int width, int height) {
-                return DisplayDataConverter(nullptr, std::chrono::milliseconds(0))
-                    .PageImageToDisplayData(programId, width, height);
-            },
+            &DisplayDataConverter::onSendThread,
             nullptr};
 }
 

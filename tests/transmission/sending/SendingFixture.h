@@ -78,6 +78,9 @@ public:
     void addProgram(int programId, int single, int lineSpace, const QString &matter, int displayId,
                     const QString &submitState = QStringLiteral("未提交"), const QString &custom2 = QStringLiteral("正常"));
     void link(int programId, int displayId, const QString &submitState = QStringLiteral("未提交"));
+    // Stores the program's page image in its row and removes it from Temp, as on a workstation that
+    // did not save the program itself.
+    void keepPageImageOnlyInDatabase(int programId);
     static QImage samplePage();
 
     SendServices services();
