@@ -56,9 +56,7 @@ bool GatewaySimulator::start(QString &error)
     for (int i = 0; i < 3; ++i) {
         if (!servers[i]->listen(address, static_cast<quint16>(m_options.port + i))) {
             error = QStringLiteral("cannot listen on %1:%2: %3")
-                        .arg(m_options.bindAddress)
-                        .arg(m_options.port + i)
-                        .arg(servers[i]->errorString());
+                        .arg(m_options.bindAddress, QString::number(m_options.port + i), servers[i]->errorString());
             return false;
         }
     }

@@ -108,7 +108,7 @@ SocketResult SocketLayer::open(const QString &address, int port, int connectWait
     }
     if (!connectWithin(fd, target, connectWaitMs))
         return failure(fd, "WSAConnect");
-    return success(fd, QStringLiteral("WSAConnect Client IP[%1], Port: [%2] Ok.").arg(address).arg(port));
+    return success(fd, QStringLiteral("WSAConnect Client IP[%1], Port: [%2] Ok.").arg(address, QString::number(port)));
 }
 
 SocketResult SocketLayer::close(int &socket)

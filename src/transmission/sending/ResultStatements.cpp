@@ -41,10 +41,7 @@ Outcome programAcknowledged(const SubmittedTask &task, const QString &now)
              sendLogRow(task, task.programNumber, task.matter, now),
              taskUpdate(task, TaskWords::kSubmitted, now)},
             {{QStringLiteral("成功:提交节目编号:%1 名称:%2 数量:%3 (%4) ")
-                  .arg(task.programNumber)
-                  .arg(task.matter)
-                  .arg(1)
-                  .arg(task.displayName),
+                  .arg(QString::number(task.programNumber), task.matter, QString::number(1), task.displayName),
               1}}};
 }
 

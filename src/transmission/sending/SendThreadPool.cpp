@@ -36,7 +36,8 @@ int SendThreadPool::QueueThreadFor(int displayId, const QString &displayName)
         }
     }
     if (slot < 0 && m_count >= kSlots) {
-        m_addLogLine(QStringLiteral("屏[%1]:发送队列已满(%2),队列:%3未启动").arg(displayName).arg(kSlots).arg(queue));
+        m_addLogLine(QStringLiteral("屏[%1]:发送队列已满(%2),队列:%3未启动")
+                         .arg(displayName, QString::number(kSlots), QString::number(queue)));
     } else if (slot < 0) {
         auto thread = std::make_unique<TSendThread>(queue, settings, m_services);
         if (thread->startWithConnection()) {

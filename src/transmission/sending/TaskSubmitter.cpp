@@ -83,7 +83,8 @@ TaskSubmitter::Result TaskSubmitter::submit(TGatewayClient &client, const TaskRe
     const SubmittedTask task = submittedTask(row, program);
     const QString now = TextFormat::dateTime(Clock::now());
     if (program) {
-        m_log(QStringLiteral("  开始提交节目(%1),编号:%2 名称:%3").arg(task.displayName).arg(task.programNumber).arg(task.matter), 1);
+        m_log(QStringLiteral("  开始提交节目(%1),编号:%2 名称:%3")
+                  .arg(task.displayName, QString::number(task.programNumber), task.matter), 1);
         const bool acknowledged = sendProgram(client, row, number, playList);
         outcome = acknowledged ? ResultStatements::programAcknowledged(task, now) : ResultStatements::programFailed(task, now);
         return acknowledged ? Result::Acknowledged : Result::Failed;

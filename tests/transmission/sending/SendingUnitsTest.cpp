@@ -165,7 +165,8 @@ TEST_F(TaskTableTest, ResultStatementsRecordEachOutcome)
     tasks.InsertTask(row(2, 5, QStringLiteral("发送节目"), 250, 8));
     const QString now = QStringLiteral("2024-03-05 14:07:09");
     const SubmittedTask command{1, 5, QStringLiteral("屏A"), 0, 0, QString(), QStringLiteral("开电")};
-    const SubmittedTask program{2, 5, QStringLiteral("屏A"), 8, 3, QStringLiteral("节目八"), QStringLiteral("发送节目")};
+    // A program name with a placeholder-like "%3" must appear as it is.
+    const SubmittedTask program{2, 5, QStringLiteral("屏A"), 8, 3, QStringLiteral("八折%3"), QStringLiteral("发送节目")};
 
     struct Case
     {
@@ -184,10 +185,10 @@ TEST_F(TaskTableTest, ResultStatementsRecordEachOutcome)
          {"1|未提交|2024-03-05 14:07:09", "2|未提交|"}, {"未提交|未接收|"}, {}, {"失败:(屏A):开电 ", "  开电 失败,屏A "}},
         {"program acknowledged", ResultStatements::programAcknowledged(program, now),
          {"1|未提交|", "2|已提交|2024-03-05 14:07:09"}, {"已提交|未接收|2024-03-05 14:07:09"},
-         {"5|8|3|屏A|节目八|成功|2024-03-05 14:07:09|未上传"}, {"成功:提交节目编号:3 名称:节目八 数量:1 (屏A) "}},
+         {"5|8|3|屏A|八折%3|成功|2024-03-05 14:07:09|未上传"}, {"成功:提交节目编号:3 名称:八折%3 数量:1 (屏A) "}},
         {"program failed", ResultStatements::programFailed(program, now),
          {"1|未提交|", "2|未提交|2024-03-05 14:07:09"}, {"未提交|未接收|2024-03-05 14:07:09"}, {},
-         {"失败:提交节目编号:3 名称:节目八 (屏A) ", "  提交节目:3 失败,屏A "}},
+         {"失败:提交节目编号:3 名称:八折%3 (屏A) ", "  提交节目:3 失败,屏A "}},
     };
     for (const Case &c : cases) {
         SqlStatement::execute(db(), QStringLiteral("UPDATE TabTasklist SET SubmitState='未提交', SendDate=NULL"));
