@@ -138,6 +138,7 @@ TEST_F(ProducerTest, SendProgramsQueuesPendingProgramsOfOnlineDisplaysOnly)
     EXPECT_TRUE(log.contains(QStringLiteral("屏:BX-GP000019不在线，不发送节目.")));
     // Display 20 is online without programs to send: no row, but its queue is woken.
     EXPECT_EQ(pool.count(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("队列[1]:启动发送任务成功")));
     EXPECT_EQ(maxTransNo(), 3);
     EXPECT_EQ(gridEvents, (QStringList{"updates off", "updates on", "refresh"}))
         << "the grid's updates stay suspended while rows are produced, then it is reloaded once";

@@ -7,6 +7,7 @@
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/StatusRefresh.h"
+#include "transmission/sending/TSendThread.h"
 #include "transmission/sending/TaskTable.h"
 
 #include <QDir>
@@ -144,6 +145,70 @@ TEST(SendingScenario, ProgramsGoFirstAndCarryTheStoredPage)
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
     const QJsonObject json = QJsonDocument::fromJson(state.readAll()).object();
     EXPECT_EQ(json.value(QStringLiteral("playList")).toVariant().toList(), (QVariantList{0, 1}));
+}
+
+TEST(SendingScenario, OnePassCopesWithEveryKindOfRow)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    s.addDisplay(7, QStringLiteral("屏C"), QString());
+    s.addDisplay(11, QStringLiteral("屏D"), QStringLiteral("BX-GP000011"), QStringLiteral("07:00-0"));
+    const TaskTable tasks(s.db());
+    const TaskRow rows[] = {
+        // Any caption but "开电" switches the display off.
+        {1, 5, QStringLiteral("关电"), QStringLiteral("关电"), QStringLiteral("屏A"), QStringLiteral("BX-GP000005"), 248, 0},
+        // A second row of the same display goes to the number read from the first.
+        {2, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"), QStringLiteral("BX-GP000099"), 243, 0},
+        {3, 19, QStringLiteral("神秘"), QStringLiteral("神秘"), QStringLiteral("屏B"), QStringLiteral("BX-GP000019"), 199, 0},
+        {4, 7, QStringLiteral("开电"), QStringLiteral("开电"), QStringLiteral("屏C"), QString(), 248, 0},
+        // A schedule too short to hold its times.
+        {5, 11, QStringLiteral("定时开关机"), QStringLiteral("定时开关机"), QStringLiteral("屏D"), QStringLiteral("BX-GP000011"),
+         247, 0},
+    };
+    for (const TaskRow &row : rows)
+        ASSERT_TRUE(tasks.InsertTask(row));
+    s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
+    s.pool.StartMarkedQueues();
+
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2) && s.log.anyStartsWith(QStringLiteral("屏:(屏D)")); }))
+        << qPrintable(s.log.lines().join('\n'));
+    EXPECT_EQ(s.frames(), (QStringList{"248/1/BX-GP000005", "243/2/BX-GP000005"}));
+    EXPECT_EQ(s.taskStates(), (QStringList{"1|已提交|未接收|dated", "2|已提交|未接收|dated", "3|未提交|未接收|no date",
+                                           "4|未提交|未接收|no date", "5|未提交|未接收|no date"}));
+    for (const char *line : {"  开始强制关电(屏A)", "成功:(屏A):关电 ", "成功:(屏A):校时 ", "  未知命令字神秘(屏B)",
+                             "未指定GPRS编号,队列:0,屏:屏C "})
+        EXPECT_TRUE(s.log.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(s.log.anyStartsWith(QStringLiteral("屏:(屏D):定时开关机 发生异常:")));
+    QFile state(QDir(s.stateDir()).filePath(QStringLiteral("BX-GP000005.json")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("power")).toString(), "off");
+}
+
+TEST(SendingScenario, StopEndsThePassAfterItsRowAndTheNextStartGoesOn)
+{
+    Scenario s({QStringLiteral("--fault"), QStringLiteral("slow-ack:300")});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    const TaskTable tasks(s.db());
+    int cmdId = 0;
+    for (const TaskCommand &command : TaskCommand::selectedDisplayCommands()) {
+        if (command.code == TaskCommand::Power || command.code == TaskCommand::TimeSync || command.code == TaskCommand::Reset)
+            tasks.InsertTask({++cmdId, 5, command.caption, command.caption, QStringLiteral("屏A"),
+                              QStringLiteral("BX-GP000005"), command.code, 0});
+    }
+    ASSERT_GE(cmdId, 4);
+    s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
+    s.pool.StartMarkedQueues();
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return !s.frames().isEmpty(); }));
+    s.pool.StopAll();
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.pool.thread(0)->isAsleep(); }));
+    const int sent = static_cast<int>(s.frames().size());
+    EXPECT_LT(sent, cmdId) << "the pass ended before its last row";
+    EXPECT_TRUE(s.allSettled(sent)) << "the results of the rows sent are saved";
+
+    s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
+    s.pool.StartMarkedQueues();
+    EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(cmdId); })) << qPrintable(s.log.lines().join('\n'));
+    EXPECT_EQ(s.frames().size(), cmdId);
 }
 
 TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
