@@ -109,11 +109,18 @@ TEST_F(ConnectDialogTest, CancelWritesNothing)
     EXPECT_EQ(quits, 0);
 }
 
-TEST_F(ConnectDialogTest, EmptyPasswordIsStoredEmpty)
+TEST_F(ConnectDialogTest, EmptyPasswordIsStoredEmptyAndShownEmpty)
 {
     setText(dialog, "EdtPassWD", "");
     click(dialog, "BtSave");
     EXPECT_TRUE(settingsLines().contains("USERPASSWD="));
+
+    SettingsValues values = Settings::instance().values();
+    values.password.clear();
+    Settings::instance().setValues(values);
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ(text(dialog, "EdtPassWD"), "");
 }
 
 TEST_F(ConnectDialogTest, PortOutsideTheRangeIsRefusedAndNothingWritten)

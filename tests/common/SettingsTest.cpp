@@ -1,10 +1,13 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "common/ProgramFolder.h"
 #include "common/Settings.h"
 
 #include "TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,6 +57,17 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
 TEST_F(SettingsTest, FileIsTheOneInTheWorkingDirectory)
 {
     EXPECT_EQ(Settings::filePath(), folder.filePath("marqueelink.ini"));
+}
+
+TEST_F(SettingsTest, AnotherWorkingDirectoryMovesTheSettingsButNotTheProgramFolder)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    writeFile(elsewhere.filePath("marqueelink.ini"), "[INFORMATION]\nServerPort=15999\n");
+    settings.readSettings();
+    EXPECT_EQ(settings.values().serverPort, 15999);
+    EXPECT_EQ(Settings::filePath(), elsewhere.filePath("marqueelink.ini"));
+    EXPECT_EQ(ProgramFolder::filePath("marqueelink.db"), folder.filePath("marqueelink.db"));
 }
 
 TEST_F(SettingsTest, ValuesAreReadWithoutRegardToCaseAndDebugIsOnOnlyForOne)
