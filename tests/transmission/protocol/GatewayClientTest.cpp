@@ -467,6 +467,41 @@ TEST_F(GatewayClientTest, OnlineQuestion)
     }
 }
 
+TEST_F(GatewayClientTest, ASilentGatewayIsPolledSixTimesInEachOfTwoPhasesPerQuestion)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("silent")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    struct Case
+    {
+        const char *question;
+        int portOffset;
+        std::function<void(TGatewayClient &)> ask;
+    };
+    const Case cases[] = {
+        {"online", 1,
+         [](TGatewayClient &client) {
+             int byteCount = 0;
+             int count = 0;
+             QByteArray numbers;
+             client.QueryOnline(byteCount, count, numbers);
+         }},
+        {"received", 2,
+         [](TGatewayClient &client) {
+             int status = 0;
+             int count = 0;
+             std::vector<quint16> numbers;
+             client.QueryReceived(status, count, numbers);
+         }},
+    };
+    for (const Case &c : cases) {
+        auto client = makeClient(gateway.port() + c.portOffset);
+        auto sleeper = std::make_shared<RecordingSleeper>();
+        client->setSleeper(sleeper);
+        c.ask(*client);
+        EXPECT_EQ(sleeper->pauses, std::vector<int>(12, kSendWaitMs)) << c.question;
+    }
+}
+
 TEST_F(GatewayClientTest, ReceiveResultQuestionWithOversizedAndPartialLists)
 {
     struct Case

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +211,33 @@ TEST(SendingScenario, StopEndsThePassAfterItsRowAndTheNextStartGoesOn)
     s.pool.StartMarkedQueues();
     EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(cmdId); })) << qPrintable(s.log.lines().join('\n'));
     EXPECT_EQ(s.frames().size(), cmdId);
+}
+
+TEST(SendingScenario, PlayListsOfTwoDisplaysInOnePassCarryOnlyTheirOwnPrograms)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    s.addProgram(1, 1, 1, QStringLiteral("甲"), 5);
+    s.addProgram(2, 2, 2, QStringLiteral("乙"), 5);
+    s.addProgram(3, 3, 4, QStringLiteral("丙"), 19);
+    const auto &commands = TaskCommand::selectedDisplayCommands();
+    const auto playList = std::find_if(commands.begin(), commands.end(),
+                                       [](const TaskCommand &command) { return command.code == TaskCommand::PlayList; });
+    ASSERT_NE(playList, commands.end());
+    s.producer.produceCommand(*playList);
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2); })) << qPrintable(s.log.lines().join('\n'));
+    struct Case
+    {
+        const char *number;
+        QVariantList playList;
+    };
+    for (const Case &c : {Case{"BX-GP000005", {0, 1}}, Case{"BX-GP000019", {3}}}) {
+        QFile state(QDir(s.stateDir()).filePath(QString::fromLatin1(c.number) + QStringLiteral(".json")));
+        ASSERT_TRUE(state.open(QIODevice::ReadOnly)) << c.number;
+        EXPECT_EQ(QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("playList")).toVariant().toList(),
+                  c.playList)
+            << c.number;
+    }
 }
 
 TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
