@@ -313,15 +313,28 @@ TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)
     EXPECT_EQ(s.log.lines().last(), QStringLiteral("完成刷新LED在线信息."));
 }
 
-TEST(SendingScenario, OnlineRefreshWithoutGatewayShowsEveryDisplayOffline)
+TEST(SendingScenario, OnlineRefreshWithoutGatewayOrWithAnEmptyListShowsEveryDisplayOffline)
 {
-    Scenario s({QStringLiteral("--fault"), QStringLiteral("refuse")});
-    ASSERT_TRUE(s.gateway.started());
-    StatusRefresh refresh = s.statusRefresh();
-    refresh.refreshOnline(s.tree);
-    EXPECT_EQ(s.tree.onlineCount(), 0);
-    EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:0  脱机总数:2"))) << qPrintable(s.panels.value(2));
-    EXPECT_TRUE(s.log.anyStartsWith(QStringLiteral("连接设备失败:")));
+    struct Case
+    {
+        QStringList arguments;
+        const char *line; // expected in the log, or none
+    };
+    // No --online list: the gateway answers with N = 0.
+    for (const Case &c : {Case{{QStringLiteral("--fault"), QStringLiteral("refuse")}, "连接设备失败:"}, Case{{}, nullptr}}) {
+        Scenario s(c.arguments);
+        ASSERT_TRUE(s.gateway.started());
+        for (int id : {5, 19})
+            s.tree.node(id).online = true;
+        StatusRefresh refresh = s.statusRefresh();
+        refresh.refreshOnline(s.tree);
+        EXPECT_EQ(s.tree.onlineCount(), 0) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:0  脱机总数:2"))) << qPrintable(s.panels.value(2));
+        if (c.line)
+            EXPECT_TRUE(s.log.anyStartsWith(QString::fromUtf8(c.line)));
+        else
+            EXPECT_EQ(s.log.lines().last(), QStringLiteral("完成刷新LED在线信息."));
+    }
 }
 
 TEST(SendingScenario, ExitDuringASilentGatewayEndsPromptly)
