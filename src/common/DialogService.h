@@ -26,8 +26,10 @@ public:
 
     virtual ~DialogService() = default;
 
-    // A message box with an explicit caption; returns the button pressed.
-    virtual int messageBox(const QString &caption, const QString &text, Icon icon, int buttons) = 0;
+    // A message box with an explicit caption; returns the button pressed. defaultButton is the one
+    // Enter presses; NoButton leaves the platform's choice.
+    virtual int messageBox(const QString &caption, const QString &text, Icon icon, int buttons,
+                           int defaultButton = NoButton) = 0;
     // A small modal text prompt; empty text on Cancel or close.
     virtual QString promptText(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File dialogs; empty when cancelled.

@@ -22,9 +22,10 @@ QStringList ScriptedDialogService::askedTexts() const
     return texts;
 }
 
-int ScriptedDialogService::messageBox(const QString &caption, const QString &text, Icon icon, int buttons)
+int ScriptedDialogService::messageBox(const QString &caption, const QString &text, Icon icon, int buttons,
+                                      int defaultButton)
 {
-    m_asked.append({caption, text, icon, buttons});
+    m_asked.append({caption, text, icon, buttons, defaultButton});
     int fallback = NoButton;
     for (int b : {Ok, Yes, No, Cancel})
         if ((buttons & b) != 0) {

@@ -20,6 +20,7 @@ public:
         QString text;
         Icon icon;
         int buttons;
+        int defaultButton = NoButton;
     };
 
     // Installs a fresh scripted service for the lifetime of the returned guard.
@@ -34,7 +35,8 @@ public:
     QStringList askedTexts() const;
     void clear() { m_asked.clear(); }
 
-    int messageBox(const QString &caption, const QString &text, Icon icon, int buttons) override;
+    int messageBox(const QString &caption, const QString &text, Icon icon, int buttons,
+                   int defaultButton = NoButton) override;
     QString promptText(const QString &caption, const QString &prompt, const QString &initial) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) override;

@@ -7,7 +7,7 @@ ConsoleDialogService::ConsoleDialogService(int questionAnswer)
 {
 }
 
-int ConsoleDialogService::messageBox(const QString &, const QString &text, Icon, int buttons)
+int ConsoleDialogService::messageBox(const QString &, const QString &text, Icon, int buttons, int)
 {
     if ((buttons & (Yes | No)) == (Yes | No))
         return m_questionAnswer;

@@ -10,7 +10,8 @@ class ConsoleDialogService final : public DialogService
 public:
     explicit ConsoleDialogService(int questionAnswer);
 
-    int messageBox(const QString &caption, const QString &text, Icon icon, int buttons) override;
+    int messageBox(const QString &caption, const QString &text, Icon icon, int buttons,
+                   int defaultButton = NoButton) override;
     QString promptText(const QString &caption, const QString &prompt, const QString &initial) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) override;

@@ -43,7 +43,7 @@ QWidget *dialogParent()
 } // namespace
 
 std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const QString &caption, const QString &text, Icon icon,
-                                                              int buttons)
+                                                              int buttons, int defaultButton)
 {
     auto box = std::make_unique<QMessageBox>(toQtIcon(icon), caption, text, QMessageBox::NoButton, dialogParent());
     const auto standard = QMessageBox::StandardButtons::fromInt(buttons == NoButton ? Ok : buttons);
@@ -51,12 +51,14 @@ std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const QString &cap
     for (const ButtonText &b : kButtonTexts)
         if (QAbstractButton *button = box->button(b.button))
             button->setText(QString::fromUtf8(b.text));
+    if (defaultButton != NoButton)
+        box->setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
     return box;
 }
 
-int QtDialogService::messageBox(const QString &caption, const QString &text, Icon icon, int buttons)
+int QtDialogService::messageBox(const QString &caption, const QString &text, Icon icon, int buttons, int defaultButton)
 {
-    const std::unique_ptr<QMessageBox> box = buildMessageBox(caption, text, icon, buttons);
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(caption, text, icon, buttons, defaultButton);
     return box->exec();
 }
 

@@ -11,7 +11,8 @@
 class QtDialogService final : public DialogService
 {
 public:
-    int messageBox(const QString &caption, const QString &text, Icon icon, int buttons) override;
+    int messageBox(const QString &caption, const QString &text, Icon icon, int buttons,
+                   int defaultButton = NoButton) override;
     QString promptText(const QString &caption, const QString &prompt, const QString &initial) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter, const QString &suggested) override;
@@ -19,5 +20,5 @@ public:
 
     // The box messageBox shows, before it is shown.
     static std::unique_ptr<QMessageBox> buildMessageBox(const QString &caption, const QString &text, Icon icon,
-                                                        int buttons);
+                                                        int buttons, int defaultButton = NoButton);
 };

@@ -813,7 +813,8 @@ void TfrmEditInfo::backgroundButtonClick()
     const int answer = DialogService::instance().messageBox(
         QStringLiteral("文字背景色"),
         QStringLiteral("使选中的文字背景透明？\r(是 - 透明; 否 - 选择颜色; 取消 - 不作任何操作)"),
-        DialogService::Icon::Question, DialogService::Yes | DialogService::No | DialogService::Cancel);
+        DialogService::Icon::Question, DialogService::Yes | DialogService::No | DialogService::Cancel,
+        DialogService::Cancel);
     if (answer == DialogService::Yes) {
         m_pending.backColour = QColor();
         applyTextStyle(TextStyleConversion::BackColour);

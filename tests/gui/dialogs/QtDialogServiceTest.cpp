@@ -48,6 +48,14 @@ TEST(QtDialogService, MessageBoxButtonsSpeakChinese)
     }
 }
 
+TEST(QtDialogService, TheDefaultButtonIsTheOneAsked)
+{
+    const int buttons = DialogService::Yes | DialogService::No | DialogService::Cancel;
+    const auto chosen = QtDialogService::buildMessageBox("文字背景色", "透明？", DialogService::Icon::Question, buttons,
+                                                         DialogService::Cancel);
+    EXPECT_EQ(chosen->defaultButton(), chosen->button(QMessageBox::Cancel));
+}
+
 TEST(QtDialogService, ClickedButtonIsTheAnswer)
 {
     const auto box = QtDialogService::buildMessageBox("确认!", "继续？", DialogService::Icon::Question,

@@ -308,6 +308,7 @@ TEST_P(BackgroundButtonTest, FollowsTheAnswer)
 
     ASSERT_FALSE(dialogs->asked().isEmpty());
     EXPECT_EQ(dialogs->asked()[0].caption, "文字背景色");
+    EXPECT_EQ(dialogs->asked()[0].defaultButton, DialogService::Cancel) << "Enter does nothing";
     EXPECT_EQ(dialogs->asked().size() == 2, c.dialogShown);
     QTextCursor cursor(editor->editArea()->document());
     cursor.setPosition(1);
