@@ -3,6 +3,7 @@
 #include "programs/ProgramDocumentFile.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -143,7 +144,10 @@ TEST_F(CtlProgramAddTest, APictureOrADocumentBecomesAProgramLinkedToTheDisplays)
         EXPECT_EQ(storedRow(c.programId), (QStringList{QString::fromUtf8(c.name), "160", "112", "1", "1", "00:00:01", "23:59:59"})) << c.name;
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Temp/%1.bmp").arg(c.programId)))) << c.name;
     }
-    EXPECT_EQ(column(listing({"programs"}), "PI_Matter"), (QStringList{"图片节目", "文档节目"}));
+    const QJsonArray programs = listing({"programs"});
+    EXPECT_EQ(column(programs, "PI_Matter"), (QStringList{"图片节目", "文档节目"}));
+    for (const char *archive : {"PI_File", "PI_Bmp"})
+        EXPECT_FALSE(programs.first().toObject().contains(QString::fromLatin1(archive))) << archive << " is bytes, not text";
     const QJsonArray log = listing({"userlog"});
     EXPECT_EQ(column(log, "信息"), (QStringList{"增加显示屏", "增加节目", "增加节目"}));
     EXPECT_EQ(column(log, "用户名"), (QStringList{"", "甲", "甲"}));

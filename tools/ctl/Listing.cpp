@@ -13,17 +13,22 @@ Listing::Listing(QStringList columns)
 {
 }
 
-Listing Listing::fromStatement(SqlStatement &statement)
+Listing Listing::fromStatement(SqlStatement &statement, const QStringList &leftOut)
 {
     const QSqlRecord record = statement.query().record();
     QStringList columns;
-    for (int i = 0; i < record.count(); ++i)
+    QList<int> positions;
+    for (int i = 0; i < record.count(); ++i) {
+        if (leftOut.contains(record.fieldName(i), Qt::CaseInsensitive))
+            continue;
         columns << record.fieldName(i);
+        positions << i;
+    }
     Listing listing(columns);
     while (statement.next()) {
         QStringList row;
-        for (int i = 0; i < columns.size(); ++i)
-            row << statement.value(i).toString();
+        for (int position : positions)
+            row << statement.value(position).toString();
         listing.add(row);
     }
     return listing;

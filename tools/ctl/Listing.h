@@ -11,8 +11,9 @@ class Listing final
 {
 public:
     explicit Listing(QStringList columns);
-    // Every remaining row of an executed statement, under the statement's column names.
-    static Listing fromStatement(SqlStatement &statement);
+    // Every remaining row of an executed statement, under the statement's column names, without
+    // the columns named in leftOut.
+    static Listing fromStatement(SqlStatement &statement, const QStringList &leftOut = {});
 
     void add(const QStringList &row) { m_rows << row; }
     void print(bool json) const;

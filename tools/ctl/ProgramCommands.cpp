@@ -44,7 +44,9 @@ void requireInBin(RecycleBin &bin, int programId)
 int ProgramCommands::list(const CommandLine &line)
 {
     ActiveProgramsQuery programs;
-    Listing::fromStatement(programs.statement()).print(line.flag(QStringLiteral("json")));
+    // The archived document and page image are bytes, not text.
+    Listing::fromStatement(programs.statement(), {QStringLiteral("PI_File"), QStringLiteral("PI_Bmp")})
+        .print(line.flag(QStringLiteral("json")));
     return 0;
 }
 
