@@ -85,9 +85,9 @@ const std::vector<MenuDefinition> &popupMenus()
           {"mu_selallled", "选中所有屏"}, {"mu_selallledcancel", "取消选中所有屏"},
           {"pop_program_dele_all", "清除所有本地节目"}, {"pop_program_delete_group", "清除该组屏本地节目"},
           {"pop_program_dele", "清除该屏本地节目"}}},
-        {"popmu_proglist_all", "",
-         {{"mu_resend_byall", "发送该节目"}, {"popmu_all_moveup", "上移该节目顺序"},
-          {"popmu_all_movedown", "下移该节目顺序"}, {"popmu_all_xls", "导出excel"}}},
+        // The program views add their own items (move up, move down, export) to this menu's copy
+        // that the all-programs grid shows.
+        {"popmu_proglist_all", "", {{"mu_resend_byall", "发送该节目"}}},
         {"popmu_selectprogramled", "", {{"popmu_selectgridled", "选中表格内所有屏"}}},
         {"popmenu_trayicon", "", {{"tray_popmenu_show", "显示澜湾LED"}, {"tray_popmenu_exit", "退出澜湾LED"}}},
     };

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -58,6 +59,19 @@ TEST_F(ConsoleAssemblyTest, StartFillsTreeProgramListAndTaskPage)
     EXPECT_EQ(programs->rowCount(), 2);
     EXPECT_NE(window.findChild<QWidget *>("grd_program_leds"), nullptr);
     EXPECT_NE(window.findChild<QWidget *>("grd_tasklist"), nullptr);
+}
+
+TEST_F(ConsoleAssemblyTest, TheAllProgramsMenuStaysEnabledWhileLoggedOut)
+{
+    window.SetCommandsEnabled(false);
+    QMenu *menu = assembly.programViews().programListMenu();
+    QStringList items;
+    for (QAction *action : menu->actions()) {
+        items << action->objectName();
+        EXPECT_TRUE(action->isEnabled()) << qPrintable(action->objectName());
+    }
+    EXPECT_EQ(items, (QStringList{"mu_resend_byall", "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls"}));
+    EXPECT_EQ(window.findChildren<QAction *>("popmu_all_xls").size(), 1) << "one export item, the one the grid shows";
 }
 
 TEST_F(ConsoleAssemblyTest, DeletingAProgramThroughTheMenuMovesItToTheRecycleBin)

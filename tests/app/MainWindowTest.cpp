@@ -49,7 +49,7 @@ const char *const kCommands[] = {
 };
 const char *const kAlwaysEnabled[] = {
     "SMenuLogin", "SMenuExit", "btn_login", "TBExit", "mu_help", "SMenuAbout", "mu_resend_byall",
-    "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls", "tray_popmenu_show", "tray_popmenu_exit",
+    "tray_popmenu_show", "tray_popmenu_exit",
     "mu_poweroff", "mu_checktime", "mu_program_crash", "mu_refreshonline_view", "mu_sendlog",
 };
 const char *const kToolButtons[] = {
