@@ -133,11 +133,16 @@ TEST_F(SaveTest, NewProgramSavedTwiceWritesOneRowAndLinksOnce)
     openNew();
     setName("节目");
     ASSERT_TRUE(editor->TBtSaveClick());
+    // Meanwhile the program reached the display: a second save must leave its link alone.
+    SqlStatement::execute(database.db(), "update Tab_ProgramAttach set PA_SubmitState='已提交',PA_SendState='已接收'");
     setName("节目二");
     ASSERT_TRUE(editor->TBtSaveClick());
 
     EXPECT_EQ(programNames(), QStringList{"节目二"});
-    EXPECT_EQ(links(1).size(), 1);
+    const QList<LinkRow> linked = links(1);
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked.front().submitState, "已提交");
+    EXPECT_EQ(linked.front().sendState, "已接收");
 }
 
 TEST_F(SaveTest, NewProgramLinksEachSelectedDisplayAtItsLargestOrder)
