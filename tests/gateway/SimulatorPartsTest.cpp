@@ -1,6 +1,7 @@
 #include "DisplayDataImage.h"
 #include "FrameDecoder.h"
 #include "GatewayReplies.h"
+#include "GatewaySimulator.h"
 #include "SimulatorOptions.h"
 #include "VirtualDisplay.h"
 
@@ -11,7 +12,11 @@
 #include "transmission/protocol/ProgramPacket.h"
 #include "transmission/protocol/TimeAreaFont.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +174,38 @@ TEST(VirtualDisplayTest, CommandsChangeTheState)
     EXPECT_EQ(state.value(QStringLiteral("schedule")).toArray(),
               (QJsonArray{QStringLiteral("07:00-09:30"), QStringLiteral("16:30-19:00")}));
     EXPECT_EQ(state.value(QStringLiteral("lastCommand")).toInt(), 252);
+}
+
+// Sends one frame to a running simulator and waits for its reply, letting the simulator run meanwhile.
+QByteArray replyTo(QTcpSocket &socket, const QByteArray &frame)
+{
+    socket.write(frame);
+    const QDeadlineTimer deadline(5000);
+    while (socket.bytesAvailable() < 6 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        socket.waitForReadyRead(10);
+    }
+    return socket.readAll();
+}
+
+TEST(GatewaySimulatorTest, APacketTheDisplayCannotDecodeIsRefused)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    SimulatorOptions options;
+    options.port = probe.serverPort();
+    probe.close();
+    GatewaySimulator simulator(options);
+    QString error;
+    ASSERT_TRUE(simulator.start(error)) << qPrintable(error);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(options.port));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+
+    QByteArray stretched = CommandPackets::powerOn();
+    stretched.insert(stretched.size() - 1, '\0'); // one byte too many, still ending in AA
+    EXPECT_EQ(replyTo(socket, GatewayFrame::encode("BX-GP000001", 7, stretched)).toHex(), QByteArray("01aaf80000aa"));
+    EXPECT_EQ(replyTo(socket, powerOnFrame(8)).toHex(), QByteArray("01aaf80100aa"));
 }
 
 TEST(SimulatorOptionsTest, Parsing)

@@ -63,6 +63,14 @@ bool GatewaySimulator::start(QString &error)
     return true;
 }
 
+GatewaySimulator::~GatewaySimulator()
+{
+    // The servers' sockets outlive the decoders they report to: cut them loose first.
+    for (QTcpServer *server : {&m_commandServer, &m_statusServer, &m_resultServer})
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>())
+            socket->disconnect(this);
+}
+
 void GatewaySimulator::acceptCommand()
 {
     while (QTcpSocket *socket = m_commandServer.nextPendingConnection()) {
@@ -112,7 +120,11 @@ void GatewaySimulator::handleFrame(QTcpSocket *socket, const ReceivedFrame &fram
     }
     const QString number = numberText(frame.number);
     VirtualDisplay &display = m_displays.try_emplace(number, number).first->second;
-    display.apply(frame.packet);
+    // A packet the display cannot take is refused, and it is not counted as received.
+    if (!display.apply(frame.packet)) {
+        acknowledge(socket, GatewayReplies::acknowledgement(code, false));
+        return;
+    }
     display.recordTransaction(frame.transaction);
     if (!m_received.contains(frame.transaction))
         m_received.append(frame.transaction);

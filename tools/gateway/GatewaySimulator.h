@@ -24,6 +24,7 @@ class GatewaySimulator final : public QObject
 
 public:
     explicit GatewaySimulator(SimulatorOptions options, QObject *parent = nullptr);
+    ~GatewaySimulator() override;
 
     // Opens the log and listens on the three ports; false with a message when that fails.
     bool start(QString &error);
