@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QSqlDatabase>
-#include <QString>
-#include <QVariantList>
 
 #include <functional>
 

@@ -29,11 +29,18 @@ void PictureDocument::fill(QTextDocument &document, const QImage &picture)
     root.setMargin(0);
     document.rootFrame()->setFrameFormat(root);
 
+    QTextCursor start(&document);
+    insertPicture(start, page);
+}
+
+void PictureDocument::insertPicture(QTextCursor &cursor, const QImage &picture)
+{
     const QString name = QStringLiteral("picture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    document.addResource(QTextDocument::ImageResource, QUrl(name), page);
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
     QTextImageFormat image;
     image.setName(name);
-    image.setWidth(page.width());
-    image.setHeight(page.height());
-    QTextCursor(&document).insertImage(image);
+    image.setWidth(picture.width());
+    image.setHeight(picture.height());
+    image.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    cursor.insertImage(image);
 }

@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/PagePreview.h"
+#include "programs/PictureDocument.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
@@ -51,7 +52,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -987,15 +987,9 @@ void TfrmEditInfo::mu_pictureClick()
                                              DialogService::Icon::Critical, DialogService::Ok);
         return;
     }
-    const QString name = QStringLiteral("picture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    REdit->document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-    QTextImageFormat image;
-    image.setName(name);
-    image.setWidth(picture.width());
-    image.setHeight(picture.height());
-    image.setVerticalAlignment(QTextCharFormat::AlignBaseline);
     REdit->history().setNextKind(UndoHistory::Kind::Insert);
-    REdit->textCursor().insertImage(image);
+    QTextCursor cursor = REdit->textCursor();
+    PictureDocument::insertPicture(cursor, picture);
 }
 
 void TfrmEditInfo::mu_undoClick()
