@@ -2,8 +2,11 @@
 
 #include "programs/ProgramFilePaths.h"
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 #include <QTemporaryDir>
+
+#include <utility>
 
 // The four files of one program save, written first into a folder of their own inside Temp and put
 // in place of the program's cached files only when the save has succeeded, so that a failed save
