@@ -1,14 +1,13 @@
+#include "LogCapture.h"
 #include "PageDocuments.h"
 #include "TempProgramFolder.h"
 
-#include "common/LogLines.h"
 #include "programs/DocumentFormat.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/TextFormatCodec.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QImage>
 #include <QTextBlock>
@@ -499,15 +498,12 @@ TEST_P(OutsidePicture, IsDrawnAsAPlaceholderAndNeverRead)
     const QList<QPair<QString, QImage>> embedded = {
         {QStringLiteral("big"), solid(TextFormatCodec::kMaxImageSide + 1, 4, kFileGreen)},
         {QStringLiteral("broken"), QImage()}};
-    QStringList logged;
-    QObject receiver;
-    LogLines::instance().attachSink(&receiver, [&logged](const QString &line) { logged.append(line); });
+    LogCapture logged;
 
     auto document = PageDocuments::empty();
     const QString name = nameFor(GetParam());
     const auto report =
         ProgramDocumentFile::deserialise(containerWith({{kBlock, pictureBlockPayload(name)}}, embedded), *document);
-    QCoreApplication::processEvents();
 
     ASSERT_TRUE(report.ok) << report.error.toStdString();
     EXPECT_FALSE(report.skipped.isEmpty());
@@ -517,10 +513,7 @@ TEST_P(OutsidePicture, IsDrawnAsAPlaceholderAndNeverRead)
     // Saving the loaded document keeps the placeholder, not whatever the name pointed at.
     const auto saved = reloaded(*document);
     EXPECT_EQ(pixelsOf(PageImageRenderer::renderPage(*saved), kFileGreen), 0);
-    const bool namedInLog = std::any_of(logged.cbegin(), logged.cend(), [&name](const QString &line) {
-        return line.contains(name.left(40));
-    });
-    EXPECT_TRUE(namedInLog) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.anyContains(name)) << logged.lines().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OutsidePicture,
