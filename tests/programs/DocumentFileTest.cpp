@@ -181,7 +181,8 @@ QByteArray header(quint16 version = DocumentFormat::kVersion)
     return out;
 }
 
-QByteArray blockPayload(const QString &text)
+// A plain paragraph holding one fragment.
+QByteArray blockPayload(const QString &text, const QTextCharFormat &format)
 {
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
@@ -191,8 +192,13 @@ QByteArray blockPayload(const QString &text)
     stream << qint32(-1);
     TextFormatCodec::writeFormat(stream, QTextFormat());
     stream << quint32(1) << text;
-    TextFormatCodec::writeFormat(stream, PageDocuments::text(Qt::red));
+    TextFormatCodec::writeFormat(stream, format);
     return out;
+}
+
+QByteArray blockPayload(const QString &text)
+{
+    return blockPayload(text, PageDocuments::text(Qt::red));
 }
 
 // A whole file: header, the given pictures, then items of (kind, payload).
@@ -431,20 +437,11 @@ QByteArray pngOf(const QImage &image)
 
 QByteArray pictureBlockPayload(const QString &name)
 {
-    QByteArray out;
-    QDataStream stream(&out, QIODevice::WriteOnly);
-    stream.setVersion(DocumentFormat::kStreamVersion);
-    TextFormatCodec::writeFormat(stream, QTextBlockFormat());
-    TextFormatCodec::writeFormat(stream, QTextCharFormat());
-    stream << qint32(-1);
-    TextFormatCodec::writeFormat(stream, QTextFormat());
     QTextImageFormat picture;
     picture.setName(name);
     picture.setWidth(24);
     picture.setHeight(24);
-    stream << quint32(1) << QString(QChar::ObjectReplacementCharacter);
-    TextFormatCodec::writeFormat(stream, picture);
-    return out;
+    return blockPayload(QString(QChar::ObjectReplacementCharacter), picture);
 }
 
 int pixelsOf(const QImage &page, QRgb colour)
