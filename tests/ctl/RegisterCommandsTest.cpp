@@ -231,17 +231,19 @@ TEST_F(CtlRegisterTest, TextListingEscapesControlCharacters)
         {"back\\slash", "back\\\\slash"},
         {"北区", "北区"},
     };
+    QStringList stored;
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.shown);
         expectSuccess({"group", "add", QString::fromUtf8(c.name)});
-        const CtlOutcome outcome = ctl({"groups"});
-        ASSERT_EQ(outcome.status, 0);
-        const QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), 2) << outcome.out.toStdString();
-        EXPECT_EQ(lines[1].section('\t', 1, 1), QString::fromUtf8(c.shown));
-        EXPECT_EQ(column(listing({"groups"}), "name"), QStringList{QString::fromUtf8(c.name)}) << "JSON keeps the text";
-        expectSuccess({"group", "delete", QString::fromUtf8(c.name)});
+        stored << QString::fromUtf8(c.name);
     }
+    const CtlOutcome outcome = ctl({"groups"});
+    ASSERT_EQ(outcome.status, 0);
+    // Rows in the order added, one line each: nothing stored split a row.
+    const QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << outcome.out.toStdString();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[int(i) + 1].section('\t', 1, 1), QString::fromUtf8(cases[i].shown)) << i;
+    EXPECT_EQ(column(listing({"groups"}), "name"), stored) << "JSON keeps the text";
 }
 
 } // namespace
