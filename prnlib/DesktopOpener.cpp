@@ -27,7 +27,8 @@ bool isExecutableFile(const char* path)
 }
 
 // Looks the opener up on PATH in the calling process, so that the children only call what is safe
-// after fork in a threaded host.
+// after fork in a threaded host. Only absolute entries count: an empty or relative one would run
+// whatever stands in the host's current folder.
 bool findOpener(char (&path)[PATH_MAX])
 {
     const char* searchPath = std::getenv("PATH");
@@ -36,10 +37,11 @@ bool findOpener(char (&path)[PATH_MAX])
     for (const char* entry = searchPath;; ++entry) {
         const char* end = std::strchr(entry, ':');
         const auto length = static_cast<int>(end == nullptr ? std::strlen(entry) : static_cast<std::size_t>(end - entry));
-        const int written = length == 0 ? std::snprintf(path, sizeof path, "./%s", kOpener)
-                                        : std::snprintf(path, sizeof path, "%.*s/%s", length, entry, kOpener);
-        if (written > 0 && static_cast<std::size_t>(written) < sizeof path && isExecutableFile(path))
-            return true;
+        if (length > 0 && entry[0] == '/') {
+            const int written = std::snprintf(path, sizeof path, "%.*s/%s", length, entry, kOpener);
+            if (written > 0 && static_cast<std::size_t>(written) < sizeof path && isExecutableFile(path))
+                return true;
+        }
         if (end == nullptr)
             return false;
         entry = end;

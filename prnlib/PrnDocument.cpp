@@ -92,16 +92,7 @@ bool PrnDocument::writeWideArray(const int32_t* values) const noexcept
         return false;
     if (columns > 0 && values == nullptr)
         return LastError::fail(VELLUM_E_ARGUMENT, "no array given for %d columns", columns);
-    std::array<uint8_t, 4 * kWideArrayChunk> bytes{};
-    for (int32_t first = 0; first < columns; first += kWideArrayChunk) {
-        const int32_t count = std::min(kWideArrayChunk, columns - first);
-        ByteWriter writer(bytes);
-        for (int32_t i = 0; i < count; ++i)
-            writer.putInt32(values[first + i]);
-        if (!file_.writeAll(PrnLayout::kWideArrayOffset + 4 * int64_t{first}, std::span(bytes).first(writer.size())))
-            return false;
-    }
-    return true;
+    return writeWideValues(values, columns);
 }
 
 bool PrnDocument::readWideArray(int32_t*& values) const noexcept
@@ -114,23 +105,58 @@ bool PrnDocument::readWideArray(int32_t*& values) const noexcept
     if (columns > 0 && fileSize < PrnLayout::wideArrayEnd(columns))
         return LastError::fail(VELLUM_E_READ, "the file ends at %lld, before the %d columns of the wide array",
                                static_cast<long long>(fileSize), columns);
-    const auto byteCount = 4 * static_cast<std::size_t>(columns);
-    auto* array = static_cast<int32_t*>(std::malloc(std::max<std::size_t>(byteCount, 1)));
+    auto* array = static_cast<int32_t*>(std::malloc(std::max<std::size_t>(4 * static_cast<std::size_t>(columns), 1)));
     if (array == nullptr)
         return LastError::fail(VELLUM_E_NO_MEMORY, "no memory for %d columns", columns);
-    const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(array), byteCount);
-    if (!file_.readExact(PrnLayout::kWideArrayOffset, bytes)) {
+    if (!readWideValues(array, columns)) {
         std::free(array);
         return false;
     }
+    values = array;
+    return true;
+}
+
+bool PrnDocument::writeWideArray(const int32_t* values, int32_t count, int32_t& columns) const noexcept
+{
+    if (count < 0 || (count > 0 && values == nullptr))
+        return LastError::fail(VELLUM_E_ARGUMENT, "no array of %d values given", count);
+    return columnCount(columns) && writeWideValues(values, std::min(columns, count));
+}
+
+bool PrnDocument::readWideArray(int32_t* values, int32_t count, int32_t& columns) const noexcept
+{
+    if (count < 0 || (count > 0 && values == nullptr))
+        return LastError::fail(VELLUM_E_ARGUMENT, "no array of %d values given", count);
+    return columnCount(columns) && readWideValues(values, std::min(columns, count));
+}
+
+bool PrnDocument::writeWideValues(const int32_t* values, int32_t count) const noexcept
+{
+    std::array<uint8_t, 4 * kWideArrayChunk> bytes{};
+    for (int32_t first = 0; first < count; first += kWideArrayChunk) {
+        const int32_t chunk = std::min(kWideArrayChunk, count - first);
+        ByteWriter writer(bytes);
+        for (int32_t i = 0; i < chunk; ++i)
+            writer.putInt32(values[first + i]);
+        if (!file_.writeAll(PrnLayout::kWideArrayOffset + 4 * int64_t{first}, std::span(bytes).first(writer.size())))
+            return false;
+    }
+    return true;
+}
+
+// Reads count integers into values; on failure values may hold part of them.
+bool PrnDocument::readWideValues(int32_t* values, int32_t count) const noexcept
+{
+    const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(values), 4 * static_cast<std::size_t>(count));
+    if (!file_.readExact(PrnLayout::kWideArrayOffset, bytes))
+        return false;
     // Decoded in place: each integer is made from its own four bytes.
     ByteCursor cursor(bytes);
-    for (int32_t i = 0; i < columns; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         int32_t value = 0;
         cursor.takeInt32(value);
-        array[i] = value;
+        values[i] = value;
     }
-    values = array;
     return true;
 }
 

@@ -24,11 +24,16 @@ public:
     bool writeWideArray(const int32_t* values) const noexcept;
     // A new array from malloc, at least one element long, for the host to free.
     bool readWideArray(int32_t*& values) const noexcept;
+    // The first min(C, count) values, with C given back; nothing beyond count is touched.
+    bool writeWideArray(const int32_t* values, int32_t count, int32_t& columns) const noexcept;
+    bool readWideArray(int32_t* values, int32_t count, int32_t& columns) const noexcept;
     bool writeCell(int32_t column, int32_t row, const char* text) const noexcept;
     bool readCell(int32_t column, int32_t row, TextBuffer& text) const noexcept;
 
 private:
     bool columnCount(int32_t& columns) const noexcept;
+    bool writeWideValues(const int32_t* values, int32_t count) const noexcept;
+    bool readWideValues(int32_t* values, int32_t count) const noexcept;
     bool cellOffset(int32_t column, int32_t row, int64_t& offset) const noexcept;
 
     const PrnFile& file_;

@@ -105,6 +105,24 @@ int32_t* PRN_ReadWideArray(const char* path) noexcept
     return values;
 }
 
+int32_t PRN_WriteWideArrayN(const char* path, const int32_t* values, int32_t count) noexcept
+{
+    int32_t columns = 0;
+    const bool written = withDocument(path, PrnFile::Access::Write, [&](const PrnDocument& document) {
+        return document.writeWideArray(values, count, columns);
+    });
+    return written ? columns : -1;
+}
+
+int32_t PRN_ReadWideArrayN(const char* path, int32_t* values, int32_t count) noexcept
+{
+    int32_t columns = 0;
+    const bool read = withDocument(path, PrnFile::Access::Read, [&](const PrnDocument& document) {
+        return document.readWideArray(values, count, columns);
+    });
+    return read ? columns : -1;
+}
+
 void PRN_FreeWideArray(int32_t* values) noexcept
 {
     std::free(values);

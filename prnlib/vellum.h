@@ -111,8 +111,8 @@ VELLUM_API const char* VELLUM_LastErrorText(void) VELLUM_NOEXCEPT;
 VELLUM_API int32_t VELLUM_CheckFile(const char* path) VELLUM_NOEXCEPT;
 
 /*
- * Opens the file with the desktop's default application by starting "xdg-open" (searched on PATH)
- * with the file as its only argument; no shell is involved, so no file name can run a command.
+ * Opens the file with the desktop's default application by starting "xdg-open" (searched in the
+ * absolute folders of PATH; empty and relative entries are skipped) with the file as its only argument; no shell is involved, so no file name can run a command.
  * A relative name starting with '-' is passed as "./name". The call does not wait for the
  * application. xdg-open passes nothing further on, so parameters are accepted and ignored.
  * Whether the application could open the file is not reported.
@@ -141,6 +141,18 @@ VELLUM_API int32_t* PRN_ReadWideArray(const char* path) VELLUM_NOEXCEPT;
 
 /* Releases an array returned by PRN_ReadWideArray; a null array is ignored. */
 VELLUM_API void PRN_FreeWideArray(int32_t* values) VELLUM_NOEXCEPT;
+
+/*
+ * The wide array with the caller's array length given: the file may have changed since the host
+ * read C with PRN_ReadPrnHead. Each moves min(C, count) integers and never touches values beyond
+ * count; both answer the file's C, so a host sees that its array was too short, or -1 on failure.
+ * A negative count, or a null array with a count above 0, is refused (VELLUM_E_ARGUMENT).
+ */
+/* Writes the first min(C, count) integers of values at offset 300; the rest of the file's array
+ * stays as it was. */
+VELLUM_API int32_t PRN_WriteWideArrayN(const char* path, const int32_t* values, int32_t count) VELLUM_NOEXCEPT;
+/* Reads the first min(C, count) integers of the file's array into values. */
+VELLUM_API int32_t PRN_ReadWideArrayN(const char* path, int32_t* values, int32_t count) VELLUM_NOEXCEPT;
 
 /* Writes the cell (column, row) as a text field of width 40. Writing past the end lengthens the
  * file with zero bytes, which read as empty cells. A null text is written as empty. */

@@ -4,9 +4,20 @@
 
 namespace {
 
-QString field(const QString &text)
+// Spreadsheet programs take a cell starting with one of these as a formula; a leading apostrophe
+// makes them show it as the text it is.
+QString asText(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return QLatin1Char('\'') + text;
+    return text;
+}
+
+QString field(const QString &cell)
 {
     static const QString special = QStringLiteral(",\"\r\n");
+    const QString text = asText(cell);
     const bool needsQuotes = std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); });
     if (!needsQuotes)
         return text;

@@ -94,7 +94,8 @@ int writeValue(const QString &file, const QString &section, const QString &key, 
         }
     }
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // The settings file holds the stored connection password.
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return -1;
     out.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
     return out.commit() ? 0 : -1;

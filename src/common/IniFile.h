@@ -4,7 +4,8 @@
 
 // Reads and writes single values of a Windows-style initialisation file: sections and keys match
 // without regard to case, a missing file or key yields the default, a value is at most 2047
-// characters, and every other line of the file is kept as it was.
+// characters, and every other line of the file is kept as it was. A written file is readable and
+// writable by its owner alone.
 namespace IniFile {
 
 inline constexpr int kMaxValueLength = 2047;

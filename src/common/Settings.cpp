@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "common/OwnerOnlyFile.h"
 #include "common/SettingsCipher.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ int Settings::writeSettingValue(const QString &section, const QString &key, cons
 
 void Settings::readSettings()
 {
+    OwnerOnlyFile::tighten(filePath());
     SettingsValues v;
     v.serverIp = read("ServerIP", v.serverIp);
     v.serverPort = readInt("ServerPort", v.serverPort);

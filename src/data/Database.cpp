@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "common/OwnerOnlyFile.h"
 #include "data/DbError.h"
 
 #include <QFileInfo>
@@ -20,8 +21,18 @@ QString threadConnectionName()
     return QStringLiteral("local-%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
 }
 
+// The database holds the operators' passwords: the file is private from its creation, and SQLite
+// gives its journal, WAL and shared-memory files the database file's permissions.
+void keepSqliteFilesPrivate(const QString &file)
+{
+    OwnerOnlyFile::create(file);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        OwnerOnlyFile::tighten(file + QLatin1String(suffix));
+}
+
 void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
 {
+    keepSqliteFilesPrivate(target.sqliteFile());
     db.setDatabaseName(target.sqliteFile());
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
 }

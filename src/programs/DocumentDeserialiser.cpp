@@ -1,6 +1,8 @@
 #include "programs/DocumentDeserialiser.h"
 
+#include "common/LogLines.h"
 #include "programs/DocumentFormat.h"
+#include "programs/PicturePlaceholder.h"
 #include "programs/TextFormatCodec.h"
 
 #include <QImage>
@@ -65,6 +67,7 @@ bool DocumentDeserialiser::deserialise(const QByteArray &bytes)
     m_error.clear();
     m_skipped.clear();
     m_lists.clear();
+    m_pictures.clear();
     m_document.clear();
 
     QDataStream in(bytes);
@@ -132,14 +135,24 @@ void DocumentDeserialiser::readImages(QDataStream &in)
     in >> count;
     for (quint32 i = 0; i < count && intact(in); ++i) {
         QString name;
-        QImage image;
-        in >> name;
-        if (!TextFormatCodec::readImage(in, image))
+        QByteArray bytes;
+        in >> name >> bytes;
+        if (!intact(in))
             break;
-        if (image.isNull())
-            skip(QStringLiteral("图片 %1").arg(name));
-        else
+        TextFormatCodec::PictureProblem problem;
+        const QImage image = TextFormatCodec::decodeImage(bytes, problem);
+        switch (problem) {
+        case TextFormatCodec::PictureProblem::None:
             m_document.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            m_pictures.insert(name);
+            break;
+        case TextFormatCodec::PictureProblem::NotAPicture:
+            skip(QStringLiteral("图片 %1").arg(name));
+            break;
+        case TextFormatCodec::PictureProblem::TooLarge:
+            skip(QStringLiteral("过大的图片 %1").arg(name));
+            break;
+        }
     }
 }
 
@@ -210,7 +223,7 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
         in >> text;
         if (!TextFormatCodec::readFormat(in, format) || !format.isCharFormat())
             return false;
-        fragments.append({plainFragmentText(text), objectFree(format).toCharFormat()});
+        fragments.append({plainFragmentText(text), embeddedOnly(objectFree(format).toCharFormat())});
     }
 
     const auto paragraph = objectFree(blockFormat).toBlockFormat();
@@ -293,6 +306,19 @@ bool DocumentDeserialiser::readFrame(const QByteArray &bytes, QTextCursor &curso
     readContent(content, frame->firstCursorPosition(), depth + 1);
     cursor.setPosition(frame->lastPosition() + 1);
     return true;
+}
+
+QTextCharFormat DocumentDeserialiser::embeddedOnly(const QTextCharFormat &format)
+{
+    if (!format.isImageFormat() || m_pictures.contains(format.toImageFormat().name()))
+        return format;
+    const QString name = format.toImageFormat().name();
+    LogLines::instance().queue(QStringLiteral("节目文档中的图片不在文档内，已用占位图代替，未读取:") + name);
+    skip(QStringLiteral("文档外的图片 %1").arg(name));
+    m_document.addResource(QTextDocument::ImageResource, QUrl(PicturePlaceholder::name()), PicturePlaceholder::image());
+    QTextImageFormat placeholder = format.toImageFormat();
+    placeholder.setName(PicturePlaceholder::name());
+    return placeholder;
 }
 
 void DocumentDeserialiser::skip(const QString &what)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTextCursor>
 
@@ -10,6 +11,8 @@ class QTextList;
 
 // Rebuilds a rich-text document from the program document container. Damaged or unknown items
 // are skipped and named in skipped(); a file that is not a container at all is refused whole.
+// Pictures come only from the file itself: a picture fragment naming anything else (a file, an
+// address) is shown as a placeholder and never looked up.
 class DocumentDeserialiser final
 {
 public:
@@ -28,10 +31,12 @@ private:
     bool readBlock(const QByteArray &bytes, QTextCursor &cursor, bool reuseBlock);
     bool readTable(const QByteArray &bytes, QTextCursor &cursor, int depth);
     bool readFrame(const QByteArray &bytes, QTextCursor &cursor, int depth);
+    QTextCharFormat embeddedOnly(const QTextCharFormat &format);
     void skip(const QString &what);
 
     QTextDocument &m_document;
     QHash<qint32, QTextList *> m_lists;
+    QSet<QString> m_pictures;
     QString m_error;
     QStringList m_skipped;
 };

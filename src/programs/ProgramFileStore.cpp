@@ -17,6 +17,8 @@ namespace {
 
 const QString kDocumentMask = QStringLiteral("*.RVF");
 const QString kPageImageMask = QStringLiteral("*.bmp");
+// A page image is a few kilobytes; anything near this bound is not one.
+constexpr qint64 kMaxPageImageSize = 1024 * 1024;
 
 Outcome saveFailed()
 {
@@ -81,10 +83,11 @@ void ProgramFileStore::PrepareProgramFiles(int programId, const QSqlRecord &row)
     ProgramFilePaths::ensureFolder();
     if (!QFileInfo::exists(paths.documentArchive()))
         writeColumnArchive(paths.documentArchive(), row.value(QStringLiteral("PI_File")).toByteArray());
-    ZipArchive::UnzipMatching(paths.documentArchive(), paths.document(), kDocumentMask);
+    ZipArchive::UnzipMatching(paths.documentArchive(), paths.document(), kDocumentMask,
+                              ProgramDocumentFile::kMaxFileSize);
     if (!QFileInfo::exists(paths.pageImageArchive()))
         writeColumnArchive(paths.pageImageArchive(), row.value(QStringLiteral("PI_Bmp")).toByteArray());
-    ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask);
+    ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask, kMaxPageImageSize);
 }
 
 int ProgramFileStore::FetchPageImage(int programId)
@@ -92,7 +95,7 @@ int ProgramFileStore::FetchPageImage(int programId)
     const ProgramFilePaths paths(programId);
     ProgramFilePaths::ensureFolder();
     if (!QFile::remove(paths.pageImageArchive()) && QFileInfo::exists(paths.pageImageArchive())) {
-        ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask);
+        ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask, kMaxPageImageSize);
         return 1;
     }
 
@@ -104,7 +107,7 @@ int ProgramFileStore::FetchPageImage(int programId)
     QFile::remove(paths.pageImageArchive());
     writeColumnArchive(paths.pageImageArchive(), column);
     // Unpacked from the bytes just read, not from the file, which another caller may be replacing.
-    ZipArchive::UnzipMatchingBytes(column, paths.pageImage(), kPageImageMask);
+    ZipArchive::UnzipMatchingBytes(column, paths.pageImage(), kPageImageMask, kMaxPageImageSize);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QBuffer>
+#include <QImageReader>
 #include <QPen>
 #include <QTextLength>
 
@@ -288,12 +289,19 @@ void TextFormatCodec::writeImage(QDataStream &out, const QImage &image)
     out << buffer.data();
 }
 
-bool TextFormatCodec::readImage(QDataStream &in, QImage &image)
+QImage TextFormatCodec::decodeImage(const QByteArray &bytes, PictureProblem &problem)
 {
-    QByteArray bytes;
-    in >> bytes;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    image = QImage::fromData(bytes, "PNG");
-    return true;
+    problem = PictureProblem::TooLarge;
+    if (bytes.size() > kMaxImageBytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    if (size.width() > kMaxImageSide || size.height() > kMaxImageSide)
+        return {};
+    const QImage image = reader.read();
+    problem = image.isNull() ? PictureProblem::NotAPicture : PictureProblem::None;
+    return image;
 }

@@ -23,6 +23,13 @@ public:
     static bool readFont(QDataStream &in, QFont &font);
 
     static void writeImage(QDataStream &out, const QImage &image);
-    // A null image when the bytes are not a picture.
-    static bool readImage(QDataStream &in, QImage &image);
+
+    enum class PictureProblem { None, NotAPicture, TooLarge };
+    // The picture in bytes written by writeImage, or a null image and the reason. The size is checked
+    // from the picture's header before any pixel is decoded.
+    static QImage decodeImage(const QByteArray &bytes, PictureProblem &problem);
+
+    // Largest picture accepted: far beyond a 160 x 112 page, far below what exhausts memory.
+    static constexpr qsizetype kMaxImageBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxImageSide = 2048;
 };

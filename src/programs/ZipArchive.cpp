@@ -1,11 +1,11 @@
 #include "programs/ZipArchive.h"
 
+#include "programs/AtomicFile.h"
+
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <quazip/quazip.h>
@@ -43,26 +43,21 @@ bool copyStream(QIODevice &from, QIODevice &to, qint64 limit)
     }
 }
 
-bool extractEntry(QuaZip &zip, const QString &target)
+bool extractEntry(QuaZip &zip, const QString &target, qint64 maxSize)
 {
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(target);
+    if (!out.open())
         return false;
-    const bool copied = copyStream(entry, out, ZipArchive::kMaxEntrySize);
+    const bool copied = copyStream(entry, out.device(), maxSize);
     entry.close(); // checks the entry's CRC
-    if (!copied || entry.getZipError() != UNZ_OK) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return copied && entry.getZipError() == UNZ_OK && out.commit();
 }
 
-bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask)
+bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask, qint64 maxSize)
 {
-    const QString folder = QFileInfo(destination).absolutePath();
     const QString destinationName = QFileInfo(destination).fileName();
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
                                      QRegularExpression::CaseInsensitiveOption);
@@ -75,13 +70,13 @@ bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask)
             continue;
         }
         const QString name = entryBaseName(info.name);
-        if (name.isEmpty() || !pattern.match(name).hasMatch())
+        if (name.compare(destinationName, Qt::CaseInsensitive) != 0 || !pattern.match(name).hasMatch())
             continue;
-        if (info.uncompressedSize > quint64(ZipArchive::kMaxEntrySize) || !extractEntry(zip, QDir(folder).filePath(name))) {
+        if (destinationWritten || info.uncompressedSize > quint64(maxSize) || !extractEntry(zip, destination, maxSize)) {
             ok = false;
             continue;
         }
-        destinationWritten = destinationWritten || name == destinationName;
+        destinationWritten = true;
     }
     if (zip.isOpen()) {
         ok = ok && zip.getZipError() == UNZ_OK;
@@ -126,16 +121,17 @@ bool ZipArchive::ZipSingleFile(const QString &source, const QString &archive)
     return true;
 }
 
-bool ZipArchive::UnzipMatching(const QString &archive, const QString &destination, const QString &mask)
+bool ZipArchive::UnzipMatching(const QString &archive, const QString &destination, const QString &mask, qint64 maxSize)
 {
     QuaZip zip(archive);
-    return unzipFrom(zip, destination, mask);
+    return unzipFrom(zip, destination, mask, maxSize);
 }
 
-bool ZipArchive::UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask)
+bool ZipArchive::UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,
+                                    qint64 maxSize)
 {
     QBuffer buffer;
     buffer.setData(archive);
     QuaZip zip(&buffer);
-    return unzipFrom(zip, destination, mask);
+    return unzipFrom(zip, destination, mask, maxSize);
 }

@@ -3,6 +3,8 @@
 #include "common/ProgramFolder.h"
 #include "common/Settings.h"
 
+#include "FileModes.h"
+#include "LogCapture.h"
 #include "TempProgramFolder.h"
 
 #include <QDir>
@@ -133,6 +135,47 @@ TEST_F(SettingsTest, ValuesAreCutAt2047Characters)
 {
     ASSERT_EQ(Settings::writeSettingValue("INFORMATION", "Long", QString(3000, 'x')), 0);
     EXPECT_EQ(Settings::readSettingValue("INFORMATION", "Long", "").size(), IniFile::kMaxValueLength);
+}
+
+TEST_F(SettingsTest, WrittenFileIsReadableByItsOwnerAlone)
+{
+    OpenFileMask mask;
+    const struct
+    {
+        const char *name;
+        mode_t before; // 0: no file yet
+    } cases[] = {{"new", 0}, {"open", 0644}, {"writableByAll", 0666}, {"private", 0600}};
+    for (const auto &c : cases) {
+        QFile::remove(Settings::filePath());
+        if (c.before) {
+            writeFile(Settings::filePath(), "[INFORMATION]\n");
+            ASSERT_TRUE(setMode(Settings::filePath(), c.before));
+        }
+        ASSERT_EQ(Settings::writeSettingValue("INFORMATION", "USERPASSWD", "c2VjcmV0"), 0) << c.name;
+        EXPECT_EQ(modeOf(Settings::filePath()), mode_t(0600)) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, StartTightensAnOpenFileAndSaysSo)
+{
+    const struct
+    {
+        const char *name;
+        mode_t before;
+        mode_t after;
+        bool logged;
+    } cases[] = {{"readableByAll", 0644, 0600, true}, {"groupWritable", 0660, 0600, true},
+                 {"othersOnly", 0604, 0600, true}, {"private", 0600, 0600, false}, {"readOnly", 0400, 0400, false}};
+    for (const auto &c : cases) {
+        LogCapture log;
+        writeFile(Settings::filePath(), "[INFORMATION]\nServerPort=17000\n");
+        ASSERT_TRUE(setMode(Settings::filePath(), c.before));
+        settings.readSettings();
+        EXPECT_EQ(settings.values().serverPort, 17000) << c.name;
+        EXPECT_EQ(modeOf(Settings::filePath()), c.after) << c.name;
+        EXPECT_EQ(log.anyContains(Settings::filePath()), c.logged) << c.name;
+        setMode(Settings::filePath(), 0600);
+    }
 }
 
 TEST_F(SettingsTest, WriteToAnUnwritableFileAnswersMinusOne)

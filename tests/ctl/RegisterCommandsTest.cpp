@@ -44,6 +44,63 @@ TEST_F(CtlRegisterTest, UnknownCommandsShowTheUsageWithStatusTwo)
     }
 }
 
+TEST_F(CtlRegisterTest, UnknownOptionsAreNamedAndRefusedWithStatusTwo)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *named;
+    };
+    const Case cases[] = {
+        {{"groups", "--grup", "北区"}, "--grup"},
+        {{"displays", "--jsn"}, "--jsn"},
+        {{"group", "add", "北区", "--parant", "1"}, "--parant"},
+        {{"send", "poweron", "--all", "--timout", "5"}, "--timout"},
+        {{"init-db", "--force"}, "--force"},
+        {{"groups", "--x", "--y"}, "--x --y"},
+    };
+    for (const Case &c : cases) {
+        const CtlOutcome outcome = ctl(c.arguments);
+        EXPECT_EQ(outcome.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(outcome.err.startsWith(QStringLiteral("未知参数：") + QString::fromUtf8(c.named) + '\n'))
+            << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
+    }
+    EXPECT_TRUE(column(listing({"groups"}), "name").isEmpty()) << "the refused add must not have run";
+}
+
+TEST_F(CtlRegisterTest, InitDbTrimsTheAdminPasswordAndRefusesAnEmptyOne)
+{
+    struct Case
+    {
+        const char *given;
+        int status;
+        const char *signIn; // a password that then signs in, or nullptr
+    };
+    const Case cases[] = {
+        {"  padded\t", 0, "padded"},
+        {"inner space", 0, "inner space"},
+        {"", 1, nullptr},
+        {" \t ", 1, nullptr},
+    };
+    for (const Case &c : cases) {
+        TempProgramFolder own;
+        CtlProcess creator(own.path());
+        creator.setVariable(QStringLiteral("MARQUEELINK_ADMIN_PASSWORD"), QString::fromUtf8(c.given));
+        const CtlOutcome created = creator.run({QStringLiteral("init-db")});
+        EXPECT_EQ(created.status, c.status) << c.given;
+        if (c.signIn == nullptr) {
+            EXPECT_EQ(created.err.trimmed(), QStringLiteral("管理员密码不能为空")) << c.given;
+            EXPECT_FALSE(QFile::exists(own.filePath(QStringLiteral("marqueelink.db")))) << c.given;
+            continue;
+        }
+        CtlProcess user(own.path());
+        user.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), QString::fromUtf8(c.signIn));
+        const CtlOutcome signedIn = user.run({QStringLiteral("groups"), QStringLiteral("--user"), QStringLiteral("admin")});
+        EXPECT_EQ(signedIn.status, 0) << c.given << ": " << signedIn.err.toStdString();
+    }
+}
+
 TEST_F(CtlRegisterTest, DisplaysAreAddedEditedAndDeletedWithTheOperationLog)
 {
     expectSuccess({"group", "add", "北区"});
@@ -153,6 +210,40 @@ TEST_F(CtlRegisterTest, TextListingHasAHeadingLineAndOneLinePerRow)
     const CtlOutcome outcome = ctl({"groups"});
     ASSERT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, QStringLiteral("id\tname\tparent\n1\t城区\t\n"));
+}
+
+TEST_F(CtlRegisterTest, TextListingEscapesControlCharacters)
+{
+    struct Case
+    {
+        const char *name;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"a\tb", "a\\tb"},
+        {"two\nlines", "two\\nlines"},
+        {"cr\rhere", "cr\\rhere"},
+        {"\x1b]0;owned\x07title", "\\u001b]0;owned\\u0007title"},
+        {"\x1b[2J", "\\u001b[2J"},
+        {"del\x7f", "del\\u007f"},
+        {"c1\xc2\x9b", "c1\\u009b"},
+        {"sep\xe2\x80\xa8x", "sep\\u2028x"},
+        {"back\\slash", "back\\\\slash"},
+        {"北区", "北区"},
+    };
+    QStringList stored;
+    for (const Case &c : cases) {
+        expectSuccess({"group", "add", QString::fromUtf8(c.name)});
+        stored << QString::fromUtf8(c.name);
+    }
+    const CtlOutcome outcome = ctl({"groups"});
+    ASSERT_EQ(outcome.status, 0);
+    // Rows in the order added, one line each: nothing stored split a row.
+    const QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << outcome.out.toStdString();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[int(i) + 1].section('\t', 1, 1), QString::fromUtf8(cases[i].shown)) << i;
+    EXPECT_EQ(column(listing({"groups"}), "name"), stored) << "JSON keeps the text";
 }
 
 } // namespace

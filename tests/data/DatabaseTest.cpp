@@ -6,6 +6,8 @@
 #include "data/SqlStatement.h"
 #include "data/Transaction.h"
 
+#include "FileModes.h"
+#include "LogCapture.h"
 #include "TempProgramFolder.h"
 #include "TestDatabase.h"
 
@@ -129,6 +131,37 @@ TEST(Database, TransactionsLandWhole)
 {
     TestDatabase database;
     expectTransactionsLandWhole(database.db());
+}
+
+TEST(Database, FilesAreReadableByTheirOwnerAlone)
+{
+    OpenFileMask mask;
+    TestDatabase database; // a new file, created with every table
+    const QString file = database.folder().filePath("marqueelink.db");
+    SqlStatement::execute(database.db(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,'g')");
+    for (const char *suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(modeOf(file + suffix), mode_t(0600)) << suffix;
+}
+
+TEST(Database, AnOpenFileIsTightenedOnOpeningAndNamedInTheLog)
+{
+    OpenFileMask mask;
+    TestDatabase database;
+    const QString file = database.folder().filePath("marqueelink.db");
+    Database::closeThreadConnection();
+    QFile wal(file + "-wal");
+    ASSERT_TRUE(wal.open(QIODevice::WriteOnly)); // an empty log, as a crash may leave
+    wal.close();
+    ASSERT_TRUE(setMode(file, 0644));
+    ASSERT_TRUE(setMode(file + "-wal", 0666));
+
+    LogCapture log;
+    SqlStatement::execute(database.db(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,'g')");
+    EXPECT_EQ(modeOf(file), mode_t(0600));
+    EXPECT_EQ(modeOf(file + "-wal"), mode_t(0600));
+    EXPECT_EQ(modeOf(file + "-shm"), mode_t(0600));
+    EXPECT_TRUE(log.anyContains(file + " "));
+    EXPECT_TRUE(log.anyContains(file + "-wal"));
 }
 
 // The same schema and helpers on a real PostgreSQL server (started by the test command).

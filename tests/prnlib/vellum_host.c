@@ -40,6 +40,8 @@ static struct {
     __typeof__(VELLUM_LastError)* LastError;
     __typeof__(VELLUM_LastErrorText)* LastErrorText;
     __typeof__(PRN_FreeWideArray)* FreeWideArray;
+    __typeof__(PRN_WriteWideArrayN)* WriteWideArrayN;
+    __typeof__(PRN_ReadWideArrayN)* ReadWideArrayN;
 } api;
 
 /* ---- reporting ---- */
@@ -104,6 +106,23 @@ static void writeFile(const char* path, const void* bytes, size_t size)
         exit(2);
     }
     fclose(file);
+}
+
+static void copyExecutable(const char* from, const char* to)
+{
+    FILE* in = fopen(from, "rb");
+    FILE* out = fopen(to, "wb");
+    if (in == NULL || out == NULL) {
+        printf("cannot copy %s to %s\n", from, to);
+        exit(2);
+    }
+    char buffer[8192];
+    size_t size;
+    while ((size = fread(buffer, 1, sizeof buffer, in)) > 0)
+        fwrite(buffer, 1, size, out);
+    fclose(in);
+    fclose(out);
+    chmod(to, 0755);
 }
 
 static int32_t le32(const unsigned char* bytes)
@@ -173,6 +192,8 @@ static void checkBinding(void* library)
         {"VELLUM_LastError", (void**)&api.LastError},
         {"VELLUM_LastErrorText", (void**)&api.LastErrorText},
         {"PRN_FreeWideArray", (void**)&api.FreeWideArray},
+        {"PRN_WriteWideArrayN", (void**)&api.WriteWideArrayN},
+        {"PRN_ReadWideArrayN", (void**)&api.ReadWideArrayN},
     };
     int bound = 1;
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
@@ -386,6 +407,80 @@ static void checkWideArray(void)
     expect(values != NULL, "an array of no columns is not null");
     api.FreeWideArray(values);
     api.FreeWideArray(NULL);
+}
+
+/* The count-taking variants move min(C, count) values and never touch the host's array beyond
+ * count. Arrays are allocated exactly count long, so that the sanitizer catches any overrun. */
+static void checkCountedWideArray(void)
+{
+    const int32_t original[5] = {10, 20, 30, 40, 50};
+    const PRN_HEAD head = {5, 0, 0, 0, "", "", "", "", ""};
+    api.NewFile("counted.prn");
+    api.WritePrnHead("counted.prn", head);
+    api.WriteWideArray("counted.prn", original);
+
+    static const struct {
+        int32_t count;
+        int32_t moved;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {5, 5}, {8, 5}};
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const int32_t count = cases[i].count;
+        api.WriteWideArray("counted.prn", original);
+        int32_t* values = malloc(sizeof(int32_t) * (size_t)(count > 0 ? count : 1));
+        for (int32_t k = 0; k < count; ++k)
+            values[k] = -7;
+        expect(api.ReadWideArrayN("counted.prn", values, count) == 5, "read with count %d answers C", count);
+        expectError(VELLUM_OK, "read with a count");
+        for (int32_t k = 0; k < count; ++k)
+            expect(values[k] == (k < cases[i].moved ? original[k] : -7), "read with count %d: value %d is %d", count, k,
+                   values[k]);
+
+        for (int32_t k = 0; k < count; ++k)
+            values[k] = 100 + k;
+        expect(api.WriteWideArrayN("counted.prn", values, count) == 5, "write with count %d answers C", count);
+        expectError(VELLUM_OK, "write with a count");
+        int32_t* stored = api.ReadWideArray("counted.prn");
+        for (int32_t k = 0; stored != NULL && k < 5; ++k)
+            expect(stored[k] == (k < cases[i].moved ? 100 + k : original[k]), "write with count %d: value %d is %d",
+                   count, k, stored[k]);
+        api.FreeWideArray(stored);
+        free(values);
+    }
+
+    /* The file grows between reading its header and reading its array: the host's array holds. */
+    api.WriteWideArray("counted.prn", original);
+    const int32_t columns = api.ReadPrnHead("counted.prn").Columns;
+    const PRN_HEAD wider = {9, 0, 0, 0, "", "", "", "", ""};
+    api.WritePrnHead("counted.prn", wider);
+    api.WriteData("counted.prn", 8, 0, "");
+    int32_t* values = malloc(sizeof(int32_t) * (size_t)columns);
+    expect(api.ReadWideArrayN("counted.prn", values, columns) == 9, "a grown file answers its new C");
+    expect(memcmp(values, original, sizeof original) == 0, "the first values of a grown file are read");
+    expect(api.WriteWideArrayN("counted.prn", values, columns) == 9, "writing to a grown file answers its new C");
+    expectError(VELLUM_OK, "write to a grown file");
+    free(values);
+
+    int32_t one = 0;
+    expect(api.ReadWideArrayN("counted.prn", &one, -1) == -1, "a negative count is refused");
+    expectError(VELLUM_E_ARGUMENT, "read with a negative count");
+    expect(api.WriteWideArrayN("counted.prn", &one, -1) == -1, "a negative count is refused for writing");
+    expectError(VELLUM_E_ARGUMENT, "write with a negative count");
+    expect(api.ReadWideArrayN("counted.prn", NULL, 2) == -1, "a null array with a count is refused");
+    expectError(VELLUM_E_ARGUMENT, "read into a null array");
+    expect(api.WriteWideArrayN("counted.prn", NULL, 2) == -1, "a null array with a count is refused for writing");
+    expectError(VELLUM_E_ARGUMENT, "write from a null array");
+    expect(api.ReadWideArrayN("counted.prn", NULL, 0) == 9, "a count of 0 only answers C");
+    expect(api.ReadWideArrayN("missing.prn", &one, 1) == -1, "a missing file answers -1");
+    expectError(VELLUM_E_OPEN, "read a missing file with a count");
+
+    /* C claims more values than the file holds. */
+    const PRN_HEAD claims = {64, 0, 0, 0, "", "", "", "", ""};
+    api.NewFile("short.prn");
+    api.WritePrnHead("short.prn", claims);
+    int32_t some[64];
+    expect(api.ReadWideArrayN("short.prn", some, 64) == -1, "an array past the end of the file is not read");
+    expectError(VELLUM_E_READ, "read past the end with a count");
+    expect(api.ReadWideArrayN("short.prn", some, 2) == 64, "values inside the file are read although C is larger");
 }
 
 /* Each call, reduced to one signature; the readers also check their neutral result. */
@@ -713,6 +808,24 @@ static void checkOpen(const char* fakeFolder, const char* workFolder)
     api.OpenPrnFile("report.prn", "");
     expectError(VELLUM_E_SPAWN, "open without xdg-open on PATH");
 
+    /* An opener in the current folder, and in a folder named relative to it, is never run. */
+    char fakeOpener[PATH_MAX];
+    snprintf(fakeOpener, sizeof fakeOpener, "%s/xdg-open", fakeFolder);
+    copyExecutable(fakeOpener, "xdg-open");
+    mkdir("bin", 0755);
+    copyExecutable(fakeOpener, "bin/xdg-open");
+    char log[PATH_MAX], release[PATH_MAX + 16];
+    snprintf(log, sizeof log, "%s/relative.log", workFolder);
+    snprintf(release, sizeof release, "%s.release", log);
+    writeFile(release, "", 0); /* lets a wrongly started opener end at once */
+    setenv("VELLUM_FAKE_LOG", log, 1);
+    static const char* const searchPaths[] = {"", ":", "/nonexistent:", ":/nonexistent", "bin", ".", "./bin:/nonexistent"};
+    for (size_t i = 0; i < sizeof searchPaths / sizeof searchPaths[0]; ++i) {
+        setenv("PATH", searchPaths[i], 1);
+        api.OpenPrnFile("report.prn", "");
+        expectError(VELLUM_E_SPAWN, searchPaths[i]);
+    }
+
     setenv("PATH", oldPath, 1);
     free(oldPath);
 }
@@ -788,6 +901,7 @@ int main(int argc, char** argv)
     checkHeader();
     checkCells();
     checkWideArray();
+    checkCountedWideArray();
     checkErrors();
     checkLocking();
     checkThreads();

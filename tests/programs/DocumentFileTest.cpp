@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "PageDocuments.h"
 #include "TempProgramFolder.h"
 
@@ -6,6 +7,7 @@
 #include "programs/ProgramDocumentFile.h"
 #include "programs/TextFormatCodec.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QImage>
 #include <QTextBlock>
@@ -13,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -178,7 +181,8 @@ QByteArray header(quint16 version = DocumentFormat::kVersion)
     return out;
 }
 
-QByteArray blockPayload(const QString &text)
+// A plain paragraph holding one fragment.
+QByteArray blockPayload(const QString &text, const QTextCharFormat &format)
 {
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
@@ -188,8 +192,13 @@ QByteArray blockPayload(const QString &text)
     stream << qint32(-1);
     TextFormatCodec::writeFormat(stream, QTextFormat());
     stream << quint32(1) << text;
-    TextFormatCodec::writeFormat(stream, PageDocuments::text(Qt::red));
+    TextFormatCodec::writeFormat(stream, format);
     return out;
+}
+
+QByteArray blockPayload(const QString &text)
+{
+    return blockPayload(text, PageDocuments::text(Qt::red));
 }
 
 // A whole file: header, the given pictures, then items of (kind, payload).
@@ -405,5 +414,156 @@ TEST(DocumentFile, EveryTruncationIsRefusedOrLoadsWithoutCrashing)
         EXPECT_FALSE(report.ok && report.skipped.isEmpty() && length < whole.size() - 1) << length;
     }
 }
+
+} // namespace
+
+namespace {
+
+QImage solid(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray pictureBlockPayload(const QString &name)
+{
+    QTextImageFormat picture;
+    picture.setName(name);
+    picture.setWidth(24);
+    picture.setHeight(24);
+    return blockPayload(QString(QChar::ObjectReplacementCharacter), picture);
+}
+
+int pixelsOf(const QImage &page, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            count += page.pixel(x, y) == colour;
+    return count;
+}
+
+constexpr QRgb kFileGreen = qRgb(0x00, 0xFF, 0x00);
+constexpr QRgb kPlaceholderYellow = qRgb(0xFF, 0xFF, 0x00);
+
+// A green picture on disk beside the test; a document must never show it.
+class OutsidePicture : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("scan.png"));
+        ASSERT_TRUE(solid(24, 24, kFileGreen).save(path, "PNG"));
+    }
+
+    QString nameFor(const std::string &kind) const
+    {
+        if (kind == "fileUrl")
+            return QUrl::fromLocalFile(path).toString();
+        if (kind == "absolutePath")
+            return path;
+        if (kind == "dataUrl")
+            return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngOf(solid(24, 24, kFileGreen)).toBase64());
+        if (kind == "webAddress")
+            return QStringLiteral("http://127.0.0.1:9/scan.png");
+        if (kind == "qtResource")
+            return QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png");
+        if (kind == "notEmbedded")
+            return QStringLiteral("pic-9");
+        if (kind == "oversizedEmbedded")
+            return QStringLiteral("big");
+        return QStringLiteral("broken");
+    }
+
+    QTemporaryDir folder;
+    QString path;
+};
+
+TEST_P(OutsidePicture, IsDrawnAsAPlaceholderAndNeverRead)
+{
+    const QList<QPair<QString, QImage>> embedded = {
+        {QStringLiteral("big"), solid(TextFormatCodec::kMaxImageSide + 1, 4, kFileGreen)},
+        {QStringLiteral("broken"), QImage()}};
+    LogCapture logged;
+
+    auto document = PageDocuments::empty();
+    const QString name = nameFor(GetParam());
+    const auto report =
+        ProgramDocumentFile::deserialise(containerWith({{kBlock, pictureBlockPayload(name)}}, embedded), *document);
+
+    ASSERT_TRUE(report.ok) << report.error.toStdString();
+    EXPECT_FALSE(report.skipped.isEmpty());
+    const QImage page = PageImageRenderer::renderPage(*document);
+    EXPECT_EQ(pixelsOf(page, kFileGreen), 0);
+    EXPECT_GT(pixelsOf(page, kPlaceholderYellow), 0);
+    // Saving the loaded document keeps the placeholder, not whatever the name pointed at.
+    const auto saved = reloaded(*document);
+    EXPECT_EQ(pixelsOf(PageImageRenderer::renderPage(*saved), kFileGreen), 0);
+    EXPECT_TRUE(logged.anyContains(name)) << logged.lines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OutsidePicture,
+                         testing::Values("fileUrl", "absolutePath", "dataUrl", "webAddress", "qtResource",
+                                         "notEmbedded", "oversizedEmbedded", "undecodableEmbedded"));
+
+TEST(DocumentFile, EmbeddedPictureStillDrawsItself)
+{
+    auto document = PageDocuments::empty();
+    const auto report = ProgramDocumentFile::deserialise(
+        containerWith({{kBlock, pictureBlockPayload(QStringLiteral("pic-1"))}},
+                      {{QStringLiteral("pic-1"), solid(24, 24, kFileGreen)}}),
+        *document);
+    ASSERT_TRUE(report.ok);
+    EXPECT_TRUE(report.skipped.isEmpty());
+    const QImage page = PageImageRenderer::renderPage(*document);
+    EXPECT_GT(pixelsOf(page, kFileGreen), 0);
+    EXPECT_EQ(pixelsOf(page, kPlaceholderYellow), 0);
+}
+
+struct PictureBytesCase
+{
+    const char *name;
+    QByteArray bytes;
+    TextFormatCodec::PictureProblem problem;
+};
+
+class PictureBytes : public testing::TestWithParam<PictureBytesCase>
+{
+};
+
+TEST_P(PictureBytes, AreDecodedOnlyWithinBounds)
+{
+    TextFormatCodec::PictureProblem problem;
+    const QImage image = TextFormatCodec::decodeImage(GetParam().bytes, problem);
+    EXPECT_EQ(problem, GetParam().problem);
+    EXPECT_EQ(image.isNull(), GetParam().problem != TextFormatCodec::PictureProblem::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, PictureBytes,
+    testing::Values(
+        PictureBytesCase{"small", pngOf(solid(8, 6, kFileGreen)), TextFormatCodec::PictureProblem::None},
+        PictureBytesCase{"largestSide", pngOf(solid(TextFormatCodec::kMaxImageSide, 1, kFileGreen)),
+                         TextFormatCodec::PictureProblem::None},
+        PictureBytesCase{"tooWide", pngOf(solid(TextFormatCodec::kMaxImageSide + 1, 1, kFileGreen)),
+                         TextFormatCodec::PictureProblem::TooLarge},
+        PictureBytesCase{"tooTall", pngOf(solid(1, TextFormatCodec::kMaxImageSide + 1, kFileGreen)),
+                         TextFormatCodec::PictureProblem::TooLarge},
+        PictureBytesCase{"tooManyBytes",
+                         pngOf(solid(8, 6, kFileGreen)) + QByteArray(TextFormatCodec::kMaxImageBytes, '\0'),
+                         TextFormatCodec::PictureProblem::TooLarge},
+        PictureBytesCase{"notAPicture", QByteArray("GIF89a not really"), TextFormatCodec::PictureProblem::NotAPicture}),
+    [](const testing::TestParamInfo<PictureBytesCase> &info) { return std::string(info.param.name); });
 
 } // namespace

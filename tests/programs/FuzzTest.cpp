@@ -138,7 +138,7 @@ TEST(Fuzz, ArchiveReaderWritesOnlyIntoItsFolder)
     int extracted = 0;
     for (int i = 0; i < 500; ++i) {
         ZipArchive::UnzipMatchingBytes(mutator.mutate(seed, 30), QDir(temp).filePath(QStringLiteral("1.bmp")),
-                                       QStringLiteral("*.bmp"));
+                                       QStringLiteral("*.bmp"), 4096);
         extracted += QDir(temp).exists(QStringLiteral("1.bmp"));
     }
     EXPECT_GT(extracted, 0);
@@ -146,7 +146,7 @@ TEST(Fuzz, ArchiveReaderWritesOnlyIntoItsFolder)
     EXPECT_EQ(QDir(folder.filePath(QStringLiteral("x"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"Temp"});
     for (const QString &name : QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        EXPECT_TRUE(name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)) << name.toStdString();
+        EXPECT_EQ(name, QStringLiteral("1.bmp"));
 }
 
 } // namespace

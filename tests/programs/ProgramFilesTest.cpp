@@ -338,13 +338,64 @@ TEST_F(ProgramFiles, FetchWithoutARowAnswersZeroAndLeavesTheImageMissing)
     EXPECT_FALSE(exists(ProgramFilePaths(77).pageImage()));
 }
 
-TEST_F(ProgramFiles, AnArchiveForAnotherIdUnpacksUnderThatNameAndTheImageStaysMissing)
+TEST_F(ProgramFiles, AnArchiveForAnotherIdLeavesThatProgramsFilesAloneAndTheImageStaysMissing)
 {
-    insertProgram(5, {}, ZipTestArchives::build({{"12.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
-    const StoredPageImage shown = store.ShowStoredPageImage(5);
-    EXPECT_EQ(shown.failure, QStringLiteral("获取节目文件失败:") + ProgramFilePaths(5).pageImage());
+    // Program 3's cached page must survive program 7's archive naming it.
+    writeFile(ProgramFilePaths(3).pageImage(), pageBytes(qRgb(0, 0xFF, 0)));
+    writeFile(ProgramFilePaths(3).document(), documentBytes(QStringLiteral("three")));
+    insertProgram(7, ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("seven"))}}),
+                  ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0xFF, 0, 0))}, {"7.txt", QByteArray("x")}}));
+
+    const StoredPageImage shown = store.ShowStoredPageImage(7);
+    store.PrepareProgramFiles(7, row(7));
+
+    EXPECT_EQ(shown.failure, QStringLiteral("获取节目文件失败:") + ProgramFilePaths(7).pageImage());
     EXPECT_TRUE(shown.image.isNull());
-    EXPECT_TRUE(exists(ProgramFilePaths(12).pageImage()));
+    EXPECT_FALSE(exists(ProgramFilePaths(7).document()));
+    EXPECT_EQ(fileBytes(ProgramFilePaths(3).pageImage()), pageBytes(qRgb(0, 0xFF, 0)));
+    EXPECT_EQ(documentText(ProgramFilePaths(3).document()), QStringLiteral("three"));
+    EXPECT_FALSE(exists(QDir(ProgramFilePaths::folder()).filePath(QStringLiteral("7.txt"))));
+}
+
+TEST_F(ProgramFiles, AHugePageImageEntryIsNotUnpacked)
+{
+    insertProgram(6, {}, ZipTestArchives::build({{"6.bmp", QByteArray(4 * 1024 * 1024, '\0')}}));
+    EXPECT_EQ(store.FetchPageImage(6), 0);
+    EXPECT_FALSE(exists(ProgramFilePaths(6).pageImage()));
+    EXPECT_EQ(QDir(ProgramFilePaths::folder()).entryList({QStringLiteral("6.bmp*")}, QDir::Files), QStringList());
+}
+
+TEST_F(ProgramFiles, ALinkInTempIsReplacedNotWrittenThrough)
+{
+    const ProgramFilePaths paths(8);
+    const QList<QString> cachedFiles = {paths.document(), paths.pageImage(), paths.documentArchive(),
+                                        paths.pageImageArchive()};
+    insertProgram(8, ZipTestArchives::build({{"8.rvf", documentBytes(QStringLiteral("eight"))}}),
+                  ZipTestArchives::build({{"8.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
+    const QString outside = QDir(ProgramFilePaths::folder()).filePath(QStringLiteral("../outside.txt"));
+    for (const bool targetExists : {false, true}) {
+        for (const QString &cached : cachedFiles) {
+            SCOPED_TRACE(cached.toStdString() + (targetExists ? " to an existing file" : " to a missing file"));
+            QFile::remove(outside);
+            if (targetExists)
+                writeFile(outside, QByteArray("keep"));
+            for (const QString &path : cachedFiles)
+                QFile::remove(path);
+            ASSERT_TRUE(QFile::link(outside, cached));
+
+            store.PrepareProgramFiles(8, row(8));
+            store.FetchPageImage(8);
+
+            EXPECT_EQ(exists(outside), targetExists);
+            EXPECT_EQ(fileBytes(outside), targetExists ? QByteArray("keep") : QByteArray());
+            // A link to nothing does not count as a cached file, so the cache writes its own in its place.
+            if (!targetExists) {
+                EXPECT_FALSE(QFileInfo(cached).isSymLink());
+                EXPECT_TRUE(exists(cached));
+            }
+        }
+    }
+    QFile::remove(outside);
 }
 
 TEST_F(ProgramFiles, AnArchiveThatCannotBeRemovedIsUsedInsteadOfTheColumn)
@@ -390,6 +441,7 @@ struct EntryCase
     const char *entry;
     const char *mask;
     const char *extractedAs; // file name in the destination folder, or nullptr
+    const char *destination = "1.bmp";
 };
 
 class UnzipMatching : public testing::TestWithParam<EntryCase>
@@ -406,7 +458,8 @@ TEST_P(UnzipMatching, ExtractsUnderTheBaseNameOnlyAndNeverOutsideTheFolder)
     const QString archive = folder.filePath(QStringLiteral("in.zip"));
     writeFile(archive, ZipTestArchives::build({{QString::fromUtf8(c.entry), QByteArray("payload")}}));
 
-    ZipArchive::UnzipMatching(archive, QDir(inner).filePath(QStringLiteral("1.bmp")), QString::fromUtf8(c.mask));
+    ZipArchive::UnzipMatching(archive, QDir(inner).filePath(QString::fromUtf8(c.destination)), QString::fromUtf8(c.mask),
+                              1024);
 
     QStringList written;
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot))
@@ -425,13 +478,17 @@ TEST_P(UnzipMatching, ExtractsUnderTheBaseNameOnlyAndNeverOutsideTheFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, UnzipMatching,
-    testing::Values(EntryCase{"lowerCaseRvf", "1.rvf", "*.RVF", "1.rvf"},
-                    EntryCase{"upperCaseBmp", "1.BMP", "*.bmp", "1.BMP"},
+    testing::Values(EntryCase{"expected", "1.bmp", "*.bmp", "1.bmp"},
+                    EntryCase{"lowerCaseRvf", "1.rvf", "*.RVF", "1.rvf", "1.rvf"},
+                    EntryCase{"upperCaseBmp", "1.BMP", "*.bmp", "1.bmp"},
                     EntryCase{"otherExtension", "1.rvf", "*.bmp", nullptr},
+                    EntryCase{"otherProgram", "3.bmp", "*.bmp", nullptr},
+                    EntryCase{"nameInside", "11.bmp", "*.bmp", nullptr},
                     EntryCase{"storedFolders", "x/y/1.bmp", "*.bmp", "1.bmp"},
-                    EntryCase{"parentFolders", "../../evil.bmp", "*.bmp", "evil.bmp"},
-                    EntryCase{"absolutePath", "/tmp/evil.bmp", "*.bmp", "evil.bmp"},
-                    EntryCase{"windowsPath", "C:\\..\\..\\evil.bmp", "*.bmp", "evil.bmp"},
+                    EntryCase{"parentFolders", "../../1.bmp", "*.bmp", "1.bmp"},
+                    EntryCase{"parentFoldersOtherName", "../../evil.bmp", "*.bmp", nullptr},
+                    EntryCase{"absolutePath", "/tmp/1.bmp", "*.bmp", "1.bmp"},
+                    EntryCase{"windowsPath", "C:\\..\\..\\1.bmp", "*.bmp", "1.bmp"},
                     EntryCase{"parentOnly", "..", "*", nullptr},
                     EntryCase{"folderEntry", "sub/", "*", nullptr}),
     [](const testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
@@ -463,6 +520,7 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
         {"missing", QByteArray()},
         {"empty", QByteArray("")},
         {"garbage", QByteArray("PK\x03\x04 garbage", 12)},
+        {"tooLarge", ZipTestArchives::build({{"1.bmp", QByteArray(1025, 'z')}})},
         {"badCrc", [] {
              // The checksum recorded in the central directory no longer matches the content.
              QByteArray zip = ZipTestArchives::build({{"1.bmp", QByteArray(100, 'z')}});
@@ -476,7 +534,7 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
         QFile::remove(archive);
         if (QByteArray(name) != "missing")
             writeFile(archive, bytes);
-        EXPECT_FALSE(ZipArchive::UnzipMatching(archive, destination, QStringLiteral("*.bmp"))) << name;
+        EXPECT_FALSE(ZipArchive::UnzipMatching(archive, destination, QStringLiteral("*.bmp"), 1024)) << name;
         EXPECT_FALSE(exists(destination)) << name;
     }
 }

@@ -5,7 +5,15 @@
 namespace {
 const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose")};
 const QSet<QString> kListed{QStringLiteral("display")};
-}
+// Every option that takes a value, of any command.
+const QSet<QString> kValued{QStringLiteral("brightness"), QStringLiteral("display"), QStringLiteral("document"),
+                            QStringLiteral("from"), QStringLiteral("group"), QStringLiteral("height"),
+                            QStringLiteral("image"), QStringLiteral("mobile"), QStringLiteral("name"),
+                            QStringLiteral("number"), QStringLiteral("parent"), QStringLiteral("place"),
+                            QStringLiteral("remark"), QStringLiteral("schedule"), QStringLiteral("timeout"),
+                            QStringLiteral("to"), QStringLiteral("user"), QStringLiteral("width"),
+                            QStringLiteral("xlsx")};
+} // namespace
 
 CommandLine::CommandLine(const QStringList &arguments)
 {
@@ -18,6 +26,11 @@ CommandLine::CommandLine(const QStringList &arguments)
         const QString name = argument.mid(2);
         if (kFlags.contains(name)) {
             m_flags.insert(name);
+            continue;
+        }
+        // What an unknown option was meant to take is unknown too; the call is refused anyway.
+        if (!kValued.contains(name)) {
+            m_unknown << argument;
             continue;
         }
         if (i + 1 >= arguments.size())

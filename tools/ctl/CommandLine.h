@@ -18,6 +18,8 @@ public:
 
     QString word(int index) const { return m_words.value(index); }
     int wordCount() const { return static_cast<int>(m_words.size()); }
+    // The options given that no command takes, as written ("--grup"), in the order given.
+    QStringList unknownOptions() const { return m_unknown; }
     bool flag(const QString &name) const { return m_flags.contains(name); }
     bool has(const QString &name) const { return m_options.contains(name); }
     QString value(const QString &name) const { return m_options.value(name).value(0); }
@@ -38,4 +40,5 @@ private:
     QStringList m_words;
     QMap<QString, QStringList> m_options;
     QSet<QString> m_flags;
+    QStringList m_unknown;
 };

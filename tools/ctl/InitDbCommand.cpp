@@ -3,6 +3,7 @@
 #include "LocalDatabase.h"
 #include "PasswordPrompt.h"
 
+#include "common/AppError.h"
 #include "users/DatabaseCreator.h"
 
 #include <QTextStream>
@@ -12,7 +13,11 @@ int InitDbCommand::run()
     const DatabaseTarget target = LocalDatabase::configure();
     const PasswordPrompt prompt("MARQUEELINK_ADMIN_PASSWORD", QStringLiteral("管理员 admin 的密码："),
                                 PasswordPrompt::WhenNoTerminal::ReadLine);
-    DatabaseCreator::create(target, prompt.read());
+    // Sign-in trims what it is given, so a password stored with blanks around it could never match.
+    const QString password = prompt.read().trimmed();
+    if (password.isEmpty())
+        throw AppError(QStringLiteral("管理员密码不能为空"));
+    DatabaseCreator::create(target, password);
     QTextStream(stdout) << "数据库已创建：" << (target.isSqlite() ? target.sqliteFile() : target.url) << '\n';
     return 0;
 }

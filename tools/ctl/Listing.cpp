@@ -8,6 +8,34 @@
 #include <QSqlRecord>
 #include <QTextStream>
 
+namespace {
+
+// Control characters (terminal escapes among them) are shown as escapes, so stored text can
+// neither split a row nor steer the terminal; a backslash is doubled so that the escapes stay
+// readable back.
+QString escapedCell(const QString &cell)
+{
+    QString out;
+    out.reserve(cell.size());
+    for (const QChar c : cell) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 Listing::Listing(QStringList columns)
     : m_columns(std::move(columns))
 {
@@ -51,9 +79,8 @@ void Listing::print(bool json) const
     out << m_columns.join(QLatin1Char('\t')) << '\n';
     for (const QStringList &row : m_rows) {
         QStringList cells;
-        // A tab or line break inside a value would split the row.
         for (const QString &cell : row)
-            cells << QString(cell).replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cells << escapedCell(cell);
         out << cells.join(QLatin1Char('\t')) << '\n';
     }
 }

@@ -6,7 +6,8 @@
 class SqlStatement;
 
 // Rows of texts under named columns, printed to standard output as tab-separated text with a
-// heading line, or as a JSON array of objects.
+// heading line (control characters and backslashes in values escaped as \t, \n, \r, \\ and \uXXXX),
+// or as a JSON array of objects.
 class Listing final
 {
 public:

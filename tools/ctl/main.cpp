@@ -65,9 +65,13 @@ Command commandFor(const CommandLine &line)
 
 int run(const QStringList &arguments)
 {
-    if (arguments.value(0) == QLatin1String("init-db"))
-        return InitDbCommand::run();
     const CommandLine line(arguments);
+    if (!line.unknownOptions().isEmpty()) {
+        QTextStream(stderr) << "未知参数：" << line.unknownOptions().join(QLatin1Char(' ')) << '\n' << kUsage;
+        return kUsageStatus;
+    }
+    if (line.word(0) == QLatin1String("init-db") && line.wordCount() == 1)
+        return InitDbCommand::run();
     const Command command = commandFor(line);
     if (!command) {
         QTextStream(stderr) << kUsage;

@@ -1,0 +1,22 @@
+# Installs the vellum component into PREFIX and fails unless the link name leads to the library
+# whose file carries the SONAME, and the header is installed.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --component vellum --prefix ${PREFIX}
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "installing the vellum component failed")
+endif()
+set(lib ${PREFIX}/${LIBDIR})
+foreach(name libvellum.so libvellum.so.1 libvellum.so.1.1.0)
+  if(NOT EXISTS ${lib}/${name})
+    message(FATAL_ERROR "${lib}/${name} was not installed")
+  endif()
+endforeach()
+file(REAL_PATH ${lib}/libvellum.so linked)
+file(REAL_PATH ${lib}/libvellum.so.1.1.0 versioned)
+if(NOT linked STREQUAL versioned)
+  message(FATAL_ERROR "libvellum.so leads to ${linked}, not to the versioned library")
+endif()
+if(NOT EXISTS ${PREFIX}/${INCLUDEDIR}/vellum.h)
+  message(FATAL_ERROR "vellum.h was not installed")
+endif()
