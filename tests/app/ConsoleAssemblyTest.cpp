@@ -10,6 +10,7 @@
 #include "programs/views/ProgramDisplaysGrid.h"
 #include "programs/views/ProgramViews.h"
 
+#include "ConsoleRegister.h"
 #include "ModalDialogDriver.h"
 #include "MouseClicks.h"
 #include "ScriptedDialogService.h"
@@ -39,24 +40,19 @@ class ConsoleAssemblyTest : public ::testing::Test
 protected:
     ConsoleAssemblyTest()
     {
-        SettingsValues settings;
-        settings.serverPort = 1; // nothing listens: an online refresh fails at once
-        Settings::instance().setValues(settings);
-        const QSqlDatabase db = database.db();
-        SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (1,'东区',0)");
-        SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
-                                  "values (1,1,'一号屏','BX-GP000001',160,128)");
-        SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
-                                  "values (2,1,'二号屏','BX-GP000002',160,128)");
-        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) "
-                                  "values (1,'早间节目',1,'正常','2099-01-01')");
-        SqlStatement::execute(db, "insert into Tab_ProgramAttach (PI_ID,DI_ID) values (1,1)");
-        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) "
-                                  "values (2,'晚间节目',2,'正常','2099-01-01')");
+        fillConsoleRegister(database.db());
         window.setQuitFunction([] {});
     }
 
     ListGrid *programs() { return window.findChild<ListGrid *>("grd_proglist_all"); }
+    // Started and logged in, with the display that the last online refresh found and the one highlighted.
+    void startLoggedIn(const char *onlineNumber, const char *highlightedNumber)
+    {
+        window.TimerConnTimer();
+        window.SetCommandsEnabled(true);
+        assembly.tree().MarkDisplayOnline(onlineNumber);
+        assembly.tree().setCurrentItem(display(highlightedNumber));
+    }
     QTreeWidgetItem *display(const char *number) { return assembly.tree().FindDisplayNodeByNumber(number); }
     // DI_Name and PI_CMD of every task row, in row order.
     QStringList tasks()
@@ -235,10 +231,7 @@ TEST_F(ConsoleAssemblyTest, ScheduleSentAfterTheRebuildReachesTheOnlineDisplays)
 {
     // The stored schedule is the one the editor shows, so saving it unchanged keeps "all rewritten".
     SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_OnTime='07:00-09:30,16:30-19:00,99:99-99:99,'");
-    window.TimerConnTimer();
-    window.SetCommandsEnabled(true);
-    assembly.tree().MarkDisplayOnline("BX-GP000002");
-    assembly.tree().setCurrentItem(display("BX-GP000001"));
+    startLoggedIn("BX-GP000002", "BX-GP000001");
     ModalDialogDriver driver;
     driver.thenDo([](QDialog &editor) {
         editor.findChild<QPushButton *>("btn_sendallled")->click();
@@ -270,10 +263,7 @@ class RebuildTest : public ConsoleAssemblyTest, public ::testing::WithParamInter
 TEST_P(RebuildTest, SendingProgramsAfterTheRebuildReachesTheOnlineDisplays)
 {
     SqlStatement::execute(database.db(), "insert into Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) values (2,2,'未提交')");
-    window.TimerConnTimer();
-    window.SetCommandsEnabled(true);
-    assembly.tree().MarkDisplayOnline("BX-GP000002");
-    assembly.tree().setCurrentItem(display("BX-GP000002"));
+    startLoggedIn("BX-GP000002", "BX-GP000002");
     ModalDialogDriver driver;
     driver.thenDo(GetParam().edit);
     window.findChildren<QAction *>(GetParam().button).front()->trigger();
