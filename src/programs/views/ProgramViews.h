@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QStringList>
 
-
 class QAction;
 class QMenu;
 class ProgramTree;
