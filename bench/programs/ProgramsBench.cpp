@@ -63,13 +63,13 @@ void BM_RenderPageImage(benchmark::State &state)
 {
     const auto document = typicalPage();
     for (auto _ : state)
-        benchmark::DoNotOptimize(PageImageRenderer::RenderPageImage(*document, kProgramId));
+        benchmark::DoNotOptimize(PageImageRenderer::RenderPageImage(*document, ProgramFilePaths(kProgramId)));
 }
 BENCHMARK(BM_RenderPageImage)->Unit(benchmark::kMillisecond);
 
 void BM_PageImageToDisplayData(benchmark::State &state)
 {
-    PageImageRenderer::RenderPageImage(*typicalPage(), kProgramId);
+    PageImageRenderer::RenderPageImage(*typicalPage(), ProgramFilePaths(kProgramId));
     const DisplayDataConverter converter({}, std::chrono::milliseconds(0));
     for (auto _ : state) {
         const DisplayData data = converter.PageImageToDisplayData(kProgramId, 160, 112);

@@ -51,12 +51,13 @@ QImage PageImageRenderer::renderPage(const QTextDocument &document)
     return PagePalette::toPageColours(canvas);
 }
 
-Outcome PageImageRenderer::RenderPageImage(const QTextDocument &document, int programId)
+Outcome PageImageRenderer::RenderPageImage(const QTextDocument &document, const ProgramFilePaths &paths)
 {
     const QImage page = renderPage(document);
-    if (!ProgramFilePaths::ensureFolder())
+    // Every set of program files lives in Temp, so a folder that cannot be made is Temp's fault.
+    if (!ProgramFilePaths::ensureFolder() || !paths.createFolder())
         return Outcome::failure(QStringLiteral("检测节目图像文件路径错误:") + ProgramFilePaths::folder());
-    const QString path = ProgramFilePaths(programId).pageImage();
+    const QString path = paths.pageImage();
     if (!PageImageWriter::write(page, path))
         return Outcome::failure(QStringLiteral("节目图像文件保存失败:") + path);
     return Outcome::success();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+class ProgramFilePaths;
 class QTextDocument;
 
 // Draws a program's document into its page image: the document's top-left 160 x 112 pixels on
@@ -18,7 +19,7 @@ public:
     // colour of its own is drawn red, the colour of the editor's normal text.
     static QImage renderPage(const QTextDocument &document);
 
-    // Writes <n>.bmp in Temp, creating Temp when needed. On failure nothing is written and the
-    // message names the folder or file.
-    static Outcome RenderPageImage(const QTextDocument &document, int programId);
+    // Writes the page image file of paths, creating its folder when needed. On failure nothing is
+    // written and the message names the folder or file.
+    static Outcome RenderPageImage(const QTextDocument &document, const ProgramFilePaths &paths);
 };

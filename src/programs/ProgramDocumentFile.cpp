@@ -7,6 +7,13 @@
 #include <QFile>
 #include <QTextDocument>
 
+QString ProgramDocumentFile::LoadReport::skippedMessage() const
+{
+    if (skipped.isEmpty())
+        return {};
+    return QStringLiteral("文档中未能读取的部分：") + skipped.join(QStringLiteral("、"));
+}
+
 QByteArray ProgramDocumentFile::serialise(const QTextDocument &document)
 {
     return DocumentSerialiser(document).serialise();

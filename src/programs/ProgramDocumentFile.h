@@ -16,6 +16,9 @@ public:
         bool ok = false;
         QString error;       // why nothing could be loaded
         QStringList skipped; // damaged or unknown parts left out of a loaded document
+
+        // Names the parts left out, for the operator; empty when the whole document was read.
+        QString skippedMessage() const;
     };
 
     static QByteArray serialise(const QTextDocument &document);

@@ -5,7 +5,13 @@
 #include <QDir>
 
 ProgramFilePaths::ProgramFilePaths(int programId)
+    : ProgramFilePaths(programId, folder())
+{
+}
+
+ProgramFilePaths::ProgramFilePaths(int programId, QString folder)
     : m_programId(programId)
+    , m_folder(std::move(folder))
 {
 }
 
@@ -19,9 +25,14 @@ bool ProgramFilePaths::ensureFolder()
     return !ProgramFolder::tempFolder().isEmpty();
 }
 
+bool ProgramFilePaths::createFolder() const
+{
+    return !m_folder.isEmpty() && QDir().mkpath(m_folder);
+}
+
 QString ProgramFilePaths::file(const QString &name) const
 {
-    return QDir(folder()).filePath(name);
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(name);
 }
 
 QString ProgramFilePaths::document() const

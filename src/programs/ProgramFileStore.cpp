@@ -1,6 +1,5 @@
 #include "programs/ProgramFileStore.h"
 
-#include "common/ProcessState.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "programs/AtomicFile.h"
@@ -13,7 +12,6 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
-#include <mutex>
 
 namespace {
 
@@ -49,34 +47,29 @@ ProgramFileStore::ProgramFileStore(QSqlDatabase db)
 {
 }
 
-Outcome ProgramFileStore::StoreProgramFiles(int programId, const QTextDocument &document)
+Outcome ProgramFileStore::StoreProgramFiles(const ProgramFilePaths &files, const QTextDocument &document)
 {
-    const ProgramFilePaths paths(programId);
-    if (!ProgramFilePaths::ensureFolder())
+    if (!files.createFolder())
         return saveFailed();
-    QFile::remove(paths.document());
-    if (!ProgramDocumentFile::write(document, paths.document()))
+    QFile::remove(files.document());
+    if (!ProgramDocumentFile::write(document, files.document()))
         return saveFailed();
 
-    QFile::remove(paths.documentArchive());
-    QFile::remove(paths.pageImageArchive());
+    QFile::remove(files.documentArchive());
+    QFile::remove(files.pageImageArchive());
     QByteArray documentArchive;
     QByteArray pageImageArchive;
-    const bool packed = ZipArchive::ZipSingleFile(paths.document(), paths.documentArchive())
-                        && ZipArchive::ZipSingleFile(paths.pageImage(), paths.pageImageArchive())
-                        && readWhole(paths.documentArchive(), documentArchive)
-                        && readWhole(paths.pageImageArchive(), pageImageArchive);
+    const bool packed = ZipArchive::ZipSingleFile(files.document(), files.documentArchive())
+                        && ZipArchive::ZipSingleFile(files.pageImage(), files.pageImageArchive())
+                        && readWhole(files.documentArchive(), documentArchive)
+                        && readWhole(files.pageImageArchive(), pageImageArchive);
     if (!packed)
         return saveFailed();
 
-    {
-        std::lock_guard lock(ProcessState::instance().databaseWriteLock);
-        SqlStatement(m_db, QStringLiteral("update Tab_ProgramInfo set PI_File=?,PI_Bmp=? where PI_ID=?"))
-            .bind(documentArchive)
-            .bind(pageImageArchive)
-            .bind(programId)
-            .exec();
-    }
+    SqlStatement update(m_db, QStringLiteral("update Tab_ProgramInfo set PI_File=?,PI_Bmp=? where PI_ID=?"));
+    update.bind(documentArchive).bind(pageImageArchive).bind(files.programId()).exec();
+    if (update.numRowsAffected() < 1)
+        return saveFailed();
     return Outcome::success();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 
+class ProgramFilePaths;
 class QSqlRecord;
 class QTextDocument;
 
@@ -17,11 +18,11 @@ class ProgramFileStore final
 public:
     explicit ProgramFileStore(QSqlDatabase db);
 
-    // Writes <n>.rvf from the document, packs it and the page image <n>.bmp (already rendered),
-    // and stores both archives in the row under the database write lock. On failure the message
-    // is for the operator and both columns keep what they held. Throws DbError when the update
-    // is refused.
-    Outcome StoreProgramFiles(int programId, const QTextDocument &document);
+    // Writes the document file of files from the document, packs it and their page image (already
+    // rendered), and stores both archives in the program's row. The caller holds the database
+    // write lock. On failure, also when the row is gone, the message is for the operator and both
+    // columns keep what they held. Throws DbError when the update is refused.
+    Outcome StoreProgramFiles(const ProgramFilePaths &files, const QTextDocument &document);
 
     // Makes <n>.rvf and <n>.bmp present in Temp for the editor: a cached <n>.rvf is used as it
     // is; otherwise the archives on disk, and failing those the row's columns, are unpacked.

@@ -2,6 +2,7 @@
 #include "app/TfrmMain.h"
 #include "browsers/ui/BrowserCommands.h"
 #include "common/AppError.h"
+#include "common/ProcessState.h"
 #include "common/Settings.h"
 #include "data/SqlStatement.h"
 #include "displays/ui/DisplayTree.h"
@@ -14,10 +15,12 @@
 #include "ModalDialogDriver.h"
 #include "MouseClicks.h"
 #include "ScriptedDialogService.h"
+#include "StalledListener.h"
 #include "TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -202,6 +205,46 @@ TEST_F(ConsoleAssemblyTest, EveryAddAndEditOpensAnEditorOfItsOwn)
     window.action("SMenuAddAct")->trigger();
     EXPECT_EQ(driver.seen(), (QStringList{"TfrmEditInfo", "TfrmEditInfo", "TfrmEditInfo"}));
     EXPECT_EQ(names, (QStringList{"晚间节目", "早间节目", ""}));
+}
+
+// The gateway's accept queue is full and TcpConnTimeoutMS is 0 (formerly a connect of about two
+// minutes): the operator powers a display on and exits while its send thread waits in the connect.
+TEST_F(ConsoleAssemblyTest, ExitWhileTheGatewayAcceptsNoConnectionEndsWithinItsBound)
+{
+    // The exit sets the shutdown flag for the rest of the process.
+    struct ShutdownReset
+    {
+        ~ShutdownReset() { ProcessState::instance().shutdown = false; }
+    } reset;
+    StalledListener gateway;
+    ASSERT_TRUE(gateway.stalled()) << "a connect to the full accept queue completed";
+    SettingsValues settings;
+    settings.serverPort = gateway.port();
+    settings.tcpConnTimeoutMs = 0;
+    settings.sendWaitMs = 1000;
+    Settings::instance().setValues(settings);
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    assembly.tree().setCurrentItem(assembly.tree().FindDisplayNodeByNumber("BX-GP000001"));
+    ModalDialogDriver driver;
+    driver.thenDo([](QDialog &confirm) { confirm.accept(); });
+    window.action("SMenuDisplayOpen")->trigger();
+    ASSERT_EQ(driver.seen(), QStringList{"frm_confirm"});
+    const auto *log = window.findChild<QPlainTextEdit *>("redt_log");
+    ASSERT_NE(log, nullptr);
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!log->toPlainText().contains(QStringLiteral("开始强制开电(一号屏)")) && waiting.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(log->toPlainText().contains(QStringLiteral("开始强制开电(一号屏)"))) << qPrintable(log->toPlainText());
+
+    dialogs->answerNext(DialogService::Yes);
+    QElapsedTimer exiting;
+    exiting.start();
+    EXPECT_TRUE(window.close());
+    EXPECT_LT(exiting.elapsed(), 2000 + settings.sendWaitMs);
+    EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from TabTasklist where DI_ID=1 and SubmitState='未提交'"));
+    EXPECT_FALSE(SqlStatement::exists(database.db(), "select * from TabTasklist where SubmitState<>'未提交'"));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "CtlDatabase.h"
 
 #include "GatewaySimulatorProcess.h"
+#include "StalledListener.h"
 
 #include "common/SendThreadLock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -29,13 +31,13 @@ protected:
         expectSuccess({"display", "add", "--name", "乙", "--number", "BX-GP000002", "--group", "北区"});
     }
 
-    void writeSettings(int port) const
+    void writeSettings(int port, int connectTimeoutMs = 2000, int sendTimeoutMs = 2000) const
     {
         QFile file(folder.filePath(QStringLiteral("marqueelink.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << port
-                           << "\nSendWaitMS=100\nRepeatCountFailed=2\nTcpConnTimeoutMS=2000\n"
-                              "SendTimeoutMS=2000\nRecvTimeoutMS=2000\n";
+                           << "\nSendWaitMS=100\nRepeatCountFailed=2\nTcpConnTimeoutMS=" << connectTimeoutMs
+                           << "\nSendTimeoutMS=" << sendTimeoutMs << "\nRecvTimeoutMS=2000\n";
     }
 
     // The command codes of the frames the simulator logged, per GPRS number.
@@ -192,6 +194,41 @@ TEST_F(CtlSendTest, AGatewayThatIsDownFailsEveryCommand)
     const CtlOutcome programs = ctl({"send", "programs", "--all"});
     EXPECT_EQ(programs.status, 1);
     EXPECT_TRUE(loggedFrames().isEmpty());
+}
+
+// A gateway whose accept queue is full never completes a connect; with the system's connect
+// time-out (TcpConnTimeoutMS 0) and SendTimeoutMS 8000 only --timeout ends the run, at its time.
+TEST_F(CtlSendTest, TheTimeoutEndsARunAgainstAGatewayThatAcceptsNoConnection)
+{
+    StalledListener stalled;
+    ASSERT_TRUE(stalled.stalled()) << "a connect to the full accept queue completed";
+    struct Case
+    {
+        QStringList arguments;
+        int timeoutSeconds;
+        const char *out;
+        const char *lastError;
+    };
+    const Case cases[] = {
+        {{"send", "poweron", "--display", "甲", "乙", "--timeout", "5"}, 5,
+         "未提交\t甲\tBX-GP000001\t开电\n未提交\t乙\tBX-GP000002\t开电\n", "已到超时时间5秒,2个任务未提交\n"},
+        // The question which displays are online is cut short too, before any task is queued.
+        {{"send", "programs", "--all", "--timeout", "3"}, 3, "", "已到超时时间3秒,在线状态未查询完\n"},
+    };
+    for (const Case &c : cases) {
+        // The status port, asked by "send programs", is the stalled one too.
+        writeSettings(c.arguments.contains("programs") ? stalled.port() - 1 : stalled.port(), 0, 8000);
+        QElapsedTimer timer;
+        timer.start();
+        const CtlOutcome sent = ctl(c.arguments);
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_EQ(sent.status, 1) << c.timeoutSeconds;
+        EXPECT_GE(elapsed, c.timeoutSeconds * 1000) << c.timeoutSeconds;
+        EXPECT_LT(elapsed, c.timeoutSeconds * 1000 + 3000) << c.timeoutSeconds;
+        EXPECT_EQ(sent.out, QString::fromUtf8(c.out)) << c.timeoutSeconds;
+        EXPECT_TRUE(sent.err.endsWith(QString::fromUtf8(c.lastError))) << qPrintable(sent.err);
+    }
+    EXPECT_EQ(column(listing({"tasks"}), "SubmitState"), (QStringList{"未提交", "未提交"}));
 }
 
 } // namespace

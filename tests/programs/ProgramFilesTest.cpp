@@ -12,6 +12,7 @@
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
+#include "programs/StagedProgramFiles.h"
 #include "programs/ZipArchive.h"
 
 #include <QDir>
@@ -99,8 +100,8 @@ TEST_F(ProgramFiles, StoreWritesTheFourFilesAndBothColumns)
 {
     insertProgram(4, {}, {});
     const auto document = PageDocuments::withText(QStringLiteral("保存"), PageDocuments::text(Qt::yellow));
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, 4).ok);
-    const Outcome outcome = store.StoreProgramFiles(4, *document);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, ProgramFilePaths(4)).ok);
+    const Outcome outcome = store.StoreProgramFiles(ProgramFilePaths(4), *document);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
 
     const ProgramFilePaths paths(4);
@@ -122,7 +123,7 @@ TEST_F(ProgramFiles, AFailedArchiveFailsTheSaveAndKeepsTheColumns)
 {
     insertProgram(6, QByteArray("old file"), QByteArray("old bmp"));
     // No page image was rendered, so it cannot be packed.
-    const Outcome outcome = store.StoreProgramFiles(6, *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
+    const Outcome outcome = store.StoreProgramFiles(ProgramFilePaths(6), *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
     EXPECT_EQ(column(6, "PI_File"), QByteArray("old file"));
@@ -133,29 +134,103 @@ TEST_F(ProgramFiles, ADocumentThatCannotBeWrittenFailsTheSaveAndKeepsTheColumns)
 {
     insertProgram(6, QByteArray("old file"), QByteArray("old bmp"));
     QDir().mkpath(ProgramFilePaths(6).document() + QStringLiteral("/blocker"));
-    const Outcome outcome = store.StoreProgramFiles(6, *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
+    const Outcome outcome = store.StoreProgramFiles(ProgramFilePaths(6), *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
     EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
     EXPECT_EQ(column(6, "PI_File"), QByteArray("old file"));
 }
 
-TEST_F(ProgramFiles, StoreWaitsForTheDatabaseWriteLock)
+TEST_F(ProgramFiles, StoreForARowThatIsGoneFails)
 {
-    insertProgram(2, {}, {});
     const auto document = PageDocuments::empty();
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, 2).ok);
-    std::atomic<bool> stored{false};
-    std::unique_lock held(ProcessState::instance().databaseWriteLock);
-    std::thread saver([&] {
-        ProgramFileStore(Database::local()).StoreProgramFiles(2, *PageDocuments::empty());
-        Database::closeThreadConnection();
-        stored = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(stored);
-    held.unlock();
-    saver.join();
-    EXPECT_TRUE(stored);
-    EXPECT_FALSE(column(2, "PI_Bmp").isEmpty());
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, ProgramFilePaths(2)).ok);
+    const Outcome outcome = store.StoreProgramFiles(ProgramFilePaths(2), *document);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
+}
+
+// ---- files staged by a save
+
+class StagedFiles : public ProgramFiles
+{
+protected:
+    // The cached files of program 3 as an earlier save left them, a different set staged.
+    StagedFiles()
+    {
+        for (const QString &path : cached())
+            writeFile(path, "old " + path.toUtf8());
+        for (const QString &path : staged())
+            writeFile(path, "new " + path.toUtf8());
+    }
+
+    QStringList cached() const { return files(ProgramFilePaths(3)); }
+    QStringList staged() const { return files(files_.paths()); }
+    static QStringList files(const ProgramFilePaths &paths)
+    {
+        return {paths.document(), paths.pageImage(), paths.documentArchive(), paths.pageImageArchive()};
+    }
+    QList<QByteArray> cachedBytes() const
+    {
+        QList<QByteArray> bytes;
+        for (const QString &path : cached())
+            bytes << fileBytes(path);
+        return bytes;
+    }
+
+    StagedProgramFiles files_{3};
+};
+
+TEST_F(StagedFiles, AreWrittenBesideTheCachedFilesUnderTheSameNames)
+{
+    for (qsizetype i = 0; i < 4; ++i) {
+        EXPECT_NE(staged()[i], cached()[i]);
+        EXPECT_EQ(QFileInfo(staged()[i]).fileName(), QFileInfo(cached()[i]).fileName());
+        EXPECT_TRUE(QFileInfo(staged()[i]).absolutePath().startsWith(ProgramFilePaths::folder()));
+    }
+}
+
+TEST_F(StagedFiles, PublishReplacesAllFourAndRestorePutsThemBack)
+{
+    const QList<QByteArray> before = cachedBytes();
+    QList<QByteArray> staging;
+    for (const QString &path : staged())
+        staging << fileBytes(path);
+    ASSERT_TRUE(files_.publish());
+    EXPECT_EQ(cachedBytes(), staging);
+    files_.restore();
+    EXPECT_EQ(cachedBytes(), before);
+}
+
+TEST_F(StagedFiles, AFileThatCannotBeReplacedLeavesEveryCachedFileAsItWas)
+{
+    ASSERT_TRUE(QFile::remove(cached()[1]));
+    ASSERT_TRUE(QDir().mkpath(cached()[1] + QStringLiteral("/blocker")));
+    const QList<QByteArray> before = cachedBytes();
+    EXPECT_FALSE(files_.publish());
+    EXPECT_EQ(cachedBytes(), before);
+    EXPECT_TRUE(QFileInfo(cached()[1]).isDir());
+}
+
+TEST_F(StagedFiles, RestoreRemovesFilesThatWereNotThereBefore)
+{
+    ASSERT_TRUE(QFile::remove(cached()[3]));
+    ASSERT_TRUE(files_.publish());
+    EXPECT_TRUE(exists(cached()[3]));
+    files_.restore();
+    EXPECT_FALSE(exists(cached()[3]));
+    EXPECT_TRUE(fileBytes(cached()[0]).startsWith("old "));
+}
+
+TEST_F(ProgramFiles, StagingFolderIsGoneWithTheSave)
+{
+    QString folder;
+    {
+        StagedProgramFiles files(4);
+        folder = QFileInfo(files.paths().document()).absolutePath();
+        writeFile(files.paths().document(), "left over");
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    EXPECT_FALSE(exists(folder));
+    EXPECT_EQ(QDir(ProgramFilePaths::folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
 }
 
 TEST_F(ProgramFiles, PrepareKeepsACachedDocumentOverANewerColumn)

@@ -255,7 +255,7 @@ protected:
 TEST_F(RenderPageImage, WritesAFourBitBitmapWithTheFixedTable)
 {
     const auto document = PageDocuments::withText(QStringLiteral("Hi"), PageDocuments::text(Qt::green));
-    const Outcome outcome = PageImageRenderer::RenderPageImage(*document, 17);
+    const Outcome outcome = PageImageRenderer::RenderPageImage(*document, ProgramFilePaths(17));
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
 
     QFile file(ProgramFilePaths(17).pageImage());
@@ -285,8 +285,8 @@ TEST_F(RenderPageImage, WritesAFourBitBitmapWithTheFixedTable)
 
 TEST_F(RenderPageImage, ReplacesAnEarlierPageImage)
 {
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::withText("AAAA", PageDocuments::text(Qt::red)), 3).ok);
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::empty(), 3).ok);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::withText("AAAA", PageDocuments::text(Qt::red)), ProgramFilePaths(3)).ok);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::empty(), ProgramFilePaths(3)).ok);
     EXPECT_EQ(indicesUsed(PagePreview::ShowPreview(3)), QSet<int>{0});
 }
 
@@ -295,7 +295,7 @@ TEST_F(RenderPageImage, TempThatCannotBeMadeIsReportedAndNothingIsWritten)
     QFile blocker(folder.filePath(QStringLiteral("Temp")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Outcome outcome = PageImageRenderer::RenderPageImage(*PageDocuments::empty(), 5);
+    const Outcome outcome = PageImageRenderer::RenderPageImage(*PageDocuments::empty(), ProgramFilePaths(5));
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message, QStringLiteral("检测节目图像文件路径错误:") + ProgramFilePaths::folder());
     EXPECT_FALSE(QFileInfo(ProgramFilePaths(5).pageImage()).exists());
@@ -311,7 +311,7 @@ TEST_F(RenderPageImage, RedGreenAndYellowTextSurviveTheTripToTheDisplay)
     cursor.insertText(QStringLiteral("黄色 Yellow 2026"), PageDocuments::text(Qt::yellow, Qt::NoBrush, 16));
 
     const QImage page = PageImageRenderer::renderPage(*document);
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, 9).ok);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, ProgramFilePaths(9)).ok);
     const DisplayData data = DisplayDataConverter({}, std::chrono::milliseconds(0)).PageImageToDisplayData(9, 160, 112);
     ASSERT_TRUE(data.ok()) << data.failure.toStdString();
     ASSERT_EQ(data.count, 4480);
@@ -339,7 +339,7 @@ TEST_F(RenderPageImage, PreviewShowsTheStoredImageOrNothing)
     EXPECT_TRUE(PagePreview::ShowPreview(0).isNull());
     EXPECT_TRUE(PagePreview::ShowPreview(8).isNull());
     const auto document = PageDocuments::withText(QStringLiteral("Hi"), PageDocuments::text(Qt::yellow));
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, 8).ok);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*document, ProgramFilePaths(8)).ok);
     const QImage preview = PagePreview::ShowPreview(8);
     ASSERT_EQ(preview.size(), QSize(160, 112));
     EXPECT_EQ(preview.convertToFormat(QImage::Format_RGB32),

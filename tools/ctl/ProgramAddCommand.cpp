@@ -7,11 +7,9 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/TextFormat.h"
-#include "data/Database.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/PictureDocument.h"
 #include "programs/ProgramDocumentFile.h"
-#include "programs/ProgramFileStore.h"
 #include "programs/ProgramTable.h"
 #include "programs/saving/ProgramSaveHost.h"
 #include "programs/saving/ProgramSaver.h"
@@ -56,17 +54,14 @@ public:
     void setProgress(int) override {}
     void endSave() override {}
 
-    void renderPageImage(int programId) override
+    const QTextDocument &document() const override { return m_document; }
+
+    void renderPageImage(const ProgramFilePaths &files) override
     {
         // Without its page image the program could not be sent: the save stops before any row is written.
-        const Outcome rendered = PageImageRenderer::RenderPageImage(m_document, programId);
+        const Outcome rendered = PageImageRenderer::RenderPageImage(m_document, files);
         if (!rendered.ok)
             throw AppError(rendered.message);
-    }
-
-    Outcome storeProgramFiles(int programId) override
-    {
-        return ProgramFileStore(Database::local()).StoreProgramFiles(programId, m_document);
     }
 
     QList<SaveTargetNode> displayTreeNodes() override { return m_targets; }
@@ -87,8 +82,8 @@ void loadContent(const CommandLine &line, QTextDocument &document, int pageWidth
         const ProgramDocumentFile::LoadReport report = ProgramDocumentFile::read(line.value(QStringLiteral("document")), document);
         if (!report.ok)
             throw AppError(report.error);
-        for (const QString &part : report.skipped)
-            QTextStream(stderr) << QStringLiteral("文档中未能读取的部分：") << part << '\n';
+        if (!report.skipped.isEmpty())
+            QTextStream(stderr) << report.skippedMessage() << '\n';
         // The editor lays the document out at the program's width.
         document.setTextWidth(pageWidth);
         return;

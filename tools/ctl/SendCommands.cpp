@@ -8,6 +8,7 @@
 #include "TargetSelection.h"
 
 #include "common/AppError.h"
+#include "common/ProcessState.h"
 #include "common/SendThreadLock.h"
 #include "common/Settings.h"
 #include "data/Database.h"
@@ -17,6 +18,7 @@
 #include "transmission/sending/TaskTable.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 
 namespace {
@@ -58,9 +60,14 @@ Answer answered(Answer answer)
     return answer;
 }
 
-GatewayQuestion gatewayQuestion()
+// A question that a passed deadline cuts short, as the program's shut-down would.
+GatewayQuestion gatewayQuestion(const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
 {
-    return GatewayQuestion(Settings::instance().values(), [] { QCoreApplication::processEvents(); });
+    return GatewayQuestion(Settings::instance().values(), [deadline] {
+        if (deadline.hasExpired())
+            ProcessState::instance().shutdown = true;
+        QCoreApplication::processEvents();
+    });
 }
 
 } // namespace
@@ -71,6 +78,8 @@ int SendCommands::send(const CommandLine &line)
     const bool firmware = word == QLatin1String("firmware");
     const bool programs = word == QLatin1String("programs");
     const TaskCommand *command = firmware || programs ? nullptr : &commandNamed(word);
+    const int timeoutSeconds = line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds);
+    const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     TargetSelection targets(line);
     SendThreadLock lock;
     if (!lock.acquire())
@@ -78,7 +87,7 @@ int SendCommands::send(const CommandLine &line)
     // The command line confirms the firmware upgrade; the task list is never cleared unasked.
     DialogService::install(std::make_unique<ConsoleDialogService>(firmware ? DialogService::Yes : DialogService::No));
     if (programs)
-        refreshOnline(targets);
+        refreshOnline(targets, deadline, timeoutSeconds);
     SendSession session(targets, line.flag(QStringLiteral("verbose")));
     if (programs)
         session.producer().sendPrograms();
@@ -86,13 +95,16 @@ int SendCommands::send(const CommandLine &line)
         session.producer().produceFirmwareUpgrade();
     else
         session.producer().produceCommand(*command);
-    return session.waitForResults(line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds));
+    return session.waitForResults(deadline, timeoutSeconds);
 }
 
-void SendCommands::refreshOnline(TargetSelection &targets)
+void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer &deadline, int timeoutSeconds)
 {
     targets.resetPicturesKeepingChecks();
-    for (const QString &number : answered(gatewayQuestion().askOnline()).numbers)
+    const GatewayQuestion::Online answer = gatewayQuestion(deadline).askOnline();
+    if (deadline.hasExpired())
+        throw AppError(SendSession::timeoutLine(timeoutSeconds, QStringLiteral("在线状态未查询完")));
+    for (const QString &number : answered(answer).numbers)
         targets.MarkDisplayOnline(number);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 class CommandLine;
+class QDeadlineTimer;
 class TargetSelection;
 
 // "send ...", "online" and "results": the console's task commands and gateway questions.
@@ -12,6 +13,7 @@ public:
     static int results(const CommandLine &line);
 
 private:
-    // Marks the online displays among the targets; throws AppError when the gateway gave no answer.
-    static void refreshOnline(TargetSelection &targets);
+    // Marks the online displays among the targets; throws AppError when the gateway gave no answer
+    // before the deadline.
+    static void refreshOnline(TargetSelection &targets, const QDeadlineTimer &deadline, int timeoutSeconds);
 };

@@ -87,33 +87,57 @@ SendSession::SendSession(TargetSelection &targets, bool verbose)
 {
 }
 
-int SendSession::waitForResults(int timeoutSeconds)
+int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSeconds)
 {
     QTextStream out(stdout);
     QSet<int> printed;
-    const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
-    int asleepPolls = 0;
-    for (;;) {
-        const std::vector<TaskState> tasks = tasksAfter(m_lastRidBefore);
-        if (tasks.empty())
-            throw AppError(QStringLiteral("没有发送任务！"));
+    const auto printSubmitted = [&](const std::vector<TaskState> &tasks) {
         for (const TaskState &task : tasks)
             if (task.submitted && !printed.contains(task.rid)) {
                 out << task.line << Qt::endl;
                 printed.insert(task.rid);
             }
+    };
+    // The unsubmitted tasks' lines; their count.
+    const auto printUnsubmitted = [&](const std::vector<TaskState> &tasks) {
+        int unsubmitted = 0;
+        for (const TaskState &task : tasks)
+            if (!task.submitted) {
+                out << task.line << Qt::endl;
+                ++unsubmitted;
+            }
+        return unsubmitted;
+    };
+    int asleepPolls = 0;
+    for (;;) {
+        std::vector<TaskState> tasks = tasksAfter(m_lastRidBefore);
+        if (tasks.empty())
+            throw AppError(QStringLiteral("没有发送任务！"));
+        printSubmitted(tasks);
         if (printed.size() == static_cast<qsizetype>(tasks.size()))
             return 0;
         asleepPolls = queuesAsleep() ? asleepPolls + 1 : 0;
-        if (asleepPolls >= kAsleepPollsToFinish || deadline.hasExpired()) {
-            for (const TaskState &task : tasks)
-                if (!task.submitted)
-                    out << task.line << Qt::endl;
+        if (asleepPolls >= kAsleepPollsToFinish) {
+            printUnsubmitted(tasks);
+            return 1;
+        }
+        if (deadline.hasExpired()) {
+            // Every wait of the threads ends at this request; what they acknowledged meanwhile is saved first.
+            m_pool.TerminateAll();
+            tasks = tasksAfter(m_lastRidBefore);
+            printSubmitted(tasks);
+            const int unsubmitted = printUnsubmitted(tasks);
+            QTextStream(stderr) << timeoutLine(timeoutSeconds, QStringLiteral("%1个任务未提交").arg(unsubmitted)) << Qt::endl;
             return 1;
         }
         QCoreApplication::processEvents();
         QThread::msleep(kPollMs);
     }
+}
+
+QString SendSession::timeoutLine(int timeoutSeconds, const QString &outcome)
+{
+    return QStringLiteral("已到超时时间%1秒,%2").arg(timeoutSeconds).arg(outcome);
 }
 
 bool SendSession::queuesAsleep() const

@@ -3,6 +3,8 @@
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskProducer.h"
 
+#include <QDeadlineTimer>
+
 class TargetSelection;
 
 // One command-line send: the console's producers and send threads on the selected displays, then
@@ -14,8 +16,12 @@ public:
 
     TaskProducer &producer() { return m_producer; }
     // Prints one line per task as it is acknowledged, then one per task that was not; 0 when every
-    // task was acknowledged. Throws AppError when the run queued no task.
-    int waitForResults(int timeoutSeconds);
+    // task was acknowledged. At the deadline the send threads are ended first and a last line on
+    // standard error tells how many tasks stay unsubmitted. Throws AppError when the run queued no task.
+    int waitForResults(const QDeadlineTimer &deadline, int timeoutSeconds);
+
+    // What --timeout ended: the outcome after the time in seconds.
+    static QString timeoutLine(int timeoutSeconds, const QString &outcome);
 
 private:
     bool queuesAsleep() const;

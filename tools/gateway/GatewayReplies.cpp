@@ -10,7 +10,6 @@ namespace GatewayReplies {
 namespace {
 
 constexpr int kHeadSize = 9;
-constexpr int kMaxOnline = 255;
 
 QByteArray head()
 {

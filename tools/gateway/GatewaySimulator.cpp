@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kOversizedCount = 4000;
-constexpr int kOversizedOnline = 200;
 constexpr int kGarbageBytes = 37;
 
 QString numberText(const QByteArray &number)
@@ -162,9 +161,9 @@ QByteArray GatewaySimulator::onlineReply() const
             reply.append(static_cast<char>(QRandomGenerator::global()->bounded(256)));
         return reply;
     }
-    if (m_options.fault == SimulatorOptions::Fault::OversizedOnline) {
+    if (m_options.fault == SimulatorOptions::Fault::FullOnline) {
         QStringList many;
-        for (int i = 0; i < kOversizedOnline; ++i)
+        for (int i = 0; i < GatewayReplies::kMaxOnline; ++i)
             many.append(QStringLiteral("OV%1").arg(i, 9, 10, QLatin1Char('0')));
         return GatewayReplies::online(many);
     }

@@ -17,7 +17,7 @@ constexpr FaultName kFaults[] = {
     {"close-mid-frame", SimulatorOptions::Fault::CloseMidFrame},
     {"bad-ack", SimulatorOptions::Fault::BadAck},
     {"garbage-online", SimulatorOptions::Fault::GarbageOnline},
-    {"oversized-online", SimulatorOptions::Fault::OversizedOnline},
+    {"full-online", SimulatorOptions::Fault::FullOnline},
     {"oversized-results", SimulatorOptions::Fault::OversizedResults},
     {"partial-results", SimulatorOptions::Fault::PartialResults},
 };

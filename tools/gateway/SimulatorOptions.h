@@ -15,7 +15,7 @@ struct SimulatorOptions final
         BadAck,
         SlowAck,
         GarbageOnline,
-        OversizedOnline,
+        FullOnline,
         OversizedResults,
         PartialResults,
     };

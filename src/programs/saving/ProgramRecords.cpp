@@ -69,15 +69,16 @@ void ProgramRecords::insertProgram(int programId, const ProgramRow &row, const Q
          savedAt, row.startDate, row.startTime, row.endDate, row.endTime, row.isSend, kNotUploaded, kNormal});
 }
 
-void ProgramRecords::updateProgram(int programId, const ProgramRow &row, const QString &savedAt) const
+bool ProgramRecords::updateProgram(int programId, const ProgramRow &row, const QString &savedAt) const
 {
-    SqlStatement::execute(
+    SqlStatement update(
         m_db,
         QStringLiteral("update Tab_ProgramInfo set PI_Matter=?,PI_EnterModel=?,PI_Step=?,PI_StayTime=?,PI_DateTime=?,"
                        "StartDate=?,StartTime=?,EndDate=?,EndTime=?,PI_Single=?,IsSend=?,Custom1=?,Custom2=? "
-                       "WHERE PI_ID=?"),
-        {row.name, row.enterModel, row.step, row.stayTime, savedAt, row.startDate, row.startTime, row.endDate,
-         row.endTime, row.number, row.isSend, kNotUploaded, kNormal, programId});
+                       "WHERE PI_ID=?"));
+    update.bindAll({row.name, row.enterModel, row.step, row.stayTime, savedAt, row.startDate, row.startTime,
+                    row.endDate, row.endTime, row.number, row.isSend, kNotUploaded, kNormal, programId});
+    return update.exec().numRowsAffected() > 0;
 }
 
 void ProgramRecords::insertLink(int programId, int displayId, int orderId) const

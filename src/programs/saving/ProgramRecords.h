@@ -25,7 +25,8 @@ public:
     QList<int> linkedDisplays(int programId) const;
 
     void insertProgram(int programId, const ProgramRow &row, const QString &savedAt) const;
-    void updateProgram(int programId, const ProgramRow &row, const QString &savedAt) const;
+    // False when the row is gone.
+    bool updateProgram(int programId, const ProgramRow &row, const QString &savedAt) const;
     void insertLink(int programId, int displayId, int orderId) const;
     void resetLink(int displayId, int programId) const;
     void deleteLink(int displayId, int programId) const;

@@ -7,6 +7,9 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "data/IdHelpers.h"
+#include "data/Transaction.h"
+#include "programs/ProgramFileStore.h"
+#include "programs/StagedProgramFiles.h"
 #include "programs/saving/ProgramSaveHost.h"
 
 #include <algorithm>
@@ -15,13 +18,6 @@
 namespace {
 
 const QString kProgramTable = QStringLiteral("Tab_ProgramInfo");
-
-template <typename Write>
-void underWriteLock(Write write)
-{
-    std::lock_guard<std::mutex> lock(ProcessState::instance().databaseWriteLock);
-    write();
-}
 
 void showInformation(const QString &text)
 {
@@ -98,24 +94,19 @@ bool ProgramSaver::saveSteps(Links links)
     m_session.loadedName = name;
     if (m_session.newProgram)
         takeNewNumbers(Database::local());
-    m_host.renderPageImage(m_session.programId);
+    StagedProgramFiles files(m_session.programId);
+    m_host.renderPageImage(files.paths());
     m_session.currentName = name;
     const ProgramRow row = rowFor(name);
-    const QString savedAt = TextFormat::dateTime(Clock::now());
 
     if (m_session.newProgram) {
         if (!ConfirmProgramNumber(m_session.programNumber))
             return false;
-        underWriteLock([&] { m_records.insertProgram(m_session.programId, row, savedAt); });
-        linkSelectedDisplays(false);
-    } else {
-        underWriteLock([&] { m_records.updateProgram(m_session.programId, row, savedAt); });
-        if (links == Links::OfTheOpening)
-            relinkDisplaysOfOpening();
-        else
-            linkSelectedDisplays(true);
+        return writeProgram(true, row, selectedDisplayLinks(LinkStep::Kind::Insert), files);
     }
-    return storeFiles();
+    return writeProgram(false, row,
+                        links == Links::OfTheOpening ? linksOfOpening() : selectedDisplayLinks(LinkStep::Kind::Replace),
+                        files);
 }
 
 bool ProgramSaver::SaveProgramAs(const QString &newName)
@@ -126,18 +117,15 @@ bool ProgramSaver::SaveProgramAs(const QString &newName)
     const ProgramEditSession before = m_session;
     const QString oldName = m_host.nameText().trimmed();
     m_host.setNameText(newName);
-    m_rowWritten = false;
     try {
         if (saveAsSteps(newName))
             return true;
     } catch (const AppError &error) {
         showError(error);
     }
-    // Without a row under the new numbers the editor goes on with the program it was opened for.
-    if (!m_rowWritten) {
-        m_session = before;
-        m_host.setNameText(oldName);
-    }
+    // Nothing was written: the editor goes on with the program it was opened for.
+    m_session = before;
+    m_host.setNameText(oldName);
     return false;
 }
 
@@ -148,15 +136,13 @@ bool ProgramSaver::saveAsSteps(const QString &newName)
     m_session.loadedName = newName;
     const int oldId = m_session.programId;
     takeNewNumbers(Database::local());
-    m_host.renderPageImage(m_session.programId);
+    StagedProgramFiles files(m_session.programId);
+    m_host.renderPageImage(files.paths());
     m_session.currentName = newName;
     const ProgramRow row = rowFor(newName);
     if (!ConfirmProgramNumber(m_session.programNumber))
         return false;
-    underWriteLock([&] { m_records.insertProgram(m_session.programId, row, TextFormat::dateTime(Clock::now())); });
-    m_rowWritten = true;
-    copyLinks(oldId);
-    return storeFiles();
+    return writeProgram(true, row, copiedLinks(oldId), files);
 }
 
 bool ProgramSaver::refuseEmptyName()
@@ -207,50 +193,43 @@ bool ProgramSaver::ConfirmProgramNumber(int number) const
            == DialogService::Yes;
 }
 
-void ProgramSaver::linkSelectedDisplays(bool replace)
+QList<ProgramSaver::LinkStep> ProgramSaver::selectedDisplayLinks(LinkStep::Kind kind)
 {
     const QList<SaveTargetNode> nodes = m_host.displayTreeNodes();
+    QList<LinkStep> steps;
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         m_host.setProgress(int(i) + 1);
-        if (!nodes[i].selectedDisplay)
-            continue;
-        if (replace)
-            underWriteLock([&] { m_records.deleteLink(nodes[i].displayId, m_session.programId); });
-        addLink(nodes[i].displayId);
+        if (nodes[i].selectedDisplay)
+            steps.append({kind, nodes[i].displayId});
     }
+    return steps;
 }
 
-void ProgramSaver::relinkDisplaysOfOpening()
+QList<ProgramSaver::LinkStep> ProgramSaver::linksOfOpening()
 {
+    QList<LinkStep> steps;
     for (qsizetype i = 0; i < m_session.linkedDisplays.size(); ++i) {
         m_host.setProgress(int(i) + 1);
-        const int displayId = m_session.linkedDisplays[i];
-        if (m_records.linkExists(displayId, m_session.programId))
-            underWriteLock([&] { m_records.resetLink(displayId, m_session.programId); });
-        else
-            addLink(displayId);
+        steps.append({LinkStep::Kind::ResetOrInsert, m_session.linkedDisplays[i]});
     }
+    return steps;
 }
 
-void ProgramSaver::copyLinks(int fromProgramId)
+QList<ProgramSaver::LinkStep> ProgramSaver::copiedLinks(int fromProgramId)
 {
     const QList<int> displays = m_records.linkedDisplays(fromProgramId);
+    QList<LinkStep> steps;
     for (qsizetype i = 0; i < displays.size(); ++i) {
         m_host.setProgress(int(i) + 1);
-        addLink(displays[i]);
+        steps.append({LinkStep::Kind::Insert, displays[i]});
     }
+    return steps;
 }
 
-void ProgramSaver::addLink(int displayId)
+bool ProgramSaver::writeProgram(bool insert, const ProgramRow &row, const QList<LinkStep> &links,
+                                StagedProgramFiles &files)
 {
-    const int order = m_records.MaxOrderIdOfDisplay(displayId);
-    underWriteLock([&] { m_records.insertLink(m_session.programId, displayId, order); });
-}
-
-bool ProgramSaver::storeFiles()
-{
-    const Outcome stored = m_host.storeProgramFiles(m_session.programId);
-    if (!stored.ok) {
+    if (!writeTogether(insert, row, links, files)) {
         showInformation(QStringLiteral("节目信息保存失败！"));
         return false;
     }
@@ -258,6 +237,57 @@ bool ProgramSaver::storeFiles()
     m_session.modified = false;
     showInformation(QStringLiteral("节目信息保存成功！"));
     return true;
+}
+
+// One transaction under the database write lock: the send threads wait for it instead of running
+// into it, and no events are processed while it is open. The staged files replace the cached ones
+// just before the commit and are put back when the commit fails. False, with nothing changed, when
+// the program's row is gone (another workstation deleted the program) or its files cannot be stored.
+bool ProgramSaver::writeTogether(bool insert, const ProgramRow &row, const QList<LinkStep> &links,
+                                 StagedProgramFiles &files)
+{
+    const QSqlDatabase db = Database::local();
+    const QString savedAt = TextFormat::dateTime(Clock::now());
+    const std::lock_guard lock(ProcessState::instance().databaseWriteLock);
+    Transaction transaction(db);
+    if (insert)
+        m_records.insertProgram(m_session.programId, row, savedAt);
+    else if (!m_records.updateProgram(m_session.programId, row, savedAt))
+        return false;
+    for (const LinkStep &link : links)
+        applyLink(link);
+    if (!ProgramFileStore(db).StoreProgramFiles(files.paths(), m_host.document()).ok || !files.publish())
+        return false;
+    try {
+        transaction.commit();
+    } catch (const AppError &) {
+        files.restore();
+        throw;
+    }
+    return true;
+}
+
+void ProgramSaver::applyLink(const LinkStep &link)
+{
+    switch (link.kind) {
+    case LinkStep::Kind::Insert:
+        break;
+    case LinkStep::Kind::ResetOrInsert:
+        if (m_records.linkExists(link.displayId, m_session.programId)) {
+            m_records.resetLink(link.displayId, m_session.programId);
+            return;
+        }
+        break;
+    case LinkStep::Kind::Replace:
+        m_records.deleteLink(link.displayId, m_session.programId);
+        break;
+    }
+    addLink(link.displayId);
+}
+
+void ProgramSaver::addLink(int displayId)
+{
+    m_records.insertLink(m_session.programId, displayId, m_records.MaxOrderIdOfDisplay(displayId));
 }
 
 int ProgramSaver::progressMaximum() const

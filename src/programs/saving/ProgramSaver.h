@@ -1,6 +1,5 @@
 #pragma once
 
-#include "programs/saving/SaveTargetNode.h"
 #include "programs/saving/ProgramEditSession.h"
 #include "programs/saving/ProgramRecords.h"
 #include "programs/saving/ProgramRow.h"
@@ -9,9 +8,11 @@
 #include <QString>
 
 class ProgramSaveHost;
+class StagedProgramFiles;
 
 // The three ways the editor writes a program: save, save under a new name, and save for all the
-// selected displays of the display tree. Each keeps the editor's session values up to date.
+// selected displays of the display tree. Each keeps the editor's session values up to date. A save
+// writes the program row, its links and its files together or not at all.
 class ProgramSaver final
 {
 public:
@@ -26,6 +27,13 @@ public:
 
 private:
     enum class Links { OfTheOpening, ReplaceSelected };
+    // What a save does to the program's link with one display.
+    struct LinkStep
+    {
+        enum class Kind { Insert, ResetOrInsert, Replace };
+        Kind kind;
+        int displayId;
+    };
 
     bool save(Links links);
     bool saveSteps(Links links);
@@ -35,15 +43,16 @@ private:
     void takeNewNumbers(const QSqlDatabase &db);
     ProgramRow rowFor(const QString &name) const;
     bool ConfirmProgramNumber(int number) const;
-    void linkSelectedDisplays(bool replace);
-    void relinkDisplaysOfOpening();
-    void copyLinks(int fromProgramId);
+    QList<LinkStep> selectedDisplayLinks(LinkStep::Kind kind);
+    QList<LinkStep> linksOfOpening();
+    QList<LinkStep> copiedLinks(int fromProgramId);
+    bool writeProgram(bool insert, const ProgramRow &row, const QList<LinkStep> &links, StagedProgramFiles &files);
+    bool writeTogether(bool insert, const ProgramRow &row, const QList<LinkStep> &links, StagedProgramFiles &files);
+    void applyLink(const LinkStep &step);
     void addLink(int displayId);
-    bool storeFiles();
     int progressMaximum() const;
 
     ProgramEditSession &m_session;
     ProgramSaveHost &m_host;
     ProgramRecords m_records;
-    bool m_rowWritten = false;
 };

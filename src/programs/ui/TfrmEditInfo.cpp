@@ -42,6 +42,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSqlRecord>
 #include <QSpinBox>
@@ -587,6 +588,10 @@ void TfrmEditInfo::loadDocumentFile(const QString &path)
         DialogService::instance().messageBox(QStringLiteral("错误"), report.error, DialogService::Icon::Critical,
                                              DialogService::Ok);
     }
+    m_droppedParts = report.skippedMessage();
+    if (!m_droppedParts.isEmpty())
+        DialogService::instance().messageBox(QStringLiteral("提示"), m_droppedParts, DialogService::Icon::Warning,
+                                             DialogService::Ok);
     REdit->history().reset();
     refreshToolbarFromStyle();
 }
@@ -612,6 +617,7 @@ void TfrmEditInfo::ClearDocument()
     REdit->history().reset();
     m_textStyles.keepOnly({});
     m_paragraphStyles.keepOnly({});
+    m_droppedParts.clear();
     refreshToolbarFromStyle();
 }
 
@@ -624,7 +630,38 @@ void TfrmEditInfo::TBtSaveTriggered()
 
 bool TfrmEditInfo::TBtSaveClick()
 {
-    return guarded([this] { return ProgramSaver(m_session, *this).TBtSave(); });
+    return runSave([](ProgramSaver &saver) { return saver.TBtSave(); });
+}
+
+// Runs one of the saves. While it runs the editor starts no second save and keeps a request to close
+// for the save's end, so that no save ever runs inside another.
+bool TfrmEditInfo::runSave(const std::function<bool(ProgramSaver &)> &save)
+{
+    if (m_saving)
+        return false;
+    const QScopedValueRollback<bool> saving(m_saving, true);
+    if (!mayStoreReducedDocument())
+        return false;
+    const bool saved = guarded([&] {
+        ProgramSaver saver(m_session, *this);
+        return save(saver);
+    });
+    if (saved)
+        m_droppedParts.clear();
+    m_saving = false;
+    if (std::exchange(m_closeRequested, false))
+        close();
+    return saved;
+}
+
+bool TfrmEditInfo::mayStoreReducedDocument()
+{
+    if (m_droppedParts.isEmpty())
+        return true;
+    return DialogService::instance().showMessageBox(
+               m_droppedParts + QStringLiteral("\n保存后节目中不再有这些部分，是否继续保存？"),
+               DialogService::KindConfirm, DialogService::Yes | DialogService::No)
+           == DialogService::Yes;
 }
 
 void TfrmEditInfo::mu_programsaveasClick()
@@ -638,13 +675,13 @@ void TfrmEditInfo::mu_programsaveasClick()
                                                               QStringLiteral("节目名称"), m_session.currentName);
     if (name.isEmpty())
         return;
-    guarded([this, &name] { return ProgramSaver(m_session, *this).SaveProgramAs(name); });
+    runSave([&name](ProgramSaver &saver) { return saver.SaveProgramAs(name); });
     m_session.modified = false;
 }
 
 void TfrmEditInfo::mu_saveasallledClick()
 {
-    guarded([this] { return ProgramSaver(m_session, *this).saveForAllSelected(); });
+    runSave([](ProgramSaver &saver) { return saver.saveForAllSelected(); });
 }
 
 bool TfrmEditInfo::FormCloseQuery()
@@ -663,6 +700,11 @@ bool TfrmEditInfo::FormCloseQuery()
 
 void TfrmEditInfo::closeEvent(QCloseEvent *event)
 {
+    if (m_saving) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -738,7 +780,8 @@ void TfrmEditInfo::beginSave(int progressMaximum)
 void TfrmEditInfo::setProgress(int position)
 {
     m_progress->setValue(position);
-    QCoreApplication::processEvents();
+    // Painting and timers go on; the operator's typing and clicks wait until the save has ended.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrmEditInfo::endSave()
@@ -749,19 +792,19 @@ void TfrmEditInfo::endSave()
     m_progress = nullptr;
 }
 
-void TfrmEditInfo::renderPageImage(int programId)
+const QTextDocument &TfrmEditInfo::document() const
+{
+    return *REdit->document();
+}
+
+void TfrmEditInfo::renderPageImage(const ProgramFilePaths &files)
 {
     REdit->verticalScrollBar()->setValue(0);
     REdit->horizontalScrollBar()->setValue(0);
     REdit->viewport()->update();
-    const Outcome rendered = PageImageRenderer::RenderPageImage(*REdit->document(), programId);
+    const Outcome rendered = PageImageRenderer::RenderPageImage(*REdit->document(), files);
     if (!rendered.ok)
         DialogService::instance().showMessageBox(rendered.message, DialogService::KindInformation, DialogService::Ok);
-}
-
-Outcome TfrmEditInfo::storeProgramFiles(int programId)
-{
-    return ProgramFileStore(Database::local()).StoreProgramFiles(programId, *REdit->document());
 }
 
 QList<SaveTargetNode> TfrmEditInfo::displayTreeNodes()

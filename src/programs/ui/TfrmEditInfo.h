@@ -1,6 +1,5 @@
 #pragma once
 
-#include "programs/Outcome.h"
 #include "programs/saving/SaveTargetNode.h"
 #include "programs/ui/FormatSheet.h"
 #include "programs/saving/ProgramEditSession.h"
@@ -12,6 +11,7 @@
 #include <functional>
 
 class LedTextEdit;
+class ProgramSaver;
 class QAction;
 class QActionGroup;
 class QCheckBox;
@@ -80,8 +80,8 @@ private:
     void beginSave(int progressMaximum) override;
     void setProgress(int position) override;
     void endSave() override;
-    void renderPageImage(int programId) override;
-    Outcome storeProgramFiles(int programId) override;
+    const QTextDocument &document() const override;
+    void renderPageImage(const ProgramFilePaths &files) override;
     QList<SaveTargetNode> displayTreeNodes() override;
     int displayTreeNodeCount() override;
 
@@ -102,6 +102,8 @@ private:
     void markModified();
     // Runs a command; a database error ends only that command and is shown to the operator.
     bool guarded(const std::function<bool()> &command);
+    bool runSave(const std::function<bool(ProgramSaver &)> &save);
+    bool mayStoreReducedDocument();
 
     void applyTextStyle(int code);
     void applyParagraphStyle(int code, int alignment = 0);
@@ -136,6 +138,10 @@ private:
     bool m_shown = false;
     bool m_updatingToolbar = false;
     bool m_loading = false;
+    bool m_saving = false;
+    bool m_closeRequested = false;
+    // Names the parts of the loaded document that could not be read, until a save stores it without them.
+    QString m_droppedParts;
     int m_songIndex = -1;
 
     QToolBar *m_toolBar;

@@ -1,10 +1,19 @@
 #pragma once
 
-// The gateway client's pauses (between frame pieces and between polls); tests and benchmarks replace
-// it so that the protocol runs without the fixed waits.
+#include <functional>
+
+// The pauses of the gateway client and the send threads; tests and benchmarks replace it so that
+// the pacing runs without real waits.
 class Sleeper
 {
 public:
+    // Asked before every step of a pause; true ends the pause early.
+    using Stop = std::function<bool()>;
+
+    static constexpr int kStepMs = 100;
+
     virtual ~Sleeper() = default;
-    virtual void pause(int milliseconds) = 0;
+    // Pauses for the time, in steps of at most kStepMs, and ends before the next step once stop
+    // answers true.
+    virtual void pause(int milliseconds, const Stop &stop) = 0;
 };

@@ -2,6 +2,10 @@
 
 #include "transmission/protocol/SocketErrors.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -44,20 +48,32 @@ SocketResult success(int socket, const QString &text)
     return result;
 }
 
-// Waits for a started connect to finish; errno is set when it did not succeed.
-bool finishConnect(int fd, int waitMs)
+// Waits until the socket is ready for the events, in steps so that stop is asked at least every
+// kWaitStepMs; false with errno ETIMEDOUT when the deadline passed, EINTR when stop ended it.
+bool waitReady(int fd, short events, const QDeadlineTimer &deadline, const SocketLayer::Stop &stop)
 {
-    pollfd entry{fd, POLLOUT, 0};
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, waitMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready == 0) {
-        errno = ETIMEDOUT;
-        return false;
+    for (;;) {
+        if (stop && stop()) {
+            errno = EINTR;
+            return false;
+        }
+        const qint64 left = std::max<qint64>(0, deadline.remainingTime());
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<qint64>(left, SocketLayer::kWaitStepMs)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (deadline.hasExpired()) {
+            errno = ETIMEDOUT;
+            return false;
+        }
     }
-    if (ready < 0)
-        return false;
+}
+
+// The outcome of a finished non-blocking connect, in errno.
+bool connectSucceeded(int fd)
+{
     int error = 0;
     socklen_t size = sizeof error;
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
@@ -66,16 +82,14 @@ bool finishConnect(int fd, int waitMs)
     return error == 0;
 }
 
-bool connectWithin(int fd, const sockaddr_in &address, int waitMs)
+// The connect runs non-blocking so that neither a silent peer nor a stop request can hold it.
+bool connectWithin(int fd, const sockaddr_in &address, int waitMs, const SocketLayer::Stop &stop)
 {
-    const auto *target = reinterpret_cast<const sockaddr *>(&address);
-    if (waitMs <= 0)
-        return ::connect(fd, target, sizeof address) == 0;
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    bool connected = ::connect(fd, target, sizeof address) == 0;
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     if (!connected && errno == EINPROGRESS)
-        connected = finishConnect(fd, waitMs);
+        connected = waitReady(fd, POLLOUT, QDeadlineTimer(waitMs), stop) && connectSucceeded(fd);
     const int savedErrno = errno;
     ::fcntl(fd, F_SETFL, flags);
     errno = savedErrno;
@@ -94,7 +108,7 @@ SocketResult SocketLayer::cleanUp()
     return success(-1, QStringLiteral("WSACleanup Ok."));
 }
 
-SocketResult SocketLayer::open(const QString &address, int port, int connectWaitMs)
+SocketResult SocketLayer::open(const QString &address, int port, int waitMs, const Stop &stop)
 {
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -106,7 +120,7 @@ SocketResult SocketLayer::open(const QString &address, int port, int connectWait
         errno = EADDRNOTAVAIL;
         return failure(fd, "WSAConnect");
     }
-    if (!connectWithin(fd, target, connectWaitMs))
+    if (!connectWithin(fd, target, waitMs, stop))
         return failure(fd, "WSAConnect");
     return success(fd, QStringLiteral("WSAConnect Client IP[%1], Port: [%2] Ok.").arg(address, QString::number(port)));
 }
@@ -140,14 +154,25 @@ SocketResult SocketLayer::setBufferSize(int socket, bool sendBuffer, int bytes)
     return success(socket, QStringLiteral("setsockopt Ok."));
 }
 
-int SocketLayer::send(int socket, const char *data, int length)
+int SocketLayer::send(int socket, const char *data, int length, int waitMs, const Stop &stop)
 {
     if (socket == -1)
         return -1;
-    const ssize_t sent = ::send(socket, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-    if (sent < 0)
-        recordErrno();
-    return static_cast<int>(sent);
+    const QDeadlineTimer deadline(waitMs);
+    int sent = 0;
+    while (sent < length) {
+        if (!waitReady(socket, POLLOUT, deadline, stop)) {
+            recordErrno();
+            break;
+        }
+        const ssize_t count = ::send(socket, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            recordErrno();
+            return sent > 0 ? sent : -1;
+        }
+        sent += static_cast<int>(std::max<ssize_t>(count, 0));
+    }
+    return sent;
 }
 
 int SocketLayer::receive(int socket, char *data, int length, int waitMs)

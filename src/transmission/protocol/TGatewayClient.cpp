@@ -2,7 +2,6 @@
 
 #include "common/Clock.h"
 #include "common/ProcessState.h"
-#include "common/Settings.h"
 #include "transmission/protocol/Acknowledgement.h"
 #include "transmission/protocol/ClockStripLayout.h"
 #include "transmission/protocol/CommandPackets.h"
@@ -11,6 +10,7 @@
 #include "transmission/protocol/ProgramPacket.h"
 #include "transmission/protocol/SocketErrors.h"
 #include "transmission/protocol/SocketLayer.h"
+#include "transmission/protocol/StopRequest.h"
 #include "transmission/protocol/TimeAreaFont.h"
 
 #include <QCoreApplication>
@@ -33,6 +33,9 @@ constexpr int kResultHeadSize = 9;
 constexpr int kResultCountSize = 4;
 constexpr int kNumberListPauseMs = 100;
 constexpr int kNumberSize = GatewayFrame::kNumberSize;
+constexpr int kStaleRoom = 256;
+
+static_assert(TGatewayClient::kOnlineRoom + 2 <= GatewayFrame::kBufferSize, "the largest online reply fits the frame buffer");
 
 void processInterfaceEvents()
 {
@@ -49,8 +52,6 @@ QString errorText(const QString &prefix)
 } // namespace
 
 TGatewayClient::TGatewayClient(int)
-    : m_sendWaitMs(Settings::instance().values().sendWaitMs)
-    , m_connectWaitMs(Settings::instance().values().tcpConnTimeoutMs)
 {
     const SocketResult started = SocketLayer::startUp();
     if (!started.ok)
@@ -65,6 +66,16 @@ TGatewayClient::~TGatewayClient()
     const SocketResult cleaned = SocketLayer::cleanUp();
     if (!cleaned.ok)
         postClientMessage(QStringLiteral("清除连接失败:") + cleaned.text);
+}
+
+int TGatewayClient::connectBoundMs(const SettingsValues &settings)
+{
+    return settings.tcpConnTimeoutMs > 0 ? settings.tcpConnTimeoutMs : sendBoundMs(settings);
+}
+
+int TGatewayClient::sendBoundMs(const SettingsValues &settings)
+{
+    return settings.sendTimeoutMs > 0 ? settings.sendTimeoutMs : kDefaultWaitMs;
 }
 
 bool TGatewayClient::SetServer(const QString &address, int port, int sendTimeoutMs)
@@ -115,11 +126,13 @@ bool TGatewayClient::connect(Connection &connection, Kind kind)
     }
     connection.connected = false;
     SocketLayer::setLastError(0);
-    SocketResult opened = SocketLayer::open(m_address, m_port, m_connectWaitMs);
+    SocketResult opened = SocketLayer::open(m_address, m_port, connectBoundMs(m_settings()), &stopRequested);
     if (!opened.ok && opened.error != SocketErrors::kWouldBlock) {
         // A failed socket is never kept: the next attempt opens a fresh one.
         SocketLayer::close(opened.socket);
-        postClientMessage(QStringLiteral("连接设备失败:") + opened.text);
+        // A connect cut short by a stop request is no failure of the gateway.
+        if (!stopRequested())
+            postClientMessage(QStringLiteral("连接设备失败:") + opened.text);
         return false;
     }
     connection.socket = opened.socket;
@@ -173,35 +186,63 @@ bool TGatewayClient::SendPacket(int length, int minimumReply, int tries)
         postClientMessage(QStringLiteral("数据包长度错误:") + QString::number(length));
         return true;
     }
-    sendFrame(GatewayFrame::encode(m_number, m_transaction, m_packet.left(length)));
-
     bool stopped = false;
-    if (!awaitAcknowledgement(minimumReply, tries, kAcknowledgementSize, stopped) && !stopped) {
+    if (!clearCommandConnection())
+        stopped = stopRequested();
+    else if (!sendFrame(GatewayFrame::encode(m_number, m_transaction, m_packet.left(length))))
+        stopped = stopRequested();
+    else if (!awaitAcknowledgement(minimumReply, tries, kAcknowledgementSize, stopped) && !stopped) {
         postClientMessage(errorText(QStringLiteral("发送接收数据失败: 错误信息:")));
         if (SocketLayer::lastError() == SocketErrors::kWouldBlock
             && !awaitAcknowledgement(minimumReply, tries, kRepeatSize, stopped) && !stopped)
             postClientMessage(errorText(QStringLiteral("重复接收数据失败: 错误信息:")));
     }
+    // The gateway may still answer this frame: on a new connection its answer cannot be taken for
+    // the next frame's.
+    if (m_reply.isEmpty())
+        closeConnection(m_command, QStringLiteral("关闭连接失败:"));
     if (stopped)
         return false;
     m_lastSocketError = SocketLayer::lastError();
     return true;
 }
 
-void TGatewayClient::sendFrame(const QByteArray &frame)
+bool TGatewayClient::clearCommandConnection()
 {
+    const int lastError = SocketLayer::lastError();
+    QByteArray stale(kStaleRoom, '\0');
+    int dropped = 0;
+    int received = 0;
+    while ((received = SocketLayer::receive(m_command.socket, stale.data(), kStaleRoom, 0)) > 0)
+        dropped += received;
+    const bool open = received < 0 && SocketLayer::lastError() == SocketErrors::kWouldBlock;
+    SocketLayer::setLastError(lastError);
+    if (dropped > 0)
+        postClientMessage(QStringLiteral("丢弃连接上的多余数据:%1字节").arg(dropped));
+    return open || ConnectCommand();
+}
+
+bool TGatewayClient::sendFrame(const QByteArray &frame)
+{
+    const int bound = sendBoundMs(m_settings());
     for (const FramePiece &piece : FramePieces::plan(static_cast<int>(frame.size()))) {
-        SocketLayer::send(m_command.socket, frame.constData() + piece.offset, piece.size);
+        if (SocketLayer::send(m_command.socket, frame.constData() + piece.offset, piece.size, bound, &stopRequested)
+            != piece.size) {
+            if (!stopRequested())
+                postClientMessage(errorText(QStringLiteral("发送数据失败: 错误信息:")));
+            return false;
+        }
         if (piece.pauseAfter)
-            m_sleeper->pause(FramePieces::kPauseMs);
+            m_sleeper->pause(FramePieces::kPauseMs, &stopRequested);
     }
+    return true;
 }
 
 bool TGatewayClient::awaitAcknowledgement(int minimumReply, int tries, int receiveSize, bool &stopped)
 {
     QByteArray scratch(receiveSize, '\0');
     for (int attempt = 0; attempt < tries; ++attempt) {
-        const int received = poll(m_command.socket, scratch.data(), receiveSize, m_sendWaitMs, m_receiveWaitMs);
+        const int received = poll(m_command.socket, scratch.data(), receiveSize, m_settings().sendWaitMs, m_receiveWaitMs);
         if (received == kStopped) {
             stopped = true;
             return false;
@@ -219,9 +260,11 @@ bool TGatewayClient::awaitAcknowledgement(int minimumReply, int tries, int recei
 
 int TGatewayClient::poll(int socket, char *into, int size, int pauseMs, int receiveWaitMs)
 {
-    if (ProcessState::instance().shutdown.load())
+    if (stopRequested())
         return kStopped;
-    m_sleeper->pause(pauseMs);
+    m_sleeper->pause(pauseMs, &stopRequested);
+    if (stopRequested())
+        return kStopped;
     processInterfaceEvents();
     return SocketLayer::receive(socket, into, size, receiveWaitMs);
 }
@@ -231,7 +274,8 @@ bool TGatewayClient::ask(Connection &connection, Kind kind)
     if (!connection.connected && !connect(connection, kind))
         return false;
     const QByteArray &request = GatewayFrame::syncHeader();
-    SocketLayer::send(connection.socket, request.constData(), static_cast<int>(request.size()));
+    SocketLayer::send(connection.socket, request.constData(), static_cast<int>(request.size()), sendBoundMs(m_settings()),
+                      &stopRequested);
     return true;
 }
 
@@ -239,7 +283,7 @@ int TGatewayClient::pollForAny(int socket, char *into, int size)
 {
     int received = -1;
     for (int attempt = 0; attempt <= kQueryTries && received < 1; ++attempt) {
-        received = poll(socket, into, size, m_sendWaitMs, -1);
+        received = poll(socket, into, size, m_settings().sendWaitMs, -1);
         if (received == kStopped)
             break;
     }
@@ -376,19 +420,15 @@ bool TGatewayClient::QueryOnline(int &byteCount, int &numberCount, QByteArray &n
     QByteArray gathered(remaining, '\0');
     int filled = 0;
     for (int attempt = 0; attempt <= kQueryTries; ++attempt) {
-        received = poll(m_status.socket, gathered.data() + filled, remaining - filled, m_sendWaitMs, -1);
+        received = poll(m_status.socket, gathered.data() + filled, remaining - filled, m_settings().sendWaitMs, -1);
         if (received == kStopped)
             return false;
         filled += std::max(0, received);
         if (filled < remaining)
             continue;
-        const int listBytes = filled - 2;
-        byteCount = std::min(listBytes, kOnlineRoom);
+        // The count is one byte, so the list never passes the room for kMaxOnline numbers.
+        byteCount = filled - 2;
         numbers = gathered.left(byteCount);
-        if (listBytes > kOnlineRoom)
-            postClientMessage(QStringLiteral("在线屏数量%1超出缓冲区,只保留前%2个")
-                                  .arg(announced)
-                                  .arg(kOnlineRoom / kNumberSize));
         break;
     }
     if (received < 1)

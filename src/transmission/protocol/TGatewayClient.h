@@ -1,7 +1,9 @@
 #pragma once
 
-#include "transmission/protocol/ThreadSleeper.h"
+#include "common/Settings.h"
+#include "transmission/protocol/GatewayFrame.h"
 #include "transmission/protocol/TaskParameters.h"
+#include "transmission/protocol/ThreadSleeper.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -14,31 +16,40 @@
 
 // The client of the gateway server: submits one framed command or program packet at a time on the
 // command port and asks the status and result ports which displays are online and which transactions
-// they have received. Used by one thread; every wait is bounded and ends at the shutdown flag.
+// they have received. Used by one thread; every wait is bounded and ends once the program shuts
+// down or the thread is asked to end.
 class TGatewayClient final
 {
 public:
     using MessageCallback = std::function<void(TGatewayClient *sender, const QString &text, int level)>;
+    // The settings in force, read at each use so that changed time-outs reach a running client.
+    using SettingsSource = std::function<SettingsValues()>;
 
-    static constexpr int kOnlineRoom = 1560;      // bytes of online numbers kept: 141 numbers
+    static constexpr int kMaxOnline = 255;        // the online reply's count is one byte
+    static constexpr int kOnlineRoom = kMaxOnline * GatewayFrame::kNumberSize; // bytes of online numbers
     static constexpr int kReceivedRoom = 3071;    // transaction numbers kept
     static constexpr int kQueryTries = 5;
+    // The connect and send bound when neither TcpConnTimeoutMS nor SendTimeoutMS gives one.
+    static constexpr int kDefaultWaitMs = 8000;
 
-    // The time-out is accepted as the send threads and queries hand it in; it has no effect. The poll
-    // pause and the connect wait start from the settings SendWaitMS and TcpConnTimeoutMS.
+    // The time-out is accepted as the send threads and queries hand it in; it has no effect.
     explicit TGatewayClient(int timeoutMs = 0);
     ~TGatewayClient();
     TGatewayClient(const TGatewayClient &) = delete;
     TGatewayClient &operator=(const TGatewayClient &) = delete;
 
     void setMessageCallback(MessageCallback callback) { m_callback = std::move(callback); }
-    // Pause before each poll (SendWaitMS).
-    void setSendWaitMs(int milliseconds) { m_sendWaitMs = milliseconds; }
+    // Where SendWaitMS (the pause before each poll), TcpConnTimeoutMS and SendTimeoutMS come from;
+    // the process-wide settings unless replaced.
+    void setSettingsSource(SettingsSource source) { m_settings = std::move(source); }
     // Longest wait of one receive on the command connection after the pause.
     void setReceiveWaitMs(int milliseconds) { m_receiveWaitMs = milliseconds; }
-    // Longest wait for a connect; 0 leaves it to the system.
-    void setConnectWaitMs(int milliseconds) { m_connectWaitMs = milliseconds; }
     void setSleeper(std::shared_ptr<Sleeper> sleeper) { m_sleeper = std::move(sleeper); }
+
+    // How long a connect may take: TcpConnTimeoutMS, or SendTimeoutMS when that is 0, never unbounded.
+    static int connectBoundMs(const SettingsValues &settings);
+    // How long one frame piece or question may wait for room to be sent: SendTimeoutMS.
+    static int sendBoundMs(const SettingsValues &settings);
 
     bool SetServer(const QString &address, int port, int sendTimeoutMs);
     bool SetTarget(const QByteArray &number, int unused, quint16 transaction);
@@ -49,7 +60,9 @@ public:
     bool ConnectResult();
 
     // Frames the first length bytes of the packet buffer, sends it and polls for the acknowledgement;
-    // false only when the shutdown flag ended it.
+    // false only when a stop request ended it. Bytes left over on the connection are dropped before
+    // the frame goes out, and a frame without acknowledgement closes the connection, so that a late
+    // acknowledgement is never read as the next frame's.
     bool SendPacket(int length, int minimumReply, int tries);
 
     // Payload parameters of the next command.
@@ -99,21 +112,24 @@ private:
     bool switchNonBlocking(Connection &connection);
     void closeConnection(Connection &connection, const QString &failurePrefix);
     bool sendCommand(const QByteArray &packet);
-    void sendFrame(const QByteArray &frame);
+    // Drops whatever arrived after the last frame's acknowledgement; reconnects when the gateway has
+    // closed the connection meanwhile.
+    bool clearCommandConnection();
+    // False when a piece could not go out whole within the send bound.
+    bool sendFrame(const QByteArray &frame);
     bool awaitAcknowledgement(int minimumReply, int tries, int receiveSize, bool &stopped);
-    // One poll: shutdown check, pause, interface events, one receive. -2 when the shutdown flag is set.
+    // One poll: stop check, pause, interface events, one receive. -2 when a stop was requested.
     int poll(int socket, char *into, int size, int pauseMs, int receiveWaitMs);
     // Connects a query connection when needed and sends the question (the sync header).
     bool ask(Connection &connection, Kind kind);
-    // Query polls until a receive brings anything; the last receive's count, or -2 at shutdown.
+    // Query polls until a receive brings anything; the last receive's count, or -2 at a stop.
     int pollForAny(int socket, char *into, int size);
     void postClientMessage(const QString &text);
 
     MessageCallback m_callback;
     std::shared_ptr<Sleeper> m_sleeper = std::make_shared<ThreadSleeper>();
-    int m_sendWaitMs;
+    SettingsSource m_settings = [] { return Settings::instance().values(); };
     int m_receiveWaitMs = 100;
-    int m_connectWaitMs;
 
     QString m_address;
     int m_port = 0;

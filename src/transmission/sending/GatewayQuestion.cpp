@@ -27,8 +27,7 @@ Answer GatewayQuestion::ask(int portOffset, Ask question) const
         std::mutex messagesMutex;
         {
             TGatewayClient client(settings.sendTimeoutMs);
-            client.setSendWaitMs(settings.sendWaitMs);
-            client.setConnectWaitMs(settings.tcpConnTimeoutMs);
+            client.setSettingsSource([settings] { return settings; });
             client.setMessageCallback([&](TGatewayClient *, const QString &text, int) {
                 const std::lock_guard lock(messagesMutex);
                 answer.messages.append(text);
@@ -38,7 +37,7 @@ Answer GatewayQuestion::ask(int portOffset, Ask question) const
         }
         return answer;
     });
-    // The question is bounded by its polls; meanwhile the window stays responsive.
+    // The question is bounded by its connect and its polls; meanwhile the window stays responsive.
     while (pending.wait_for(kEventStep) != std::future_status::ready) {
         if (m_processEvents)
             m_processEvents();

@@ -39,7 +39,7 @@ int SendThreadPool::QueueThreadFor(int displayId, const QString &displayName)
         m_addLogLine(QStringLiteral("屏[%1]:发送队列已满(%2),队列:%3未启动")
                          .arg(displayName, QString::number(kSlots), QString::number(queue)));
     } else if (slot < 0) {
-        auto thread = std::make_unique<TSendThread>(queue, settings, m_services);
+        auto thread = std::make_unique<TSendThread>(queue, m_settings, m_services, m_sleeper);
         if (thread->startWithConnection()) {
             m_threads[m_count] = std::move(thread);
             slot = m_count++;

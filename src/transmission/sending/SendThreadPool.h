@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "transmission/protocol/ThreadSleeper.h"
 #include "transmission/sending/SendServices.h"
 
 #include <QString>
@@ -29,6 +30,9 @@ public:
 
     static int queueNumber(int displayId, int threadSendCount);
 
+    // The pauses of the threads created from now on and of their gateway clients.
+    void setSleeper(std::shared_ptr<Sleeper> sleeper) { m_sleeper = std::move(sleeper); }
+
     // The slot of the display's queue thread, created when missing, put on the start list;
     // -1 when the thread could not open its connection or all slots are taken.
     int QueueThreadFor(int displayId, const QString &displayName);
@@ -50,6 +54,7 @@ private:
     SendServices m_services;
     Log m_addLogLine;
     SettingsSource m_settings;
+    std::shared_ptr<Sleeper> m_sleeper = std::make_shared<ThreadSleeper>();
     std::array<std::unique_ptr<TSendThread>, kSlots> m_threads;
     int m_count = 0;
     QStringList m_startList;

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -19,10 +18,12 @@ constexpr auto kOpenWait = std::chrono::seconds(30);
 
 } // namespace
 
-TSendThread::TSendThread(int queue, const SettingsValues &settings, SendServices services)
+TSendThread::TSendThread(int queue, SettingsSource settings, SendServices services, std::shared_ptr<Sleeper> sleeper)
     : m_queue(queue)
-    , m_settings(settings)
+    , m_settings(std::move(settings))
+    , m_threadSendCount(m_settings().threadSendCount)
     , m_services(std::move(services))
+    , m_sleeper(std::move(sleeper))
     , m_log(m_services.status)
 {
 }
@@ -53,7 +54,7 @@ bool TSendThread::wake()
 
 void TSendThread::requestTerminate()
 {
-    m_terminateRequested = true;
+    requestInterruption();
     const std::lock_guard lock(m_eventMutex);
     m_event.notify_all();
 }
@@ -89,7 +90,7 @@ void TSendThread::run()
 
 bool TSendThread::ending() const
 {
-    return m_terminateRequested.load() || ProcessState::instance().shutdown.load();
+    return isInterruptionRequested() || ProcessState::instance().shutdown.load();
 }
 
 void TSendThread::body()
@@ -97,7 +98,7 @@ void TSendThread::body()
     int idle = 0;
     while (!ending()) {
         bool wokenByIdleRule = false;
-        for (int repetition = 0; repetition < m_settings.repeatCountFailed && !wokenByIdleRule; ++repetition) {
+        for (int repetition = 0; repetition < m_settings().repeatCountFailed && !wokenByIdleRule; ++repetition) {
             if (m_stopRequested)
                 suspend();
             if (ending())
@@ -111,7 +112,7 @@ void TSendThread::body()
                 wokenByIdleRule = true;
                 continue;
             }
-            pause(m_settings.sendWaitMs);
+            pause(m_settings().sendWaitMs);
             if (ending())
                 return;
         }
@@ -125,18 +126,14 @@ void TSendThread::suspend()
     m_log.flushBeforeSleep();
     std::unique_lock lock(m_eventMutex);
     m_asleep = true;
-    m_event.wait(lock, [this] { return m_woken || m_terminateRequested.load(); });
+    m_event.wait(lock, [this] { return m_woken || isInterruptionRequested(); });
     m_woken = false;
     m_asleep = false;
 }
 
 void TSendThread::pause(int milliseconds) const
 {
-    for (int step = 0; step < milliseconds / kPauseStepMs; ++step) {
-        if (ending())
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPauseStepMs));
-    }
+    m_sleeper->pause(milliseconds / kPauseStepMs * kPauseStepMs, [this] { return ending(); });
 }
 
 void TSendThread::guardedPass(int &idle)
@@ -168,15 +165,16 @@ TaskDataSet TSendThread::fetchWaitingRows()
 {
     const std::lock_guard queryLock(ProcessState::instance().queryLock);
     const QSqlDatabase db = Database::local();
-    TaskDataSet rows = FetchIntoDataSet(db, TaskQueries::programTasks(m_queue, m_settings.threadSendCount));
+    TaskDataSet rows = FetchIntoDataSet(db, TaskQueries::programTasks(m_queue, m_threadSendCount));
     if (rows.empty())
-        rows = FetchIntoDataSet(db, TaskQueries::commandTasks(m_queue, m_settings.threadSendCount));
+        rows = FetchIntoDataSet(db, TaskQueries::commandTasks(m_queue, m_threadSendCount));
     return rows;
 }
 
 void TSendThread::visitRows(const TaskDataSet &rows)
 {
-    const TaskSubmitter submitter({m_settings.serverIp, m_settings.serverPort, m_settings.sendTimeoutMs},
+    const SettingsValues settings = m_settings();
+    const TaskSubmitter submitter({settings.serverIp, settings.serverPort, settings.sendTimeoutMs},
                                   [this](int programId, int width, int height) { return pageData(programId, width, height); },
                                   [this](const QString &line, int level) { m_log.QueueThreadLine(line, level); });
     std::unique_ptr<TGatewayClient> client = newClient();
@@ -195,7 +193,7 @@ void TSendThread::visitRows(const TaskDataSet &rows)
                 client = newClient();
                 failures = 0;
             }
-            if (ProcessState::instance().shutdown.load())
+            if (ending())
                 break;
             const int displayId = row.intValue(QStringLiteral("DI_ID"));
             if (displayId != currentDisplay) {
@@ -241,9 +239,9 @@ void TSendThread::reportRowError(const TaskRecord &row, const QString &message)
 
 std::unique_ptr<TGatewayClient> TSendThread::newClient()
 {
-    auto client = std::make_unique<TGatewayClient>(m_settings.recvTimeoutMs);
-    client->setSendWaitMs(m_settings.sendWaitMs);
-    client->setConnectWaitMs(m_settings.tcpConnTimeoutMs);
+    auto client = std::make_unique<TGatewayClient>(m_settings().recvTimeoutMs);
+    client->setSettingsSource(m_settings);
+    client->setSleeper(m_sleeper);
     client->setMessageCallback(
         [this](TGatewayClient *, const QString &text, int level) { m_log.QueueThreadLine(text, level); });
     return client;
@@ -252,7 +250,7 @@ std::unique_ptr<TGatewayClient> TSendThread::newClient()
 DisplayData TSendThread::pageData(int programId, int width, int height) const
 {
     // The settle pause comes before the lock, so queues do not wait on each other's pauses.
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPageSettleMs));
+    m_sleeper->pause(kPageSettleMs, [this] { return ending(); });
     const std::lock_guard bitmapLock(ProcessState::instance().bitmapLock);
     return m_services.pageData(programId, width, height);
 }
@@ -265,7 +263,7 @@ void TSendThread::saveResults()
                 return;
             m_log.QueueThreadLine(QStringLiteral("  保存日志失败,队列:%1").arg(m_queue), 0);
         }
-        pause(m_settings.sendWaitMs);
+        pause(m_settings().sendWaitMs);
     }
 }
 
@@ -276,7 +274,7 @@ bool TSendThread::saveResultBatch()
     try {
         const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
         const StatementBatch batch([this](const QString &line) { m_log.QueueThreadLine(line, 0); },
-                                   [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+                                   [this](int milliseconds) { pause(milliseconds); });
         saved = batch.RunStatementBatch(Database::local(), m_results);
         m_results.clear();
     } catch (const AppError &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Settings.h"
+#include "transmission/protocol/Sleeper.h"
 #include "transmission/sending/BoundStatement.h"
 #include "transmission/sending/SendServices.h"
 #include "transmission/sending/TaskDataSet.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,6 +26,8 @@ class TSendThread final : public QThread
 {
 public:
     enum class Pass { Idle, Worked };
+    // The settings in force, read at each use: time-outs changed meanwhile reach the thread.
+    using SettingsSource = std::function<SettingsValues()>;
 
     static constexpr int kSaveTries = 10;
     static constexpr int kIdlePassesBeforeSleep = 2;
@@ -33,7 +37,8 @@ public:
     static constexpr int kPageSettleMs = 100;
     static constexpr int kPauseStepMs = 100;
 
-    TSendThread(int queue, const SettingsValues &settings, SendServices services);
+    // The queue's id range follows ThreadSendCount as it is at creation.
+    TSendThread(int queue, SettingsSource settings, SendServices services, std::shared_ptr<Sleeper> sleeper);
     ~TSendThread() override;
 
     // Starts the thread, which opens its own connection and then sleeps until woken; false when
@@ -45,7 +50,8 @@ public:
     bool wake();
     void requestStop() { m_stopRequested = true; }
     bool stopRequested() const { return m_stopRequested; }
-    // Asks the body to end and wakes it; wait() afterwards.
+    // Asks the body to end (the thread's interruption request, which its gateway client also
+    // heeds) and wakes it; wait() afterwards.
     void requestTerminate();
     bool isAsleep() const;
 
@@ -72,8 +78,10 @@ private:
     bool saveResultBatch();
 
     const int m_queue;
-    const SettingsValues m_settings;
+    const SettingsSource m_settings;
+    const int m_threadSendCount;
     const SendServices m_services;
+    const std::shared_ptr<Sleeper> m_sleeper;
     ThreadLog m_log;
 
     mutable std::mutex m_eventMutex;
@@ -81,7 +89,6 @@ private:
     bool m_woken = false;
     bool m_asleep = false;
     std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_terminateRequested{false};
     std::atomic<int> m_opened{-1}; // -1 not yet known, 0 failed, 1 open
 
     std::vector<BoundStatement> m_results;

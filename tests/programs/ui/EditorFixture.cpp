@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -122,7 +123,8 @@ void EditorFixture::setName(const QString &name) const
 void EditorFixture::blockDocumentFile(int programId) const
 {
     ASSERT_TRUE(ProgramFilePaths::ensureFolder());
-    ASSERT_TRUE(QDir().mkpath(ProgramFilePaths(programId).document()));
+    QFile::remove(ProgramFilePaths(programId).document());
+    ASSERT_TRUE(QDir().mkpath(ProgramFilePaths(programId).document() + "/blocker"));
 }
 
 void EditorFixture::type(const QString &text) const

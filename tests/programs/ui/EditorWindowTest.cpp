@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 
+#include "data/SqlStatement.h"
 #include "programs/BmpImageReader.h"
 #include "programs/PagePalette.h"
 #include "programs/ProgramDocumentFile.h"
@@ -22,6 +23,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -90,6 +94,59 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
                                            CloseCase{"no", true, DialogService::No, true, false},
                                            CloseCase{"yes", true, DialogService::Yes, true, true}),
                          [](const auto &info) { return std::string(info.param.title); });
+
+struct CloseDuringSaveCase
+{
+    const char *title;
+    std::function<void(TfrmEditInfo &)> close;
+};
+
+class CloseDuringSaveTest : public EditorFixture, public ::testing::WithParamInterface<CloseDuringSaveCase>
+{
+};
+
+TEST_P(CloseDuringSaveTest, WaitsForTheSaveToEndAndStartsNoSecondOne)
+{
+    selectDisplays({3, 4});
+    openNew();
+    setName("节目");
+    // Were the close question asked while the save runs, Yes would start a second save inside it.
+    dialogs->answerNext(DialogService::Yes);
+    QTimer::singleShot(0, editor.get(), [this] { GetParam().close(*editor); });
+
+    EXPECT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programNames(), QStringList{"节目"});
+    EXPECT_EQ(links(1).size(), 2);
+    EXPECT_EQ(dialogs->askedTexts().count("节目信息保存成功！"), 1);
+    EXPECT_FALSE(dialogs->askedTexts().contains(kCloseQuestion));
+    EXPECT_FALSE(editor->isVisible()) << "the close is carried out once the save has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringSaveTest,
+                         ::testing::Values(CloseDuringSaveCase{"close_button", [](TfrmEditInfo &e) { e.close(); }},
+                                           CloseDuringSaveCase{"escape_key",
+                                                               [](TfrmEditInfo &e) {
+                                                                   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape,
+                                                                                    Qt::NoModifier);
+                                                                   QApplication::sendEvent(&e, &escape);
+                                                               }}),
+                         [](const auto &info) { return std::string(info.param.title); });
+
+TEST_F(EditorWindowTest, CloseDuringAFailedSaveAsksAboutTheChangesAfterIt)
+{
+    selectDisplays({3});
+    blockDocumentFile(1);
+    openNew();
+    setName("节目");
+    dialogs->answerNext(DialogService::Ok);     // "节目信息保存失败！"
+    dialogs->answerNext(DialogService::Cancel); // the close question, once the save has ended
+    QTimer::singleShot(0, editor.get(), [this] { editor->close(); });
+
+    EXPECT_FALSE(editor->TBtSaveClick());
+    EXPECT_EQ(dialogs->askedTexts(), (QStringList{"节目信息保存失败！", kCloseQuestion}));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(programCount(), 0);
+}
 
 TEST_F(EditorWindowTest, EscapeAsksLikeTheCloseButton)
 {
@@ -396,6 +453,73 @@ TEST_F(EditorWindowTest, SavedDocumentOpensAgainWithItsText)
     EXPECT_FALSE(editor->session().modified);
 }
 
+// Inserts an 8 x 6 green picture at the caret through the Insert menu.
+void insertGreenPicture(EditorFixture &f)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    const QString path = f.database.folder().path() + "/green.bmp";
+    ASSERT_TRUE(picture.save(path));
+    f.dialogs->answerNextFile(path);
+    f.trigger("mu_picture");
+}
+
+QByteArray storedDocumentArchive(const TestDatabase &database)
+{
+    SqlStatement select(database.db(), "select PI_File from Tab_ProgramInfo where PI_ID=1");
+    select.exec();
+    return select.next() ? select.value(0).toByteArray() : QByteArray();
+}
+
+TEST_F(EditorWindowTest, DamagedDocumentSaysWhatWasDroppedAndAsksBeforeAStoreWithoutIt)
+{
+    openNew();
+    type("文字");
+    insertGreenPicture(*this);
+    setName("节目");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    editor.reset();
+
+    // The picture's bytes in the cached document are damaged.
+    QFile cached(ProgramFilePaths(1).document());
+    ASSERT_TRUE(cached.open(QIODevice::ReadWrite));
+    QByteArray bytes = cached.readAll();
+    const qsizetype png = bytes.indexOf("\x89PNG");
+    ASSERT_GE(png, 0);
+    bytes.replace(png, 4, "XXXX");
+    cached.seek(0);
+    cached.write(bytes);
+    cached.close();
+    const QByteArray stored = storedDocumentArchive(database);
+    dialogs->clear();
+
+    openExisting(1, "节目");
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, "提示");
+    EXPECT_TRUE(dialogs->asked()[0].text.startsWith("文档中未能读取的部分：图片 ")) << dialogs->asked()[0].text.toStdString();
+    EXPECT_EQ(editor->editArea()->toPlainText().left(2), "文字");
+    const QString dropped = dialogs->asked()[0].text;
+
+    const struct
+    {
+        int answer;
+        bool saved;
+    } answers[] = {{DialogService::No, false}, {DialogService::Yes, true}};
+    for (const auto &a : answers) {
+        dialogs->clear();
+        dialogs->answerNext(a.answer);
+        EXPECT_EQ(editor->TBtSaveClick(), a.saved);
+        ASSERT_FALSE(dialogs->asked().isEmpty());
+        EXPECT_EQ(dialogs->asked()[0].caption, "确认!");
+        EXPECT_TRUE(dialogs->asked()[0].text.startsWith(dropped));
+        EXPECT_EQ(storedDocumentArchive(database) == stored, !a.saved) << a.answer;
+    }
+    // The reduced document is the stored one now: no more questions.
+    dialogs->clear();
+    EXPECT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{"节目信息保存成功！"});
+}
+
 TEST_F(EditorWindowTest, DocumentMissingFromTempIsRebuiltFromTheRow)
 {
     openNew();
@@ -413,12 +537,7 @@ TEST_F(EditorWindowTest, DocumentMissingFromTempIsRebuiltFromTheRow)
 TEST_F(EditorWindowTest, PictureIsInsertedAtTheCaretAndGoesIntoThePage)
 {
     openNew();
-    QImage picture(8, 6, QImage::Format_RGB32);
-    picture.fill(QColor(0, 255, 0));
-    const QString path = database.folder().path() + "/green.bmp";
-    ASSERT_TRUE(picture.save(path));
-    dialogs->answerNextFile(path);
-    trigger("mu_picture");
+    insertGreenPicture(*this);
 
     EXPECT_EQ(dialogs->asked().last().caption, "插入图片");
     EXPECT_EQ(child<QAction>("mu_undo")->text(), "撤消 插入");

@@ -2,13 +2,28 @@
 
 #include "QtPrinters.h"
 
+#include "common/ProcessState.h"
+#include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "programs/saving/ProgramSaveHost.h"
 #include "programs/saving/ProgramSaver.h"
 
+#include "programs/PageImageRenderer.h"
+#include "programs/ProgramFilePaths.h"
+#include "programs/ui/LedTextEdit.h"
+
+#include <QCryptographicHash>
 #include <QDateEdit>
-#include <QMenu>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSqlRecord>
+#include <QTextDocument>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -200,7 +215,7 @@ TEST_F(SaveTest, ExistingProgramKeepsWidthHeightAndPlayPosition)
     EXPECT_EQ(row.textValue("IsSend"), "否");
 }
 
-TEST_F(SaveTest, FailedDocumentFileReportsFailureKeepsRowsAndTheProgramNew)
+TEST_F(SaveTest, FailedDocumentFileReportsFailureWritesNoRowsAndKeepsTheProgramNew)
 {
     selectDisplays({4});
     blockDocumentFile(1);
@@ -208,10 +223,167 @@ TEST_F(SaveTest, FailedDocumentFileReportsFailureKeepsRowsAndTheProgramNew)
     setName("节目");
     EXPECT_FALSE(editor->TBtSaveClick());
     EXPECT_TRUE(dialogs->askedTexts().contains("节目信息保存失败！"));
-    EXPECT_EQ(programCount(), 1);
-    EXPECT_EQ(links(1).size(), 1);
+    EXPECT_EQ(programCount(), 0);
+    EXPECT_TRUE(links(1).isEmpty());
     EXPECT_TRUE(editor->session().newProgram);
 }
+
+// A database that refuses one kind of statement, as a locked or read-only one does.
+const char *const kRefuseProgramUpdate =
+    "create trigger refuse before update of PI_Matter on Tab_ProgramInfo begin select raise(abort, 'refused'); end";
+const char *const kRefuseArchives =
+    "create trigger refuse before update of PI_File on Tab_ProgramInfo begin select raise(abort, 'refused'); end";
+const char *const kRefuseLinkInsert =
+    "create trigger refuse before insert on Tab_ProgramAttach begin select raise(abort, 'refused'); end";
+const char *const kRefuseLinkUpdate =
+    "create trigger refuse before update on Tab_ProgramAttach begin select raise(abort, 'refused'); end";
+
+struct FailureCase
+{
+    const char *title;
+    const char *refusal; // a trigger, or nullptr for a document file that cannot be written
+};
+
+QString digest(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+std::string failureName(const ::testing::TestParamInfo<FailureCase> &info)
+{
+    return info.param.title;
+}
+
+class FailedSaveTest : public EditorFixture, public ::testing::WithParamInterface<FailureCase>
+{
+protected:
+    void inject(int programId)
+    {
+        if (GetParam().refusal)
+            SqlStatement::execute(database.db(), GetParam().refusal);
+        else
+            blockDocumentFile(programId);
+    }
+
+    // Everything a save may touch: both tables and the files in Temp.
+    QStringList snapshot() const
+    {
+        QStringList state;
+        for (const char *table : {"Tab_ProgramInfo", "Tab_ProgramAttach"}) {
+            SqlStatement select(database.db(), QStringLiteral("select * from %1 order by 1, 2").arg(table));
+            select.exec();
+            while (select.next()) {
+                const QSqlRecord row = select.query().record();
+                QStringList values;
+                for (int i = 0; i < row.count(); ++i)
+                    values << digest(row.value(i).toByteArray());
+                state << values.join(',');
+            }
+        }
+        const QDir temp(ProgramFilePaths::folder());
+        for (const QString &name : temp.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+            QFile file(temp.filePath(name));
+            state << name + ":" + (file.open(QIODevice::ReadOnly) ? digest(file.readAll()) : "-");
+        }
+        return state;
+    }
+};
+
+TEST_P(FailedSaveTest, OfAnExistingProgramLeavesRowsLinksAndTempAsTheyWere)
+{
+    addProgram(5, "节目", 5);
+    addLink(5, 1, 3);
+    openExisting(5, "节目", {1, 2});
+    type("第一版");
+    ASSERT_TRUE(editor->TBtSaveClick());
+    // Meanwhile one link was sent and the other removed, so the next save updates one and inserts one.
+    SqlStatement::execute(database.db(), "update Tab_ProgramAttach set PA_SubmitState='已提交'");
+    SqlStatement::execute(database.db(), "delete from Tab_ProgramAttach where DI_ID=2");
+    type("，第二版");
+    setName("新名字");
+    inject(5);
+    const QStringList before = snapshot();
+    dialogs->clear();
+
+    EXPECT_FALSE(editor->TBtSaveClick());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(dialogs->askedTexts().contains(kSaved));
+    EXPECT_TRUE(editor->session().modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSaveTest,
+                         ::testing::Values(FailureCase{"document_file", nullptr},
+                                           FailureCase{"archive_columns", kRefuseArchives},
+                                           FailureCase{"link_insert", kRefuseLinkInsert},
+                                           FailureCase{"program_row", kRefuseProgramUpdate},
+                                           FailureCase{"link_update", kRefuseLinkUpdate}),
+                         failureName);
+
+class FailedNewSaveTest : public FailedSaveTest
+{
+};
+
+TEST_P(FailedNewSaveTest, RetriedMakesOneProgram)
+{
+    selectDisplays({4, 6});
+    openNew();
+    type("内容");
+    setName("节目");
+    inject(1);
+    EXPECT_FALSE(editor->TBtSaveClick());
+    EXPECT_EQ(programCount(), 0);
+    EXPECT_TRUE(editor->session().newProgram);
+
+    SqlStatement::execute(database.db(), "drop trigger if exists refuse");
+    QDir(ProgramFilePaths(1).document()).removeRecursively();
+    EXPECT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programNames(), QStringList{"节目"});
+    EXPECT_EQ(links(1).size(), 2);
+    EXPECT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(programCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedNewSaveTest,
+                         ::testing::Values(FailureCase{"document_file", nullptr},
+                                           FailureCase{"archive_columns", kRefuseArchives},
+                                           FailureCase{"link_insert", kRefuseLinkInsert}),
+                         failureName);
+
+struct VanishedCase
+{
+    const char *title;
+    std::function<void(TfrmEditInfo &)> command;
+};
+
+class VanishedProgramTest : public EditorFixture, public ::testing::WithParamInterface<VanishedCase>
+{
+};
+
+TEST_P(VanishedProgramTest, SavingAProgramDeletedMeanwhileFailsAndWritesNothing)
+{
+    addProgram(5, "节目", 5);
+    addLink(5, 1, 3);
+    selectDisplays({2});
+    openExisting(5, "节目", {1, 3});
+    type("改过");
+    // Another workstation deletes the program while it is open here.
+    SqlStatement::execute(database.db(), "delete from Tab_ProgramInfo where PI_ID=5");
+    const QList<LinkRow> before = links(5);
+    dialogs->clear();
+
+    GetParam().command(*editor);
+    EXPECT_TRUE(dialogs->askedTexts().contains("节目信息保存失败！"));
+    EXPECT_FALSE(dialogs->askedTexts().contains(kSaved));
+    EXPECT_EQ(programCount(), 0);
+    EXPECT_EQ(links(5), before);
+    EXPECT_FALSE(QFile::exists(ProgramFilePaths(5).pageImage()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, VanishedProgramTest,
+                         ::testing::Values(VanishedCase{"save", [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
+                                           VanishedCase{"save_for_selected",
+                                                        [](TfrmEditInfo &e) { e.mu_saveasallledClick(); }}),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(SaveTest, SaveCommandsAreUnlockedAfterEverySave)
 {
@@ -364,16 +536,10 @@ TEST_F(SaveForSelectedTest, NewProgramWritesTheSameRowsAsSave)
 
 // ---- the program number taken by another workstation while saving
 
-// A host whose rendering step lets another workstation store a program under the number the
-// save has just chosen.
-class RacingHost final : public ProgramSaveHost
+// A save without a window: a fixed name and an empty page.
+class PlainHost : public ProgramSaveHost
 {
 public:
-    explicit RacingHost(QSqlDatabase db)
-        : m_db(db)
-    {
-    }
-
     QString name = QStringLiteral("节目");
     int locked = 0;
 
@@ -384,18 +550,59 @@ public:
     void beginSave(int) override { ++locked; }
     void setProgress(int) override {}
     void endSave() override { --locked; }
-    void renderPageImage(int programId) override
+    const QTextDocument &document() const override { return m_document; }
+    void renderPageImage(const ProgramFilePaths &files) override
     {
-        SqlStatement::execute(m_db, "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_Matter) values (?,?,'别处')",
-                              {programId + 100, programId});
+        ASSERT_TRUE(PageImageRenderer::RenderPageImage(m_document, files).ok);
     }
-    Outcome storeProgramFiles(int) override { return Outcome::success(); }
     QList<SaveTargetNode> displayTreeNodes() override { return {}; }
     int displayTreeNodeCount() override { return 0; }
 
 private:
+    QTextDocument m_document;
+};
+
+// A host whose rendering step lets another workstation store a program under the number the
+// save has just chosen.
+class RacingHost final : public PlainHost
+{
+public:
+    explicit RacingHost(QSqlDatabase db)
+        : m_db(db)
+    {
+    }
+
+    void renderPageImage(const ProgramFilePaths &files) override
+    {
+        PlainHost::renderPageImage(files);
+        SqlStatement::execute(m_db, "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_Matter) values (?,?,'别处')",
+                              {files.programId() + 100, files.programId()});
+    }
+
+private:
     QSqlDatabase m_db;
 };
+
+using WriteLockTest = EditorFixture;
+
+TEST_F(WriteLockTest, SaveWritesNothingWhileASendThreadHoldsTheDatabaseWriteLock)
+{
+    std::atomic<bool> saved{false};
+    std::unique_lock held(ProcessState::instance().databaseWriteLock);
+    std::thread saver([&] {
+        PlainHost host;
+        ProgramEditSession session;
+        saved = ProgramSaver(session, host).TBtSave();
+        Database::closeThreadConnection();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(programCount(), 0);
+    held.unlock();
+    saver.join();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(programNames(), QStringList{"节目"});
+}
 
 using NumberQuestionTest = EditorFixture;
 

@@ -1,24 +1,31 @@
 #include "GatewaySimulatorProcess.h"
 #include "SampleProgram.h"
+#include "StalledListener.h"
 #include "TempProgramFolder.h"
 
 #include "common/Clock.h"
 #include "common/FontMapping.h"
 #include "common/ProcessState.h"
 #include "common/Settings.h"
+#include "transmission/protocol/SocketErrors.h"
+#include "transmission/protocol/SocketLayer.h"
 #include "transmission/protocol/TGatewayClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +40,14 @@ namespace {
 constexpr int kSendWaitMs = 50;
 constexpr int kReceiveWaitMs = 50;
 
+SettingsValues quickSettings()
+{
+    SettingsValues values;
+    values.sendWaitMs = kSendWaitMs;
+    values.tcpConnTimeoutMs = 2000;
+    return values;
+}
+
 class GatewayClientTest : public ::testing::Test
 {
 protected:
@@ -46,9 +61,8 @@ protected:
     std::unique_ptr<TGatewayClient> makeClient(int port, const QString &address = QStringLiteral("127.0.0.1"))
     {
         auto client = std::make_unique<TGatewayClient>(1000);
-        client->setSendWaitMs(kSendWaitMs);
+        client->setSettingsSource([this] { return settings; });
         client->setReceiveWaitMs(kReceiveWaitMs);
-        client->setConnectWaitMs(2000);
         client->setMessageCallback([this](TGatewayClient *, const QString &text, int level) {
             messages.append(text);
             EXPECT_EQ(level, 0);
@@ -75,6 +89,8 @@ protected:
     }
 
     TempProgramFolder folder;
+    // What the clients of makeClient read at each use.
+    SettingsValues settings = quickSettings();
     QStringList messages;
 };
 
@@ -261,8 +277,14 @@ TEST_F(GatewayClientTest, ProgramsThatCannotBeFramedAreNotSent)
 class RecordingSleeper final : public Sleeper
 {
 public:
-    void pause(int milliseconds) override { pauses.push_back(milliseconds); }
+    void pause(int milliseconds, const Stop &) override
+    {
+        pauses.push_back(milliseconds);
+        if (afterPause)
+            afterPause();
+    }
     std::vector<int> pauses;
+    std::function<void()> afterPause;
 };
 
 TEST_F(GatewayClientTest, PausesAfterFullPiecesAndBeforeEachPoll)
@@ -376,9 +398,9 @@ TEST_F(GatewayClientTest, ShutdownEndsThePollWithoutFailureMessage)
 {
     GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("silent")});
     ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
-    auto client = makeClient(gateway.port());
     // Long pauses: without the flag this would take 40 polls of 200 ms.
-    client->setSendWaitMs(200);
+    settings.sendWaitMs = 200;
+    auto client = makeClient(gateway.port());
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ProcessState::instance().shutdown.store(true);
@@ -395,6 +417,144 @@ TEST_F(GatewayClientTest, ShutdownEndsThePollWithoutFailureMessage)
     auto query = makeClient(gateway.port() + 1);
     EXPECT_FALSE(query->QueryOnline(byteCount, count, numbers));
     EXPECT_EQ(count, 0);
+}
+
+// Each wait of a command, against a gateway that never answers, ends soon after the program shuts
+// down or the client's thread is asked to end, without a failure message.
+TEST_F(GatewayClientTest, AStopEndsEveryWaitOfACommand)
+{
+    GatewaySimulatorProcess silent({QStringLiteral("--fault"), QStringLiteral("silent")});
+    ASSERT_TRUE(silent.started()) << qPrintable(silent.errorOutput());
+    StalledListener stalled;
+    ASSERT_TRUE(stalled.stalled()) << "a connect to the full accept queue completed";
+    enum class Stop { Shutdown, Interruption };
+    struct Case
+    {
+        const char *name;
+        int port;
+        Stop stop;
+    };
+    const Case cases[] = {
+        {"connect, shutdown", stalled.port(), Stop::Shutdown},
+        {"connect, interruption", stalled.port(), Stop::Interruption},
+        {"acknowledgement polls, shutdown", silent.port(), Stop::Shutdown},
+        {"acknowledgement polls, interruption", silent.port(), Stop::Interruption},
+    };
+    constexpr int kStopAfterMs = 300;
+    for (const Case &c : cases) {
+        ProcessState::instance().shutdown.store(false);
+        messages.clear();
+        // Unstopped, the connect would wait 8 s and the polls 40 x 1 s.
+        settings.sendWaitMs = 1000;
+        settings.tcpConnTimeoutMs = 0;
+        settings.sendTimeoutMs = 8000;
+        auto client = makeClient(c.port);
+        bool sent = true;
+        std::unique_ptr<QThread> worker(QThread::create([&] { sent = client->SendPowerOn(); }));
+        QElapsedTimer timer;
+        timer.start();
+        worker->start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopAfterMs));
+        if (c.stop == Stop::Shutdown)
+            ProcessState::instance().shutdown.store(true);
+        else
+            worker->requestInterruption();
+        ASSERT_TRUE(worker->wait(QDeadlineTimer(10000))) << c.name;
+        EXPECT_LT(timer.elapsed(), kStopAfterMs + 1000) << c.name;
+        EXPECT_FALSE(sent) << c.name;
+        EXPECT_FALSE(anyMessageStartsWith(QStringLiteral("连接设备失败"))) << c.name;
+        EXPECT_FALSE(anyMessageStartsWith(QStringLiteral("发送接收数据失败"))) << c.name;
+    }
+}
+
+TEST_F(GatewayClientTest, ConnectToAGatewayThatAcceptsNoConnectionIsBounded)
+{
+    StalledListener gateway;
+    ASSERT_TRUE(gateway.stalled()) << "a connect to the full accept queue completed";
+    struct Case
+    {
+        const char *name;
+        int connectTimeoutMs;
+        int sendTimeoutMs;
+        int boundMs;
+    };
+    const Case cases[] = {
+        {"TcpConnTimeoutMS", 600, 8000, 600},
+        {"TcpConnTimeoutMS 0: SendTimeoutMS", 0, 900, 900},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        settings.tcpConnTimeoutMs = c.connectTimeoutMs;
+        settings.sendTimeoutMs = c.sendTimeoutMs;
+        auto client = makeClient(gateway.port());
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(client->SendPowerOn()) << c.name;
+        EXPECT_GE(timer.elapsed(), c.boundMs - 50) << c.name;
+        EXPECT_LT(timer.elapsed(), c.boundMs + 1000) << c.name;
+        EXPECT_EQ(messages, QStringList{QStringLiteral("连接设备失败:Windows socket error: Error: [10060] - [TimedOut], on API 'WSAConnect'")})
+            << c.name;
+    }
+}
+
+TEST(GatewayClientBounds, ConnectAndSendAreNeverUnbounded)
+{
+    struct Case
+    {
+        int connectTimeoutMs;
+        int sendTimeoutMs;
+        int connectBoundMs;
+        int sendBoundMs;
+    };
+    const Case cases[] = {{600, 8000, 600, 8000}, {0, 900, 900, 900}, {0, 0, 8000, 8000}, {-5, -1, 8000, 8000}};
+    for (const Case &c : cases) {
+        SettingsValues values;
+        values.tcpConnTimeoutMs = c.connectTimeoutMs;
+        values.sendTimeoutMs = c.sendTimeoutMs;
+        EXPECT_EQ(TGatewayClient::connectBoundMs(values), c.connectBoundMs) << c.connectTimeoutMs << "/" << c.sendTimeoutMs;
+        EXPECT_EQ(TGatewayClient::sendBoundMs(values), c.sendBoundMs) << c.connectTimeoutMs << "/" << c.sendTimeoutMs;
+    }
+}
+
+// A peer whose connection is never accepted takes bytes only until its small receive buffer is full.
+TEST(SocketLayerTest, ASendToAPeerThatNeverReadsEndsAtItsBoundOrAtAStop)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    const QByteArray data(4 * 1024 * 1024, 'x');
+    struct Case
+    {
+        const char *name;
+        int waitMs;
+        int stopAfterMs; // -1: never
+        int code;
+    };
+    const Case cases[] = {{"bound", 400, -1, SocketErrors::kTimedOut}, {"stop", 20000, 300, 10004}};
+    for (const Case &c : cases) {
+        SocketResult opened = SocketLayer::open(QStringLiteral("127.0.0.1"), ntohs(address.sin_port), 2000, {});
+        ASSERT_TRUE(opened.ok) << c.name << " " << qPrintable(opened.text);
+        SocketLayer::setBufferSize(opened.socket, true, small);
+        QElapsedTimer timer;
+        timer.start();
+        const auto stop = [&] { return c.stopAfterMs >= 0 && timer.elapsed() >= c.stopAfterMs; };
+        const int sent = SocketLayer::send(opened.socket, data.constData(), static_cast<int>(data.size()), c.waitMs, stop);
+        const qint64 elapsed = timer.elapsed();
+        EXPECT_GE(sent, 0) << c.name;
+        EXPECT_LT(sent, data.size()) << c.name;
+        EXPECT_EQ(SocketLayer::lastError(), c.code) << c.name;
+        EXPECT_GE(elapsed, c.stopAfterMs >= 0 ? c.stopAfterMs : c.waitMs) << c.name;
+        EXPECT_LT(elapsed, (c.stopAfterMs >= 0 ? c.stopAfterMs : c.waitMs) + 1000) << c.name;
+        SocketLayer::close(opened.socket);
+    }
+    ::close(listener);
 }
 
 TEST_F(GatewayClientTest, MessagesAreDroppedWhileAnotherClientDelivers)
@@ -436,16 +596,16 @@ TEST_F(GatewayClientTest, OnlineQuestion)
         int byteCount;
         const char *message;
     };
-    QStringList oversized;
-    for (int i = 0; i < 141; ++i)
-        oversized.append(QStringLiteral("OV%1").arg(i, 9, 10, QLatin1Char('0')));
+    QStringList full;
+    for (int i = 0; i < 255; ++i)
+        full.append(QStringLiteral("OV%1").arg(i, 9, 10, QLatin1Char('0')));
     const Case cases[] = {
         {{QStringLiteral("--online"), QStringLiteral("BX-GP000001,13800,BX-GP000003")},
          {QStringLiteral("BX-GP000001"), QStringLiteral("13800"), QStringLiteral("BX-GP000003")},
          33,
          nullptr},
         {{}, {}, 0, nullptr},
-        {{QStringLiteral("--fault"), QStringLiteral("oversized-online")}, oversized, 1560, "在线屏数量200超出缓冲区"},
+        {{QStringLiteral("--fault"), QStringLiteral("full-online")}, full, 255 * 11, nullptr},
         {{QStringLiteral("--fault"), QStringLiteral("garbage-online")}, {}, 0, "查询状态信息失败: 错误信息:10035"},
         {{QStringLiteral("--fault"), QStringLiteral("silent")}, {}, 0, "查询状态信息失败: 错误信息:10035"},
     };
@@ -500,6 +660,24 @@ TEST_F(GatewayClientTest, ASilentGatewayIsPolledSixTimesInEachOfTwoPhasesPerQues
         c.ask(*client);
         EXPECT_EQ(sleeper->pauses, std::vector<int>(12, kSendWaitMs)) << c.question;
     }
+}
+
+TEST_F(GatewayClientTest, EveryPollPausesForTheSendWaitInForceThen)
+{
+    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("silent")});
+    ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
+    auto client = makeClient(gateway.port() + 1);
+    auto sleeper = std::make_shared<RecordingSleeper>();
+    // The operator changes SendWaitMS while the question runs.
+    sleeper->afterPause = [this] { settings.sendWaitMs = 80; };
+    client->setSleeper(sleeper);
+    int byteCount = 0;
+    int count = 0;
+    QByteArray numbers;
+    client->QueryOnline(byteCount, count, numbers);
+    std::vector<int> expected(12, 80);
+    expected.front() = kSendWaitMs;
+    EXPECT_EQ(sleeper->pauses, expected);
 }
 
 TEST_F(GatewayClientTest, ReceiveResultQuestionWithOversizedAndPartialLists)
@@ -620,6 +798,122 @@ TEST_F(GatewayClientTest, AcknowledgementPollingOverTheWire)
         ScriptedGateway gateway(c.replies);
         auto client = makeClient(gateway.port());
         EXPECT_EQ(client->SendPowerOn(), c.commandGood) << c.name;
+    }
+}
+
+// A gateway that reads frames on one connection after another and answers each with what the
+// script gives for the frame's place on its connection (0 for the first).
+class LaggingGateway final
+{
+public:
+    using Script = std::function<QByteArray(int frameOnConnection)>;
+
+    explicit LaggingGateway(Script script)
+        : m_script(std::move(script))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_listener, 4) == 0
+            && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LaggingGateway()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    // Waits up to 100 ms for the socket to be readable; false once the gateway is being destroyed.
+    bool readable(int socket) const
+    {
+        pollfd entry{socket, POLLIN, 0};
+        while (!m_stop) {
+            if (::poll(&entry, 1, 100) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    void serve()
+    {
+        while (readable(m_listener)) {
+            const int connection = ::accept(m_listener, nullptr, nullptr);
+            ++m_connections;
+            answer(connection);
+            ::close(connection);
+        }
+    }
+
+    void answer(int connection)
+    {
+        QByteArray pending;
+        int frames = 0;
+        char buffer[4096];
+        while (readable(connection)) {
+            const ssize_t received = ::recv(connection, buffer, sizeof buffer, 0);
+            if (received <= 0)
+                return;
+            pending.append(buffer, received);
+            while (pending.size() >= 32) {
+                const qsizetype length = 34 + qFromLittleEndian<quint32>(pending.constData() + 28);
+                if (pending.size() < length)
+                    break;
+                pending.remove(0, length);
+                const QByteArray reply = m_script(frames++);
+                ::send(connection, reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    Script m_script;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+TEST_F(GatewayClientTest, AnAcknowledgementIsNeverTakenForTheNextFramesOwn)
+{
+    const QByteArray ack = QByteArray::fromHex("01AAF80100AA");
+    struct Case
+    {
+        const char *name;
+        LaggingGateway::Script script;
+        bool firstAcknowledged;
+        int connections;
+        const char *message;
+    };
+    const Case cases[] = {
+        // The first frame's answer comes when the second frame arrives: after the first frame's polls
+        // the connection is replaced, so the answer never reaches the second frame.
+        {"one frame late", [&](int frame) { return frame == 0 ? QByteArray() : ack; }, false, 2, nullptr},
+        // The first frame is answered twice: the spare answer is dropped before the second frame.
+        {"answered twice", [&](int frame) { return frame == 0 ? ack + ack : QByteArray(); }, true, 1,
+         "丢弃连接上的多余数据:6字节"},
+    };
+    // Short polls: each unanswered frame costs 40 of them.
+    settings.sendWaitMs = 10;
+    for (const Case &c : cases) {
+        messages.clear();
+        LaggingGateway gateway(c.script);
+        ASSERT_NE(gateway.port(), 0);
+        auto client = makeClient(gateway.port());
+        client->setReceiveWaitMs(10);
+        EXPECT_EQ(client->SendPowerOn(), c.firstAcknowledged) << c.name;
+        EXPECT_FALSE(client->SendPowerOn()) << c.name << ": the second frame was never answered";
+        EXPECT_EQ(gateway.connections(), c.connections) << c.name;
+        if (c.message) {
+            EXPECT_TRUE(messages.contains(QString::fromUtf8(c.message))) << c.name << qPrintable(messages.join(u'|'));
+        }
     }
 }
 

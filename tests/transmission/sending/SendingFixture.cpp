@@ -163,7 +163,7 @@ void SendingFixture::addProgram(int programId, int single, int lineSpace, const 
 void SendingFixture::keepPageImageOnlyInDatabase(int programId)
 {
     const QTextDocument document;
-    ASSERT_TRUE(ProgramFileStore(db()).StoreProgramFiles(programId, document).ok);
+    ASSERT_TRUE(ProgramFileStore(db()).StoreProgramFiles(ProgramFilePaths(programId), document).ok);
     const ProgramFilePaths paths(programId);
     ASSERT_TRUE(QFile::remove(paths.pageImage()));
 }

@@ -1,0 +1,75 @@
+#include "programs/StagedProgramFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <ranges>
+
+namespace {
+
+using PathOf = QString (ProgramFilePaths::*)() const;
+constexpr PathOf kFiles[] = {&ProgramFilePaths::document, &ProgramFilePaths::pageImage,
+                             &ProgramFilePaths::documentArchive, &ProgramFilePaths::pageImageArchive};
+
+QString stagingTemplate(int programId)
+{
+    ProgramFilePaths::ensureFolder();
+    return QDir(ProgramFilePaths::folder()).filePath(QStringLiteral("%1.saving-XXXXXX").arg(programId));
+}
+
+// Replaces target in one step, so no reader of Temp sees it missing.
+bool moveOver(const QString &source, const QString &target)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString(), error);
+    return !error;
+}
+
+} // namespace
+
+StagedProgramFiles::StagedProgramFiles(int programId)
+    : m_cached(programId)
+    , m_folder(stagingTemplate(programId))
+    , m_staged(programId, m_folder.isValid() ? m_folder.path() : QString())
+{
+}
+
+QString StagedProgramFiles::keptCopy(const QString &cached) const
+{
+    return QDir(m_folder.path()).filePath(QStringLiteral("kept-") + QFileInfo(cached).fileName());
+}
+
+bool StagedProgramFiles::publish()
+{
+    if (!m_folder.isValid())
+        return false;
+    // Copies of the cached files first: a copy that cannot be made (the file is unreadable, or a
+    // folder stands in its place) stops the save before anything in Temp has changed.
+    QList<std::pair<QString, bool>> cached;
+    for (PathOf path : kFiles) {
+        const QString file = (m_cached.*path)();
+        const bool exists = QFileInfo::exists(file);
+        if (exists && !QFile::copy(file, keptCopy(file)))
+            return false;
+        cached.append({file, exists});
+    }
+    for (qsizetype i = 0; i < cached.size(); ++i) {
+        if (!moveOver((m_staged.*kFiles[i])(), cached[i].first)) {
+            restore();
+            return false;
+        }
+        m_replaced.append(cached[i]);
+    }
+    return true;
+}
+
+void StagedProgramFiles::restore()
+{
+    // A file that cannot be put back is removed instead, so that it is rebuilt from the row.
+    for (const auto &[file, kept] : std::views::reverse(m_replaced))
+        if (!kept || !moveOver(keptCopy(file), file))
+            QFile::remove(file);
+    m_replaced.clear();
+}
