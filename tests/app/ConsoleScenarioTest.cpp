@@ -8,6 +8,7 @@
 #include "programs/ui/TfrmEditInfo.h"
 #include "users/OperatorAccounts.h"
 
+#include "GatewayFrameLog.h"
 #include "GatewaySimulatorProcess.h"
 #include "ModalDialogDriver.h"
 #include "ScriptedDialogService.h"
@@ -16,9 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,20 +78,6 @@ protected:
         while (s.next())
             found << s.value(0).toString();
         return found;
-    }
-    // command/number of every frame the gateway received, in order.
-    QStringList frames()
-    {
-        QFile file(database.folder().filePath(QStringLiteral("frames.log")));
-        QStringList result;
-        if (!file.open(QIODevice::ReadOnly))
-            return result;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QJsonObject frame = QJsonDocument::fromJson(line).object();
-            if (!frame.isEmpty())
-                result << QStringLiteral("%1/%2").arg(frame.value("command").toInt()).arg(frame.value("number").toString());
-        }
-        return result;
     }
     static bool waitUntil(const std::function<bool()> &condition)
     {
@@ -182,7 +166,11 @@ TEST_F(ConsoleScenarioTest, AnOperatorsDayFromLoginToExit)
 
     trigger("mu_refreshsendresult");
     EXPECT_EQ(rows("select SendState from TabTasklist order by rid"), (QStringList{"已接收", "已接收"}));
-    EXPECT_EQ(frames(), (QStringList{"250/BX-GP000001", "250/BX-GP000002"}));
+    // One program frame per task row, carrying the row's transaction number and display.
+    EXPECT_EQ(loggedGatewayFrames(database.folder().filePath(QStringLiteral("frames.log"))),
+              rows("select PI_CMD || '/' || CMDID || '/' || DI_GPRSNum from TabTasklist order by rid"));
+    EXPECT_EQ(rows("select PI_CMD || '|' || DI_GPRSNum from TabTasklist order by rid"),
+              (QStringList{"250|BX-GP000001", "250|BX-GP000002"}));
 
     auto *programs = window.findChild<ListGrid *>("grd_proglist_all");
     programs->setCurrentRow(0);
