@@ -4,17 +4,18 @@
 #include "app/TfrmMain.h"
 #include "browsers/ui/BrowserCommands.h"
 #include "browsers/ui/DisplayTreeOnline.h"
-#include "common/DialogService.h"
 #include "data/Database.h"
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/DisplayTreeCommands.h"
-#include "displays/ui/DisplayTreeMenu.h"
-#include "displays/ui/WaitCursor.h"
+#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/Notices.h"
+#include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/GridUpdatesSuspended.h"
 #include "gui/grid/ListGrid.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/ui/TfrmEditInfo.h"
 #include "programs/views/ProgramViews.h"
+#include "transmission/sending/TaskCommand.h"
 #include "transmission/ui/TransmissionAttach.h"
 #include "users/UserLog.h"
 #include "users/ui/TfrmUserLog.h"
@@ -29,6 +30,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     : m_main(main)
     , m_tree(new DisplayTree)
@@ -42,12 +45,8 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     attachProgramViews();
     attachTransmission();
     attachBrowsers();
-    connectAction("SMenuLog", [this] {
-        // Created once and kept: its size and column widths stay as the operator left them.
-        if (!m_userLog)
-            m_userLog = new TfrmUserLog(&m_main);
-        m_userLog->exec();
-    });
+    wireCommands();
+    wireClicks();
 }
 
 // The send threads stop before the views and the tree they report to go away.
@@ -56,10 +55,97 @@ ConsoleAssembly::~ConsoleAssembly()
     m_transmission.reset();
 }
 
-void ConsoleAssembly::connectAction(const char *name, const std::function<void()> &handler)
+QList<ConsoleAssembly::Command> ConsoleAssembly::commandTable()
 {
-    if (QAction *action = m_main.action(QString::fromLatin1(name)))
-        connect(action, &QAction::triggered, this, [handler] { ProgramViews::runCommand(handler); });
+    DisplayTree &tree = *m_tree;
+    DisplayTreeCommands &displays = *m_treeCommands;
+    ProgramCommands &programs = m_views->commands();
+    BrowserCommands &browsers = *m_browsers;
+    TransmissionAttach &tasks = *m_transmission;
+    QList<Command> table = {
+        // 系统(&S): the window itself runs the login, its settings dialogs, the about box and the exit.
+        {"SMenuLog", [this] { openUserLog(); }},
+        // 显示屏管理(&M)
+        {"SMenuAddDisplay", [&displays] { displays.TBAddDisplayClick(); }},
+        {"SMenuEditDisplay", [&displays] { displays.TBEditDisplayClick(); }},
+        {"SMenuDelDisplay", [&displays] { displays.SMenuDelDisplayClick(); }},
+        {"SMenuGroup", [&displays] { displays.SMenuGroupClick(); }},
+        // 节目管理(&O)
+        {"SMenuAddAct", [&programs] { programs.TBAddProgramClick(); }},
+        {"SMenuEditAct", [&programs] { programs.TBEditProgramClick(); }},
+        {"SMenuDelAct", [&programs] { programs.TBDelProgramClick(); }},
+        {"mu_program_delall", [&programs] { programs.mu_program_delallClick(); }},
+        {"mu_program_crash", [&browsers] { browsers.mu_program_crashClick(); }},
+        // 控制管理(&C); the commands of the task set follow the table
+        {"SMenuSendSingle", [&tasks] { tasks.producer().sendPrograms(); }},
+        {"mu_firmware", [&tasks] { tasks.producer().produceFirmwareUpgrade(); }},
+        {"mu_stoptask", [&tasks] { tasks.pool().StopAll(); }},
+        {"mu_refreshsendresult", [&tasks] { tasks.refreshSendResults(); }},
+        {"mu_refreshonlin", [&tasks] { tasks.refreshOnline(); }},
+        // 查询(&Q)
+        {"mu_refreshonline_view", [&browsers] { browsers.mu_refreshonline_viewClick(); }},
+        {"mu_sendlog", [&browsers] { browsers.mu_sendlogClick(); }},
+        // the tree's menu
+        {"mu_refreshonline", [&tasks] { tasks.refreshOnline(); }},
+        {"popmu_selallonlineled",
+         [&tree] {
+             const WaitCursor wait;
+             tree.checkOnlineDisplays();
+         }},
+        {"mu_selallled", [&tree] { tree.checkAll(true); }},
+        {"mu_selallledcancel", [&tree] { tree.checkAll(false); }},
+        {"pop_program_dele_all", [&programs] { programs.mu_program_delallClick(); }},
+        {"pop_program_delete_group", [&programs] { programs.pop_program_delete_groupClick(); }},
+        {"pop_program_dele", [&programs] { programs.pop_program_deleClick(); }},
+        // the all-programs grid's menu
+        {"mu_resend_byall", [this, &tasks] { tasks.sendGridProgram(*m_views); }},
+        {"popmu_all_moveup", [this] { m_views->orderMover().move(ProgramOrderMover::Direction::Up); }},
+        {"popmu_all_movedown", [this] { m_views->orderMover().move(ProgramOrderMover::Direction::Down); }},
+        {"popmu_all_xls", [this] { m_views->allPrograms().grid()->exportRows(); }},
+        // the linked-displays grid's menu
+        {"popmu_selectgridled", [this] { checkLinkedGridDisplays(); }},
+        // the task page's menu
+        {"popmu_clearalltask", [&tasks] { tasks.producer().clearAllTasks(); }},
+    };
+    // Each command of the task set from its menu items, the hidden ones included; the tool buttons
+    // among its controls are twins of those items.
+    for (const TaskCommand &command : TaskCommand::selectedDisplayCommands())
+        for (const QString &control : command.controls)
+            if (!m_main.isToolButton(control))
+                table.append({control, [&tasks, &command] { tasks.producer().produceCommand(command); }});
+    return table;
+}
+
+// A second handler for an item, or a handler for a tool button, would run a command twice: the
+// assembly refuses to start with one.
+void ConsoleAssembly::wireCommands()
+{
+    QSet<QString> wired;
+    for (const Command &command : commandTable()) {
+        if (wired.contains(command.item))
+            throw std::logic_error("wired twice: " + command.item.toStdString());
+        wired.insert(command.item);
+        connect(item(command.item), &QAction::triggered, this, [run = command.run] { CommandGuard::run(run); });
+    }
+}
+
+void ConsoleAssembly::wireClicks()
+{
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this] { CommandGuard::run([this] { m_treeCommands->TBEditDisplayClick(); }); });
+    ListGrid *programs = m_views->allPrograms().grid();
+    connect(programs, &ListGrid::rowDoubleClicked, this,
+            [this] { CommandGuard::run([this] { m_views->programListDoubleClick(); }); });
+    connect(programs, &ListGrid::cellClicked, this,
+            [this] { CommandGuard::run([this] { m_views->grd_proglist_allCellClick(); }); });
+}
+
+QAction *ConsoleAssembly::item(const QString &objectName) const
+{
+    const QList<QAction *> found = m_main.findChildren<QAction *>(objectName);
+    if (found.size() != 1 || m_main.isToolButton(objectName))
+        throw std::logic_error("no single menu item " + objectName.toStdString());
+    return found.front();
 }
 
 void ConsoleAssembly::showStatus(const QString &text)
@@ -67,21 +153,34 @@ void ConsoleAssembly::showStatus(const QString &text)
     m_main.statusPanel(4)->setText(text);
 }
 
+// Created once and kept: its size and column widths stay as the operator left them.
+void ConsoleAssembly::openUserLog()
+{
+    if (!m_userLog)
+        m_userLog = new TfrmUserLog(&m_main);
+    m_userLog->exec();
+}
+
+void ConsoleAssembly::checkLinkedGridDisplays()
+{
+    if (m_main.isBusy()) {
+        ShowInformationBox(QStringLiteral("正在刷新列表，请稍候操作。"));
+        return;
+    }
+    m_main.setBusy(true);
+    const auto notBusy = qScopeGuard([this] { m_main.setBusy(false); });
+    const GridUpdatesSuspended suspended(m_views->programDisplays().grid()->view());
+    m_tree->checkDisplaysNamed(m_views->programDisplays().displayNames());
+}
+
 void ConsoleAssembly::attachDisplayTree()
 {
     m_main.treePaneLayout()->addWidget(m_tree);
-    DisplayTreeMenu::wire(m_tree, m_main.menu(QStringLiteral("popmenu_led")));
+    m_tree->setPopupMenu(m_main.menu(QStringLiteral("popmenu_led")));
     DisplayTreeCommands::Hooks &hooks = m_treeCommands->hooks();
     hooks.showStatus = [this](const QString &text) { showStatus(text); };
     hooks.editingEnabled = [this] { return m_main.commandsEnabled(); };
     m_main.hooks().buildDisplayTree = [this] { m_tree->LoadDisplayTree(); };
-    connectAction("SMenuAddDisplay", [this] { m_treeCommands->TBAddDisplayClick(); });
-    connectAction("TBAddDisplay", [this] { m_treeCommands->TBAddDisplayClick(); });
-    connectAction("SMenuEditDisplay", [this] { m_treeCommands->TBEditDisplayClick(); });
-    connectAction("TBEditDisplay", [this] { m_treeCommands->TBEditDisplayClick(); });
-    connectAction("SMenuDelDisplay", [this] { m_treeCommands->SMenuDelDisplayClick(); });
-    connectAction("TBDelDisplay", [this] { m_treeCommands->SMenuDelDisplayClick(); });
-    connectAction("SMenuGroup", [this] { m_treeCommands->SMenuGroupClick(); });
 }
 
 void ConsoleAssembly::attachProgramViews()
@@ -107,38 +206,17 @@ void ConsoleAssembly::attachProgramViews()
                                              m_main.action(QStringLiteral("mu_resend_byall")));
     m_views->programDisplaysMenu()->addAction(m_main.action(QStringLiteral("popmu_selectgridled")));
     m_views->extendGridMenus();
+    // Moving a program changes the play order the displays get offered: it needs the login.
+    for (const char *name : {"popmu_all_moveup", "popmu_all_movedown"})
+        m_main.addCommand(m_views->menuItem(QLatin1String(name)));
     for (const QString &problem : m_views->loadLayouts())
         m_main.QueueLogLine(problem);
 
     m_main.hooks().fillAllProgramsGrid = [this] { m_views->ReloadAllProgramsGrid(); };
-    ProgramCommands &commands = m_views->commands();
-    connectAction("SMenuAddAct", [&commands] { commands.TBAddProgramClick(); });
-    connectAction("TBAddProgram", [&commands] { commands.TBAddProgramClick(); });
-    connectAction("SMenuEditAct", [&commands] { commands.TBEditProgramClick(); });
-    connectAction("TBEditProgram", [&commands] { commands.TBEditProgramClick(); });
-    connectAction("SMenuDelAct", [&commands] { commands.TBDelProgramClick(); });
-    connectAction("TBDelProgram", [&commands] { commands.TBDelProgramClick(); });
-    connectAction("mu_program_delall", [&commands] { commands.mu_program_delallClick(); });
-    connectAction("pop_program_dele_all", [&commands] { commands.mu_program_delallClick(); });
-    connectAction("pop_program_dele", [&commands] { commands.pop_program_deleClick(); });
-    connectAction("pop_program_delete_group", [&commands] { commands.pop_program_delete_groupClick(); });
-    connectAction("popmu_selectgridled", [this] {
-        if (m_main.isBusy()) {
-            DialogService::instance().showMessageBox(QStringLiteral("正在刷新列表，请稍候操作。"),
-                                                     DialogService::KindInformation, DialogService::Ok);
-            return;
-        }
-        m_main.setBusy(true);
-        const auto notBusy = qScopeGuard([this] { m_main.setBusy(false); });
-        ListGrid *linked = m_views->programDisplays().grid();
-        const GridUpdatesSuspended suspended(linked->view());
-        m_tree->checkDisplaysNamed(m_views->programDisplays().displayNames());
-    });
 }
 
 void ConsoleAssembly::attachBrowsers()
 {
-    m_browsers->attach([this](const QString &name) { return m_main.action(name); });
     BrowserCommands::Hooks &hooks = m_browsers->hooks();
     hooks.displays = [this] { return DisplayTreeOnline::displays(*m_tree); };
     hooks.recycleBinClosed = [this] { m_views->ReloadAllProgramsGrid(); };
@@ -148,7 +226,6 @@ void ConsoleAssembly::attachBrowsers()
 void ConsoleAssembly::attachTransmission()
 {
     m_transmission = std::make_unique<TransmissionAttach>(m_main, *m_tree);
-    m_transmission->attachProgramViews(*m_views);
     DisplayTreeCommands::Hooks &treeHooks = m_treeCommands->hooks();
     treeHooks.sendSchedule = [this] { m_transmission->sendSchedule(); };
     treeHooks.refreshOnline = [this] { m_transmission->refreshOnline(); };
@@ -189,5 +266,5 @@ void ConsoleAssembly::showPreview(int programId)
     if (page.ok())
         m_main.previewImage()->setPixmap(QPixmap::fromImage(page.image));
     else
-        DialogService::instance().showMessageBox(page.failure, DialogService::KindInformation, DialogService::Ok);
+        ShowInformationBox(page.failure);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
+#include <functional>
 #include <memory>
 
 class BrowserCommands;
@@ -9,13 +12,16 @@ class DisplayTree;
 class DisplayTreeCommands;
 class DisplayTreeProgramTree;
 class ProgramViews;
+class QAction;
 class TfrmMain;
 class TfrmUserLog;
 class TransmissionAttach;
 struct ProgramEditRequest;
 
 // Puts the subsystems into the main window: the display tree and its commands, the program views
-// and commands with the program editor, the browsers and the operation-log viewer.
+// and commands with the program editor, the task queue, the browsers and the operation-log viewer.
+// Every command of the window that a subsystem carries out is wired here, in one table: each item
+// reaches its handler through exactly one connection, under the command guard.
 class ConsoleAssembly final : public QObject
 {
     Q_OBJECT
@@ -25,17 +31,31 @@ public:
     ~ConsoleAssembly() override;
 
     DisplayTree &tree() { return *m_tree; }
+    DisplayTreeCommands &treeCommands() { return *m_treeCommands; }
     ProgramViews &programViews() { return *m_views; }
+    BrowserCommands &browsers() { return *m_browsers; }
+    TransmissionAttach &transmission() { return *m_transmission; }
 
 private:
+    struct Command
+    {
+        QString item; // the objectName of the menu item or popup item
+        std::function<void()> run;
+    };
+
     void attachDisplayTree();
     void attachProgramViews();
     void attachBrowsers();
     void attachTransmission();
+    QList<Command> commandTable();
+    void wireCommands();
+    void wireClicks();
+    QAction *item(const QString &objectName) const;
     void openEditor(const ProgramEditRequest &request);
     void showPreview(int programId);
     void showStatus(const QString &text);
-    void connectAction(const char *name, const std::function<void()> &handler);
+    void openUserLog();
+    void checkLinkedGridDisplays();
 
     TfrmMain &m_main;
     DisplayTree *m_tree;

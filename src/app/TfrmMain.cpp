@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 struct Item
@@ -116,7 +118,8 @@ const ToolButton kToolButtons[] = {
     {"TBExit", "退出", "SMenuExit", QStyle::SP_DialogCloseButton},
 };
 
-// Everything the login enables and the log-out disables; the rest stays enabled always.
+// Everything the login enables and the log-out disables; the rest stays enabled always. The
+// all-programs grid's sending joins them: a logged-out console transmits nothing.
 const char *const kCommands[] = {
     "TBAddDisplay", "TBEditDisplay", "TBDelDisplay", "TBAddProgram", "TBEditProgram", "TBDelProgram",
     "tbtn_poweron", "tlbtn_poweroff", "tlbtn_sendprog",
@@ -126,7 +129,7 @@ const char *const kCommands[] = {
     "TMenuControl", "TMenuEdit", "TMenuOpt", "mu_report",
     "pop_program_dele_all", "pop_program_delete_group", "pop_program_dele", "mu_refreshonline",
     "popmu_selallonlineled", "mu_selallled", "mu_selallledcancel",
-    "popmu_selectgridled",
+    "popmu_selectgridled", "mu_resend_byall",
 };
 
 // Shown only in debug mode.
@@ -229,6 +232,7 @@ void TfrmMain::buildToolBar()
         QWidget *widget = bar->widgetForAction(a);
         widget->setObjectName(text(button.name));
         widget->setFixedSize(55, 44);
+        // The button is its menu item's twin: a click runs the item, never a handler of its own.
         QAction *menuItem = action(text(button.menuItem));
         connect(a, &QAction::triggered, menuItem, &QAction::trigger);
     }
@@ -363,6 +367,12 @@ void TfrmMain::connectCommands()
 QAction *TfrmMain::action(const QString &objectName) const
 {
     return m_actions.value(objectName);
+}
+
+bool TfrmMain::isToolButton(const QString &objectName) const
+{
+    return std::any_of(std::begin(kToolButtons), std::end(kToolButtons),
+                       [&objectName](const ToolButton &button) { return objectName == QLatin1String(button.name); });
 }
 
 QMenu *TfrmMain::menu(const QString &objectName) const

@@ -37,6 +37,8 @@ public:
 
     // Every menu item, tool button and popup item by its objectName; nullptr for an unknown name.
     QAction *action(const QString &objectName) const;
+    // True for a tool button's action: it runs its menu item's command and is never wired itself.
+    bool isToolButton(const QString &objectName) const;
     // The popup menus (tree, all-programs grid, linked-displays grid, tray) by objectName.
     QMenu *menu(const QString &objectName) const;
     QVBoxLayout *treePaneLayout() const { return m_treePane; }

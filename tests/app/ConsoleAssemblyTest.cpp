@@ -1,26 +1,38 @@
 #include "app/ConsoleAssembly.h"
 #include "app/TfrmMain.h"
+#include "browsers/ui/BrowserCommands.h"
+#include "common/AppError.h"
 #include "common/ProcessState.h"
 #include "common/Settings.h"
 #include "data/SqlStatement.h"
 #include "displays/ui/DisplayTree.h"
+#include "displays/ui/DisplayTreeCommands.h"
 #include "gui/grid/ListGrid.h"
 #include "programs/views/ProgramDisplaysGrid.h"
 #include "programs/views/ProgramViews.h"
 
+#include "ConsoleRegister.h"
 #include "ModalDialogDriver.h"
+#include "MouseClicks.h"
 #include "ScriptedDialogService.h"
 #include "StalledListener.h"
 #include "TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -31,19 +43,29 @@ class ConsoleAssemblyTest : public ::testing::Test
 protected:
     ConsoleAssemblyTest()
     {
-        Settings::instance().setValues(SettingsValues{});
-        const QSqlDatabase db = database.db();
-        SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (1,'东区',0)");
-        SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
-                                  "values (1,1,'一号屏','BX-GP000001',160,128)");
-        SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
-                                  "values (2,1,'二号屏','BX-GP000002',160,128)");
-        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) "
-                                  "values (1,'早间节目',1,'正常','2099-01-01')");
-        SqlStatement::execute(db, "insert into Tab_ProgramAttach (PI_ID,DI_ID) values (1,1)");
-        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) "
-                                  "values (2,'晚间节目',2,'正常','2099-01-01')");
+        fillConsoleRegister(database.db());
         window.setQuitFunction([] {});
+    }
+
+    ListGrid *programs() { return window.findChild<ListGrid *>("grd_proglist_all"); }
+    // Started and logged in, with the display that the last online refresh found and the one highlighted.
+    void startLoggedIn(const char *onlineNumber, const char *highlightedNumber)
+    {
+        window.TimerConnTimer();
+        window.SetCommandsEnabled(true);
+        assembly.tree().MarkDisplayOnline(onlineNumber);
+        assembly.tree().setCurrentItem(display(highlightedNumber));
+    }
+    QTreeWidgetItem *display(const char *number) { return assembly.tree().FindDisplayNodeByNumber(number); }
+    // DI_Name and PI_CMD of every task row, in row order.
+    QStringList tasks()
+    {
+        QStringList rows;
+        SqlStatement s(database.db(), "select DI_Name, PI_CMD from TabTasklist order by rid");
+        s.exec();
+        while (s.next())
+            rows << s.value(0).toString() + "|" + s.value(1).toString();
+        return rows;
     }
 
     TestDatabase database;
@@ -51,6 +73,11 @@ protected:
     TfrmMain window;
     ConsoleAssembly assembly{window};
 };
+
+void acceptConfirmation(QDialog &confirm)
+{
+    confirm.accept();
+}
 
 TEST_F(ConsoleAssemblyTest, StartFillsTreeProgramListAndTaskPage)
 {
@@ -64,16 +91,21 @@ TEST_F(ConsoleAssemblyTest, StartFillsTreeProgramListAndTaskPage)
     EXPECT_NE(window.findChild<QWidget *>("grd_tasklist"), nullptr);
 }
 
-TEST_F(ConsoleAssemblyTest, TheAllProgramsMenuStaysEnabledWhileLoggedOut)
+// Sending and moving programs transmit or offer to: they follow the login like every other command.
+TEST_F(ConsoleAssemblyTest, TheAllProgramsMenuSendsAndMovesOnlyAfterTheLogin)
 {
-    window.SetCommandsEnabled(false);
     QMenu *menu = assembly.programViews().programListMenu();
-    QStringList items;
-    for (QAction *action : menu->actions()) {
-        items << action->objectName();
-        EXPECT_TRUE(action->isEnabled()) << qPrintable(action->objectName());
+    for (const bool loggedIn : {false, true}) {
+        window.SetCommandsEnabled(loggedIn);
+        QStringList items;
+        QList<bool> enabled;
+        for (QAction *action : menu->actions()) {
+            items << action->objectName();
+            enabled << action->isEnabled();
+        }
+        EXPECT_EQ(items, (QStringList{"mu_resend_byall", "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls"}));
+        EXPECT_EQ(enabled, (QList<bool>{loggedIn, loggedIn, loggedIn, true})) << loggedIn;
     }
-    EXPECT_EQ(items, (QStringList{"mu_resend_byall", "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls"}));
     EXPECT_EQ(window.findChildren<QAction *>("popmu_all_xls").size(), 1) << "one export item, the one the grid shows";
 }
 
@@ -214,5 +246,176 @@ TEST_F(ConsoleAssemblyTest, ExitWhileTheGatewayAcceptsNoConnectionEndsWithinItsB
     EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from TabTasklist where DI_ID=1 and SubmitState='未提交'"));
     EXPECT_FALSE(SqlStatement::exists(database.db(), "select * from TabTasklist where SubmitState<>'未提交'"));
 }
+
+} // namespace
+
+namespace {
+
+TEST_F(ConsoleAssemblyTest, TheGridsSendingAndMovingRefuseBeforeTheLogin)
+{
+    window.TimerConnTimer(); // the commands wait for a login
+    programs()->setCurrentRow(0);
+    assembly.tree().MarkDisplayOnline("BX-GP000001");
+    ModalDialogDriver driver;
+    driver.thenDo(acceptConfirmation);
+    for (const char *name : {"mu_resend_byall", "popmu_all_moveup", "popmu_all_movedown"}) {
+        const QList<QAction *> items = window.findChildren<QAction *>(name);
+        ASSERT_EQ(items.size(), 1) << name;
+        items.front()->trigger();
+    }
+    EXPECT_TRUE(driver.seen().isEmpty());
+    EXPECT_TRUE(dialogs->asked().isEmpty());
+    EXPECT_TRUE(tasks().isEmpty());
+}
+
+// The display editor's "修改所有屏定时" rewrites every schedule and the tree is rebuilt; the schedule
+// is then offered to the displays the last online refresh found.
+TEST_F(ConsoleAssemblyTest, ScheduleSentAfterTheRebuildReachesTheOnlineDisplays)
+{
+    // The stored schedule is the one the editor shows, so saving it unchanged keeps "all rewritten".
+    SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_OnTime='07:00-09:30,16:30-19:00,99:99-99:99,'");
+    startLoggedIn("BX-GP000002", "BX-GP000001");
+    ModalDialogDriver driver;
+    driver.thenDo([](QDialog &editor) {
+        editor.findChild<QPushButton *>("btn_sendallled")->click();
+        editor.findChild<QPushButton *>("BtSave")->click();
+    });
+    driver.thenDo(acceptConfirmation);
+    dialogs->answerNext(DialogService::Ok);  // schedules rewritten
+    dialogs->answerNext(DialogService::Ok);  // saved
+    dialogs->answerNext(DialogService::Yes); // send now
+    window.findChild<QToolButton *>("TBEditDisplay")->click();
+
+    EXPECT_EQ(driver.seen(), (QStringList{"frmDisplayInfo", "frm_confirm"}));
+    EXPECT_EQ(dialogs->askedTexts().last(), "您修改了所有显示屏定时开关时间表，是否现在发送至显示屏？");
+    EXPECT_EQ(tasks(), QStringList{"二号屏|247"});
+}
+
+struct RebuildCase
+{
+    const char *name;
+    const char *button;
+    std::function<void(QDialog &)> edit;
+};
+
+class RebuildTest : public ConsoleAssemblyTest, public ::testing::WithParamInterface<RebuildCase>
+{
+};
+
+// "发节目" after a dialog that rebuilt the tree still finds the displays online until the next refresh.
+TEST_P(RebuildTest, SendingProgramsAfterTheRebuildReachesTheOnlineDisplays)
+{
+    SqlStatement::execute(database.db(), "insert into Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) values (2,2,'未提交')");
+    startLoggedIn("BX-GP000002", "BX-GP000002");
+    ModalDialogDriver driver;
+    driver.thenDo(GetParam().edit);
+    window.findChildren<QAction *>(GetParam().button).front()->trigger();
+    ASSERT_NE(display("BX-GP000002"), nullptr);
+    EXPECT_FALSE(DisplayTree::isChecked(display("BX-GP000002"))) << "the tree was rebuilt";
+
+    assembly.tree().setNodeChecked(display("BX-GP000001"), true);
+    assembly.tree().setNodeChecked(display("BX-GP000002"), true);
+    driver.thenDo(acceptConfirmation);
+    window.findChild<QToolButton *>("tlbtn_sendprog")->click();
+    EXPECT_EQ(driver.seen().last(), "frm_confirm");
+    EXPECT_EQ(tasks(), QStringList{"二号屏|250"}) << "一号屏 is offline, 二号屏 online";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, RebuildTest,
+    ::testing::Values(RebuildCase{"AddDisplay", "SMenuAddDisplay",
+                                  [](QDialog &editor) {
+                                      editor.findChild<QLineEdit *>("EdtDisplayName")->setText("三号屏");
+                                      editor.findChild<QLineEdit *>("edt_trueip")->setText("BX-GP000003");
+                                      editor.findChild<QPushButton *>("BtSave")->click();
+                                  }},
+                      RebuildCase{"Groups", "SMenuGroup",
+                                  [](QDialog &groups) {
+                                      groups.findChild<QLineEdit *>("EdtName")->setText("西区");
+                                      groups.findChild<QPushButton *>("BtSave")->click();
+                                      groups.findChild<QPushButton *>("BtCancel")->click();
+                                  }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An error of either kind thrown where the event loop enters the console ends only that command:
+// the error box shows it, and the console takes the next command.
+struct ThrowingEntry
+{
+    const char *name;
+    std::function<void(ConsoleAssembly &, TfrmMain &, std::function<void()>)> arm;
+    std::function<void(ConsoleAssembly &, TfrmMain &)> enter;
+};
+
+struct ThrowCase
+{
+    ThrowingEntry entry;
+    bool appError;
+};
+
+class ThrowingHookTest : public ConsoleAssemblyTest, public ::testing::WithParamInterface<ThrowCase>
+{
+};
+
+TEST_P(ThrowingHookTest, LeavesTheConsoleRunningAndShowsTheErrorBox)
+{
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    window.show();
+    assembly.tree().expandAll();
+    assembly.tree().setCurrentItem(display("BX-GP000001"));
+    const bool appError = GetParam().appError;
+    GetParam().entry.arm(assembly, window, [appError] {
+        if (appError)
+            throw AppError("数据库已断开");
+        throw std::runtime_error("out of range");
+    });
+    ModalDialogDriver driver;
+    GetParam().entry.enter(assembly, window);
+
+    ASSERT_FALSE(dialogs->asked().isEmpty());
+    EXPECT_EQ(dialogs->asked().last().caption, "错误!");
+    EXPECT_EQ(dialogs->asked().last().text, appError ? "数据库已断开" : "out of range");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+    window.action("SMenuAbout")->trigger();
+    EXPECT_EQ(driver.seen().last(), "frmAbout") << "the console takes the next command";
+}
+
+const ThrowingEntry kEntries[] = {
+    {"RecycleBinClosed",
+     [](ConsoleAssembly &assembly, TfrmMain &, std::function<void()> fail) {
+         assembly.browsers().hooks().recycleBinClosed = fail;
+     },
+     [](ConsoleAssembly &, TfrmMain &window) { window.action("mu_program_crash")->trigger(); }},
+    {"TreeDoubleClick",
+     [](ConsoleAssembly &assembly, TfrmMain &, std::function<void()> fail) {
+         assembly.treeCommands().hooks().editingEnabled = [fail] {
+             fail();
+             return true;
+         };
+     },
+     [](ConsoleAssembly &assembly, TfrmMain &) {
+         DisplayTree &tree = assembly.tree();
+         doubleClick(tree.viewport(), tree.visualItemRect(tree.currentItem()).center());
+     }},
+    {"OnlineRefreshTimer",
+     [](ConsoleAssembly &, TfrmMain &window, std::function<void()> fail) { window.hooks().refreshOnline = fail; },
+     [](ConsoleAssembly &, TfrmMain &window) {
+         QMetaObject::invokeMethod(window.findChild<QTimer *>("timer_refreshonline"), "timeout", Qt::DirectConnection);
+     }},
+};
+
+std::vector<ThrowCase> throwCases()
+{
+    std::vector<ThrowCase> cases;
+    for (const ThrowingEntry &entry : kEntries)
+        for (const bool appError : {true, false})
+            cases.push_back({entry, appError});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ThrowingHookTest, ::testing::ValuesIn(throwCases()), [](const auto &info) {
+    return std::string(info.param.entry.name) + (info.param.appError ? "AppError" : "StdException");
+});
 
 } // namespace

@@ -46,9 +46,10 @@ const char *const kCommands[] = {
     "SMenuEditAct", "SMenuDelAct", "mu_program_delall", "SMenuSendSingle", "SMenuDisplayOpen", "TMenuControl",
     "TMenuEdit", "TMenuOpt", "mu_report", "pop_program_dele_all", "pop_program_delete_group", "pop_program_dele",
     "mu_refreshonline", "popmu_selallonlineled", "mu_selallled", "mu_selallledcancel", "popmu_selectgridled",
+    "mu_resend_byall",
 };
 const char *const kAlwaysEnabled[] = {
-    "SMenuLogin", "SMenuExit", "btn_login", "TBExit", "mu_help", "SMenuAbout", "mu_resend_byall",
+    "SMenuLogin", "SMenuExit", "btn_login", "TBExit", "mu_help", "SMenuAbout",
     "tray_popmenu_show", "tray_popmenu_exit",
     "mu_poweroff", "mu_checktime", "mu_program_crash", "mu_refreshonline_view", "mu_sendlog",
 };

@@ -4,24 +4,11 @@
 #include "browsers/ui/Tfrm_program_crash.h"
 #include "browsers/ui/Tfrmsendlog.h"
 
-#include <QAction>
 
 BrowserCommands::BrowserCommands(QWidget *window)
     : QObject(window)
     , m_window(window)
 {
-}
-
-void BrowserCommands::attach(const std::function<QAction *(const QString &)> &actionNamed)
-{
-    const std::pair<const char *, void (BrowserCommands::*)()> commands[] = {
-        {"mu_program_crash", &BrowserCommands::mu_program_crashClick},
-        {"mu_refreshonline_view", &BrowserCommands::mu_refreshonline_viewClick},
-        {"mu_sendlog", &BrowserCommands::mu_sendlogClick},
-    };
-    for (const auto &[name, handler] : commands)
-        if (QAction *action = actionNamed(QString::fromLatin1(name)))
-            connect(action, &QAction::triggered, this, handler);
 }
 
 void BrowserCommands::mu_program_crashClick()

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QAction;
 class QWidget;
 
 // What the main window's menu items "节目回收站", "在线屏查看" and "发送节目记录" do: each creates its
@@ -28,9 +27,6 @@ public:
     explicit BrowserCommands(QWidget *window);
 
     Hooks &hooks() { return m_hooks; }
-
-    // Connects the menu items "mu_program_crash", "mu_refreshonline_view" and "mu_sendlog" found by name.
-    void attach(const std::function<QAction *(const QString &)> &actionNamed);
 
     void mu_program_crashClick();
     void mu_refreshonline_viewClick();

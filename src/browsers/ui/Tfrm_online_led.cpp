@@ -3,7 +3,7 @@
 #include "browsers/ui/BrowserStatusBar.h"
 #include "browsers/ui/BrowserWindowFrame.h"
 #include "common/Clock.h"
-#include "displays/ui/WaitCursor.h"
+#include "gui/dialogs/WaitCursor.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -3,12 +3,13 @@
 #include "browsers/recycle/RecycleBin.h"
 #include "browsers/ui/BrowserStatusBar.h"
 #include "browsers/ui/BrowserWindowFrame.h"
-#include "common/AppError.h"
 #include "common/DialogService.h"
-#include "displays/ui/Notices.h"
-#include "displays/ui/WaitCursor.h"
+#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/Notices.h"
+#include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
+#include <QScopeGuard>
 #include <QToolBar>
 
 namespace {
@@ -27,11 +28,6 @@ QList<GridColumn> listColumns()
     for (int i = 0; i < fields.size(); ++i)
         columns << GridColumn{fields[i], captions[i], widths[i], i == 1 ? GridTotal::Count : GridTotal::None};
     return columns;
-}
-
-void showInformation(const QString &text)
-{
-    DialogService::instance().showMessageBox(text, DialogService::KindInformation, DialogService::Ok);
 }
 
 const QString kSelectFirst = QStringLiteral("请先选中节目，再操作!");
@@ -108,7 +104,7 @@ void Tfrm_program_crash::tbtn_restoreClick()
             m_bin->restore(id.toInt());
         }
         fillRows();
-        showInformation(kRestored);
+        ShowInformationBox(kRestored);
         m_status->setMessage(QString());
     });
 }
@@ -127,7 +123,7 @@ void Tfrm_program_crash::tbtn_restoreallClick()
             }
         }
         fillRows();
-        showInformation(kRestored);
+        ShowInformationBox(kRestored);
         m_status->hideProgress();
         m_status->setMessage(QString());
     });
@@ -136,7 +132,7 @@ void Tfrm_program_crash::tbtn_restoreallClick()
 void Tfrm_program_crash::tbtn_deleteClick()
 {
     if (m_grid->rowCount() == 0) {
-        showInformation(kSelectFirst);
+        ShowInformationBox(kSelectFirst);
         return;
     }
     QStringList ids;
@@ -165,19 +161,17 @@ void Tfrm_program_crash::tbtn_deleteClick()
 
 void Tfrm_program_crash::runOperation(const std::function<void()> &operation)
 {
-    try {
+    CommandGuard::run([this, &operation] {
+        const auto hideProgress = qScopeGuard([this] { m_status->hideProgress(); });
         operation();
-    } catch (const AppError &error) {
-        m_status->hideProgress();
-        ShowErrorBox(error);
-    }
+    });
 }
 
 bool Tfrm_program_crash::requireRows() const
 {
     if (m_grid->rowCount() > 0 && m_grid->currentRow() >= 0)
         return true;
-    showInformation(kSelectFirst);
+    ShowInformationBox(kSelectFirst);
     return false;
 }
 

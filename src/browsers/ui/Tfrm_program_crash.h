@@ -34,7 +34,7 @@ private:
     QToolBar *buildToolBar();
     // The bin's programs into the grid, the first one current; throws DbError.
     void fillRows();
-    // Runs one operation; a failing statement ends it with the error box and hides the progress bar.
+    // Runs one operation under the command guard; the progress bar is hidden however it ends.
     void runOperation(const std::function<void()> &operation);
     bool requireRows() const;
     int rowOfProgram(const QString &programId) const;

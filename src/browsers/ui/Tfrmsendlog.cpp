@@ -5,12 +5,11 @@
 #include "browsers/sendlog/SendLogPeriods.h"
 #include "browsers/ui/BrowserStatusBar.h"
 #include "browsers/ui/BrowserWindowFrame.h"
-#include "common/AppError.h"
 #include "common/DialogService.h"
 #include "common/TextFormat.h"
 #include "data/Database.h"
-#include "displays/ui/Notices.h"
-#include "displays/ui/WaitCursor.h"
+#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
 #include <QButtonGroup>
@@ -189,10 +188,8 @@ void Tfrmsendlog::tbtn_clearClick()
 
 void Tfrmsendlog::runCommand(const std::function<void()> &command)
 {
-    try {
+    CommandGuard::run([&command] {
         const WaitCursor wait;
         command();
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
-    }
+    });
 }

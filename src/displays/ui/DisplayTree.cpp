@@ -3,8 +3,9 @@
 #include "data/Database.h"
 #include "displays/DisplayTreeBuilder.h"
 #include "displays/ui/DisplayTreeIcons.h"
-#include "displays/ui/Notices.h"
+#include "gui/dialogs/Notices.h"
 
+#include <QMenu>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -77,6 +78,9 @@ void DisplayTree::LoadDisplayTree()
     QTreeWidgetItem *rootItem = itemFor(root);
     addTopLevelItem(rootItem);
     rootItem->setExpanded(true);
+    for (QTreeWidgetItem *item : displayItems())
+        if (m_onlineNumbers.contains(item->data(0, GprsNumberRole).toString()))
+            setOnline(item, true);
 }
 
 QTreeWidgetItem *DisplayTree::itemFor(const DisplayTreeNode &node) const
@@ -123,6 +127,7 @@ QTreeWidgetItem *DisplayTree::FindDisplayNodeByNumber(const QString &number) con
 
 QString DisplayTree::MarkDisplayOnline(const QString &number)
 {
+    m_onlineNumbers.insert(number);
     QTreeWidgetItem *item = FindDisplayNodeByNumber(number);
     if (item == nullptr)
         return {};
@@ -132,6 +137,7 @@ QString DisplayTree::MarkDisplayOnline(const QString &number)
 
 void DisplayTree::markAllOffline()
 {
+    m_onlineNumbers.clear();
     for (QTreeWidgetItem *item : displayItems())
         setOnline(item, false);
 }
@@ -177,6 +183,13 @@ DisplayTreeNode::Kind DisplayTree::kindOf(const QTreeWidgetItem *item)
 bool DisplayTree::isDisplay(const QTreeWidgetItem *item)
 {
     return item != nullptr && kindOf(item) == DisplayTreeNode::Kind::Display;
+}
+
+void DisplayTree::setPopupMenu(QMenu *menu)
+{
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &pos) { menu->popup(viewport()->mapToGlobal(pos)); });
 }
 
 void DisplayTree::checkAll(bool checked)

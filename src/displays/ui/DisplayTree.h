@@ -4,7 +4,10 @@
 #include "displays/SelectedDisplay.h"
 
 #include <QList>
+#include <QSet>
 #include <QTreeWidget>
+
+class QMenu;
 
 // The check-box tree of every display under its groups (objectName "TreeVMain"), with which the
 // operator picks the displays a command acts on. A click on a check box checks a node with its
@@ -19,17 +22,18 @@ public:
 
     explicit DisplayTree(QWidget *parent = nullptr);
 
-    // Rebuilds the whole tree from the database; every check mark and online picture is dropped.
-    // Throws DbError.
+    // Rebuilds the whole tree from the database; every check mark is dropped, and the displays whose
+    // numbers the last online refresh reported get their online picture again. Throws DbError.
     void LoadDisplayTree();
 
     // True when the highlighted node is a display; otherwise tells the operator to pick one.
     bool RequireSelectedDisplay() const;
     // The first display node, top to bottom, with exactly this GPRS number.
     QTreeWidgetItem *FindDisplayNodeByNumber(const QString &number) const;
-    // Gives that display the online picture and answers its caption; empty when there is none.
+    // Gives that display the online picture and answers its caption; empty when there is none. The
+    // number is remembered as online until the next markAllOffline, for the rebuilds in between.
     QString MarkDisplayOnline(const QString &number);
-    // Every display back to the offline picture; check marks stay.
+    // Every display back to the offline picture, and no number remembered as online; check marks stay.
     void markAllOffline();
 
     // The displays a command addresses: every checked display and the highlighted one, top to
@@ -44,6 +48,9 @@ public:
     static DisplayTreeNode::Kind kindOf(const QTreeWidgetItem *item);
     static bool isDisplay(const QTreeWidgetItem *item);
 
+    // The menu that a right click on the tree opens ("popmenu_led"); its items are wired by the window.
+    void setPopupMenu(QMenu *menu);
+
     // "选中所有屏" / "取消选中所有屏": every node of any kind.
     void checkAll(bool checked);
     // "选中所有在线屏": displays with the online picture checked, every other display unchecked.
@@ -57,6 +64,8 @@ private:
     void cascadeUserCheck(QTreeWidgetItem *item);
     void setSubtreeChecked(QTreeWidgetItem *item, bool checked);
 
+    // The numbers reported online since the last markAllOffline.
+    QSet<QString> m_onlineNumbers;
     // Above zero while code (not the operator) changes items, so that no cascade follows.
     int m_changingFromCode = 0;
 };

@@ -6,7 +6,7 @@
 #include "displays/DisplayDeletion.h"
 #include "displays/DisplayStore.h"
 #include "displays/ui/DisplayTree.h"
-#include "displays/ui/Notices.h"
+#include "gui/dialogs/Notices.h"
 #include "displays/ui/TfrmDisplayInfo.h"
 #include "displays/ui/TfrmGroup.h"
 #include "users/UserLog.h"
@@ -17,7 +17,6 @@ DisplayTreeCommands::DisplayTreeCommands(DisplayTree *tree)
     : QObject(tree)
     , m_tree(tree)
 {
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, &DisplayTreeCommands::TBEditDisplayClick);
 }
 
 void DisplayTreeCommands::TBAddDisplayClick()
@@ -31,12 +30,8 @@ void DisplayTreeCommands::TBAddDisplayClick()
     editor.setAddMode(groupHighlighted ? highlighted->data(0, DisplayTree::NameRole).toString() : QString());
     if (editor.exec() != QDialog::Accepted)
         return;
-    try {
-        m_tree->LoadDisplayTree();
-        WriteUserLog(QString(), QStringLiteral("增加显示屏"));
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
-    }
+    m_tree->LoadDisplayTree();
+    WriteUserLog(QString(), QStringLiteral("增加显示屏"));
 }
 
 void DisplayTreeCommands::TBEditDisplayClick()
@@ -47,19 +42,14 @@ void DisplayTreeCommands::TBEditDisplayClick()
     const QString gprsNumber = node->data(0, DisplayTree::GprsNumberRole).toString();
     const QString name = node->data(0, DisplayTree::NameRole).toString();
     int scheduleChange = TfrmDisplayInfo::NoScheduleChange;
-    try {
-        if (const std::optional<int> displayId = DisplayStore(Database::local()).idByName(name)) {
-            TfrmDisplayInfo editor(m_tree);
-            editor.setEditMode(*displayId);
-            if (editor.exec() != QDialog::Accepted)
-                return;
-            WriteUserLog(name, QStringLiteral("修改显示屏"));
-            m_tree->LoadDisplayTree();
-            scheduleChange = editor.scheduleChange();
-        }
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
-        return;
+    if (const std::optional<int> displayId = DisplayStore(Database::local()).idByName(name)) {
+        TfrmDisplayInfo editor(m_tree);
+        editor.setEditMode(*displayId);
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        WriteUserLog(name, QStringLiteral("修改显示屏"));
+        m_tree->LoadDisplayTree();
+        scheduleChange = editor.scheduleChange();
     }
     QCoreApplication::processEvents();
     offerScheduleSend(scheduleChange, gprsNumber);
@@ -102,13 +92,8 @@ void DisplayTreeCommands::SMenuDelDisplayClick()
                            DialogService::Icon::Question, DialogService::Yes | DialogService::No)
         != DialogService::Yes)
         return;
-    try {
-        if (!DisplayStore(Database::local()).idByName(name)) {
-            ShowHintBox(QStringLiteral("当前显示屏[") + name + QStringLiteral("]不存在！"));
-            return;
-        }
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
+    if (!DisplayStore(Database::local()).idByName(name)) {
+        ShowHintBox(QStringLiteral("当前显示屏[") + name + QStringLiteral("]不存在！"));
         return;
     }
     try {
@@ -126,13 +111,8 @@ void DisplayTreeCommands::SMenuGroupClick()
 {
     if (m_groupDialog == nullptr)
         m_groupDialog = new TfrmGroup(m_tree);
-    if (m_groupDialog->exec() != QDialog::Accepted)
-        return;
-    try {
+    if (m_groupDialog->exec() == QDialog::Accepted)
         m_tree->LoadDisplayTree();
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
-    }
 }
 
 bool DisplayTreeCommands::editingEnabled() const

@@ -9,7 +9,8 @@ class DisplayTree;
 class TfrmGroup;
 
 // What the main window does with the display tree: add, edit and delete a display, and the group
-// dialog. What lies outside the tree reaches it through hooks; a hook not set does nothing.
+// dialog. What lies outside the tree reaches it through hooks; a hook not set does nothing. A database
+// error ends a command as an AppError, for the guard of the entry point that ran it to show.
 class DisplayTreeCommands final : public QObject
 {
     Q_OBJECT

@@ -6,8 +6,9 @@
 #include "displays/DisplayStore.h"
 #include "displays/GroupChoices.h"
 #include "displays/GroupStore.h"
-#include "displays/ui/NamedButton.h"
-#include "displays/ui/Notices.h"
+#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/Notices.h"
 #include "displays/ui/TimeSlotEdit.h"
 
 #include <QComboBox>
@@ -47,12 +48,6 @@ QLineEdit *lineEdit(const char *objectName)
     auto *edit = new QLineEdit;
     edit->setObjectName(QLatin1String(objectName));
     return edit;
-}
-
-void showSaveResult(const QString &text)
-{
-    DialogService::instance().messageBox(QStringLiteral("信息"), text, DialogService::Icon::Information,
-                                         DialogService::Ok);
 }
 
 } // namespace
@@ -99,7 +94,7 @@ void TfrmDisplayInfo::buildLayout()
         m_slots[i]->setObjectName(QStringLiteral("MaskEdit%1").arg(i + 1));
         scheduleLayout->addWidget(m_slots[i]);
     }
-    QPushButton *allSchedules = NamedButton(QStringLiteral("修改所有屏定时"), "btn_sendallled");
+    QPushButton *allSchedules = FormWidgets::namedButton(QStringLiteral("修改所有屏定时"), "btn_sendallled");
     scheduleLayout->addWidget(allSchedules);
 
     m_brightness = new QSlider(Qt::Horizontal);
@@ -108,13 +103,13 @@ void TfrmDisplayInfo::buildLayout()
     m_brightness->setValue(kInitialBrightness);
     m_brightness->setTickPosition(QSlider::TicksBelow);
     m_brightness->setTickInterval(1);
-    QPushButton *allBrightness = NamedButton(QStringLiteral("修改所有屏亮度"), "btn_updatealllight");
+    QPushButton *allBrightness = FormWidgets::namedButton(QStringLiteral("修改所有屏亮度"), "btn_updatealllight");
     auto *brightnessRow = new QHBoxLayout;
     brightnessRow->addWidget(m_brightness, 1);
     brightnessRow->addWidget(allBrightness);
 
-    QPushButton *save = NamedButton(QStringLiteral("保存(&S)"), "BtSave");
-    QPushButton *cancel = NamedButton(QStringLiteral("退出(&X)"), "BtCancel");
+    QPushButton *save = FormWidgets::namedButton(QStringLiteral("保存(&S)"), "BtSave");
+    QPushButton *cancel = FormWidgets::namedButton(QStringLiteral("退出(&X)"), "BtCancel");
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(save);
@@ -150,15 +145,13 @@ void TfrmDisplayInfo::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     resetFields();
-    try {
+    CommandGuard::run([this] {
         fillGroupList();
         if (m_addMode)
             m_group->setCurrentIndex(m_group->findText(m_groupToPreselect, Qt::MatchExactly | Qt::MatchCaseSensitive));
         else
             loadRecord();
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
-    }
+    });
     m_saved = false;
     m_name->setFocus();
 }
@@ -213,31 +206,36 @@ void TfrmDisplayInfo::loadRecord()
     m_loadedSchedule = record->schedule;
 }
 
+// The record to store, or none when a check failed (the operator has been told why). Throws AppError.
+std::optional<DisplayRecord> TfrmDisplayInfo::validatedDraft()
+{
+    DisplayRecord draft = draftFromFields();
+    const DisplayStore store(Database::local());
+    if (const auto failure = DisplayValidation::firstFailure(draft, store, editedId())) {
+        showFailure(*failure);
+        return std::nullopt;
+    }
+    draft.schedule = scheduleFromSlots();
+    draft.groupId = selectedGroupId();
+    if (m_addMode) {
+        draft.id = store.nextId();
+        if (store.gprsNumberTaken(draft.gprsNumber)) {
+            DialogService::instance().showPlainBox(QStringLiteral("您指定的GPRS编号已存在，请重新输入!"),
+                                                   DialogService::Icon::None, DialogService::Ok);
+            return std::nullopt;
+        }
+    }
+    return draft;
+}
+
 void TfrmDisplayInfo::BtSaveClick()
 {
     if (!slotsComplete())
         return;
-    DisplayRecord draft = draftFromFields();
-    try {
-        const DisplayStore store(Database::local());
-        if (const auto failure = DisplayValidation::firstFailure(draft, store, editedId())) {
-            showFailure(*failure);
-            return;
-        }
-        draft.schedule = scheduleFromSlots();
-        draft.groupId = selectedGroupId();
-        if (m_addMode) {
-            draft.id = store.nextId();
-            if (store.gprsNumberTaken(draft.gprsNumber)) {
-                DialogService::instance().showPlainBox(QStringLiteral("您指定的GPRS编号已存在，请重新输入!"),
-                                                       DialogService::Icon::None, DialogService::Ok);
-                return;
-            }
-        }
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
+    std::optional<DisplayRecord> checked;
+    if (!CommandGuard::run([this, &checked] { checked = validatedDraft(); }) || !checked)
         return;
-    }
+    const DisplayRecord &draft = *checked;
     try {
         const DisplayStore store(Database::local());
         if (m_addMode) {
@@ -248,9 +246,9 @@ void TfrmDisplayInfo::BtSaveClick()
                 m_scheduleChange = ScheduleChanged;
         }
         m_saved = true;
-        showSaveResult(QStringLiteral("显示屏信息保存成功！"));
+        ShowPlainInformationBox(QStringLiteral("显示屏信息保存成功！"));
     } catch (const AppError &) {
-        showSaveResult(QStringLiteral("显示屏信息保存失败！"));
+        ShowPlainInformationBox(QStringLiteral("显示屏信息保存失败！"));
     }
     finish();
 }
@@ -259,24 +257,16 @@ void TfrmDisplayInfo::btn_sendallledClick()
 {
     if (!slotsComplete())
         return;
-    try {
-        DisplayStore(Database::local()).setScheduleOfAll(scheduleFromSlots());
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
+    if (!CommandGuard::run([this] { DisplayStore(Database::local()).setScheduleOfAll(scheduleFromSlots()); }))
         return;
-    }
     m_scheduleChange = AllSchedulesRewritten;
     ShowInformationBox(QStringLiteral("完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。"));
 }
 
 void TfrmDisplayInfo::btn_updatealllightClick()
 {
-    try {
-        DisplayStore(Database::local()).setBrightnessOfAll(m_brightness->value());
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
+    if (!CommandGuard::run([this] { DisplayStore(Database::local()).setBrightnessOfAll(m_brightness->value()); }))
         return;
-    }
     ShowInformationBox(QStringLiteral("完成修改所有显示屏亮度值，请及时发送至显示屏生效。"));
 }
 

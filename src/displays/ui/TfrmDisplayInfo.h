@@ -52,6 +52,7 @@ private:
     // Blank slots take their defaults on screen too; answers the stored form.
     QString scheduleFromSlots();
     DisplayRecord draftFromFields() const;
+    std::optional<DisplayRecord> validatedDraft();
     std::optional<int> editedId() const;
     int selectedGroupId() const;
     void showFailure(const DisplayValidation::Failure &failure);

@@ -1,11 +1,11 @@
 #include "displays/ui/TfrmGroup.h"
 
-#include "common/AppError.h"
 #include "common/DialogService.h"
 #include "data/Database.h"
 #include "displays/GroupStore.h"
-#include "displays/ui/NamedButton.h"
-#include "displays/ui/Notices.h"
+#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/Notices.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -44,11 +44,11 @@ TfrmGroup::TfrmGroup(QWidget *parent)
     m_name->setObjectName(QStringLiteral("EdtName"));
     m_name->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    QPushButton *add = NamedButton(QStringLiteral("新增(&N)"), "BtNew");
-    QPushButton *subGroup = NamedButton(QStringLiteral("子组"), "BtSubGroup");
-    QPushButton *save = NamedButton(QStringLiteral("保存(&S)"), "BtSave");
-    m_delete = NamedButton(QStringLiteral("删除(&D)"), "BtDelete");
-    QPushButton *cancel = NamedButton(QStringLiteral("退出(&X)"), "BtCancel");
+    QPushButton *add = FormWidgets::namedButton(QStringLiteral("新增(&N)"), "BtNew");
+    QPushButton *subGroup = FormWidgets::namedButton(QStringLiteral("子组"), "BtSubGroup");
+    QPushButton *save = FormWidgets::namedButton(QStringLiteral("保存(&S)"), "BtSave");
+    m_delete = FormWidgets::namedButton(QStringLiteral("删除(&D)"), "BtDelete");
+    QPushButton *cancel = FormWidgets::namedButton(QStringLiteral("退出(&X)"), "BtCancel");
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("分组名称："), m_name);
@@ -86,7 +86,7 @@ void TfrmGroup::loadTree()
     m_tree->clear();
     auto *root = groupItem(QStringLiteral("全部分组"), kRootId, kRootId);
     m_tree->addTopLevelItem(root);
-    try {
+    CommandGuard::run([this, root] {
         const GroupStore store(Database::local());
         for (const GroupRow &group : store.topLevel())
             root->addChild(groupItem(group.name, group.id, kRootId));
@@ -94,9 +94,7 @@ void TfrmGroup::loadTree()
         for (const GroupRow &group : store.nested())
             if (QTreeWidgetItem *parent = findItem(group.parentId))
                 parent->addChild(groupItem(group.name, group.id, group.parentId));
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
-    }
+    });
     m_tree->expandAll();
 }
 
@@ -142,12 +140,8 @@ void TfrmGroup::BtSaveClick()
         m_name->setFocus();
         return;
     }
-    try {
-        saveName(name);
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
+    if (!CommandGuard::run([this, &name] { saveName(name); }))
         return;
-    }
     m_changed = true;
     switchToAddMode();
     loadTree();
@@ -175,12 +169,8 @@ void TfrmGroup::BtDeleteClick()
         DialogService::Icon::Question, DialogService::Yes | DialogService::No);
     if (answer != DialogService::Yes)
         return;
-    try {
-        GroupStore(Database::local()).remove(m_editedId);
-    } catch (const AppError &error) {
-        ShowErrorBox(error);
+    if (!CommandGuard::run([this] { GroupStore(Database::local()).remove(m_editedId); }))
         return;
-    }
     ShowHintBox(QStringLiteral("分组已删除！"));
     m_changed = true;
     switchToAddMode();

@@ -28,6 +28,13 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
     return b;
 }
 
+QPushButton *namedButton(const QString &caption, const char *objectName)
+{
+    QPushButton *b = button(caption, QLatin1String(objectName), nullptr);
+    b->setAutoDefault(false);
+    return b;
+}
+
 QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)
 {
     auto *row = new QHBoxLayout;

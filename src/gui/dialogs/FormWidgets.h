@@ -15,6 +15,9 @@ QLineEdit *lineEdit(const QString &name, QWidget *parent);
 // A password field that shows each character as mask ('*' or '#').
 QLineEdit *maskedEdit(const QString &name, char mask, QWidget *parent);
 QPushButton *button(const QString &text, const QString &name, QWidget *parent);
+// A button that never acts as the dialog's default, so that Enter in a field never saves or closes
+// a window by surprise.
+QPushButton *namedButton(const QString &caption, const char *objectName);
 // The buttons right-aligned in one row.
 QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
 

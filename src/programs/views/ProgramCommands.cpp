@@ -5,6 +5,7 @@
 #include "common/ProcessState.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
+#include "gui/dialogs/Notices.h"
 #include "gui/grid/GridUpdatesSuspended.h"
 #include "programs/ProgramTable.h"
 #include "programs/views/AllProgramsGrid.h"
@@ -28,11 +29,6 @@ std::optional<ProgramTree::DisplayNode> firstSelectedDisplay(const ProgramTree &
     return std::nullopt;
 }
 
-void information(const QString &text)
-{
-    DialogService::instance().showMessageBox(text, DialogService::KindInformation, DialogService::Ok);
-}
-
 bool confirmed(const QString &text)
 {
     return DialogService::instance().showMessageBox(text, DialogService::KindConfirm, DialogService::Yes | DialogService::No)
@@ -54,7 +50,7 @@ ProgramCommands::ProgramCommands(AllProgramsGrid &programs, ProgramDisplaysGrid 
 void ProgramCommands::TBAddProgramClick()
 {
     if (ProgramTable::full()) {
-        information(ProgramTable::fullMessage());
+        ShowInformationBox(ProgramTable::fullMessage());
         return;
     }
     const ProgramTree::Highlighted highlighted = m_tree.highlighted();
@@ -66,8 +62,7 @@ void ProgramCommands::TBAddProgramClick()
     }
     const std::optional<ProgramTree::DisplayNode> target = firstSelectedDisplay(m_tree);
     if (!target) {
-        DialogService::instance().messageBox(QStringLiteral("提示"), QStringLiteral("制作节目至少要选中一块显示屏，请确认！"),
-                                             DialogService::Icon::Information, DialogService::Ok);
+        ShowHintBox(QStringLiteral("制作节目至少要选中一块显示屏，请确认！"));
         return;
     }
     ProgramEditRequest request;
@@ -85,7 +80,7 @@ void ProgramCommands::TBEditProgramClick()
 {
     const ListGrid &grid = *m_programs.grid();
     if (grid.currentRow() < 0) {
-        information(QStringLiteral("请先选中要编辑的节目，再点击[编辑]"));
+        ShowInformationBox(QStringLiteral("请先选中要编辑的节目，再点击[编辑]"));
         return;
     }
     ProgramEditRequest request;
@@ -110,18 +105,18 @@ void ProgramCommands::TBDelProgramClick()
     ListGrid &grid = *m_programs.grid();
     const int row = grid.currentRow();
     if (row < 0) {
-        information(QStringLiteral("请先选中要删除的节目，再点击[删除]"));
+        ShowInformationBox(QStringLiteral("请先选中要删除的节目，再点击[删除]"));
         return;
     }
     const QString programId = grid.currentText(QStringLiteral("PI_ID"));
     QCoreApplication::processEvents();
     try {
         ProgramTable::moveToRecycleBin(programId.toInt());
-        information(QStringLiteral("节目删除成功！"));
+        ShowInformationBox(QStringLiteral("节目删除成功！"));
         status(QStringLiteral("节目删除成功！"));
     } catch (const AppError &error) {
         status(QStringLiteral("节目删除失败:") + error.message());
-        information(QStringLiteral("节目删除失败！"));
+        ShowInformationBox(QStringLiteral("节目删除失败！"));
     }
     grid.model().removeRowAt(row);
     userLog(QString(), QStringLiteral("删除节目:") + programId);

@@ -1,7 +1,5 @@
 #include "programs/views/ProgramViews.h"
 
-#include "common/AppError.h"
-#include "common/DialogService.h"
 #include "data/Database.h"
 #include "programs/views/ProgramTree.h"
 
@@ -27,30 +25,26 @@ ProgramViews::ProgramViews(ProgramTree &tree, ProgramViewHooks hooks, QWidget *g
 {
     m_programListMenu->setObjectName(QStringLiteral("popmu_proglist_all"));
     m_programDisplaysMenu->setObjectName(QStringLiteral("popmu_selectprogramled"));
-    addMenuAction(m_programListMenu, QStringLiteral("popmu_all_moveup"), QStringLiteral("上移该节目顺序"),
-                  [this] { m_mover.move(ProgramOrderMover::Direction::Up); });
-    addMenuAction(m_programListMenu, QStringLiteral("popmu_all_movedown"), QStringLiteral("下移该节目顺序"),
-                  [this] { m_mover.move(ProgramOrderMover::Direction::Down); });
-    addMenuAction(m_programListMenu, QStringLiteral("popmu_all_xls"), QStringLiteral("导出excel"),
-                  [this] { m_allPrograms.grid()->exportRows(); });
-
-    ListGrid *programs = m_allPrograms.grid();
-    connect(programs, &ListGrid::cellClicked, this, [this] { runCommand([this] { grd_proglist_allCellClick(); }); });
-    connect(programs, &ListGrid::rowDoubleClicked, this, [this] { programListDoubleClick(); });
+    addMenuItem(m_programListMenu, QStringLiteral("popmu_all_moveup"), QStringLiteral("上移该节目顺序"));
+    addMenuItem(m_programListMenu, QStringLiteral("popmu_all_movedown"), QStringLiteral("下移该节目顺序"));
+    addMenuItem(m_programListMenu, QStringLiteral("popmu_all_xls"), QStringLiteral("导出excel"));
 }
 
-void ProgramViews::addMenuAction(QMenu *menu, const QString &name, const QString &caption, const std::function<void()> &handler)
+void ProgramViews::addMenuItem(QMenu *menu, const QString &name, const QString &caption)
 {
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    connect(action, &QAction::triggered, this, [handler] { runCommand(handler); });
+    menu->addAction(caption)->setObjectName(name);
+}
+
+QAction *ProgramViews::menuItem(const QString &name) const
+{
+    return m_programListMenu->findChild<QAction *>(name);
 }
 
 void ProgramViews::programListDoubleClick()
 {
     if (m_hooks.commandsEnabled && !m_hooks.commandsEnabled())
         return;
-    runCommand([this] { m_commands.TBEditProgramClick(); });
+    m_commands.TBEditProgramClick();
 }
 
 void ProgramViews::extendGridMenus()
@@ -101,11 +95,3 @@ void ProgramViews::grd_proglist_allCellClick()
     }
 }
 
-void ProgramViews::runCommand(const std::function<void()> &command)
-{
-    try {
-        command();
-    } catch (const AppError &error) {
-        DialogService::instance().showMessageBox(error.message(), DialogService::KindError, DialogService::Ok);
-    }
-}

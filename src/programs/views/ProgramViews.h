@@ -10,8 +10,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
+class QAction;
 class QMenu;
 class ProgramTree;
 
@@ -30,9 +29,12 @@ public:
     ProgramOrderMover &orderMover() { return m_mover; }
     PlayListOffer &playListOffer() { return m_offer; }
 
-    // popmu_proglist_all and popmu_selectprogramled, the window's menus for the two grids.
+    // popmu_proglist_all and popmu_selectprogramled, the window's menus for the two grids. Their items
+    // ("popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls") are wired by whoever assembles the window.
     QMenu *programListMenu() const { return m_programListMenu; }
     QMenu *programDisplaysMenu() const { return m_programDisplaysMenu; }
+    // An item of the all-programs menu by objectName; nullptr for an unknown name.
+    QAction *menuItem(const QString &name) const;
     // Extends each grid's own menu with the window's menu for it.
     void extendGridMenus();
     // Loads both grids' layout files; the messages for those that could not be used.
@@ -49,11 +51,8 @@ public:
     // Double click on the all-programs grid: edit the program, while the commands are enabled.
     void programListDoubleClick();
 
-    // Runs an operator command; an error is shown in the error box and ends only that command.
-    static void runCommand(const std::function<void()> &command);
-
 private:
-    void addMenuAction(QMenu *menu, const QString &name, const QString &caption, const std::function<void()> &handler);
+    static void addMenuItem(QMenu *menu, const QString &name, const QString &caption);
 
     ProgramTree &m_tree;
     ProgramViewHooks m_hooks;

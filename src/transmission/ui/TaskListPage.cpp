@@ -1,7 +1,7 @@
 #include "transmission/ui/TaskListPage.h"
 
 #include "data/Database.h"
-#include "displays/ui/WaitCursor.h"
+#include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
 #include <QMenu>

@@ -3,9 +3,8 @@
 #include "app/TfrmMain.h"
 #include "common/DialogService.h"
 #include "data/Database.h"
-#include "displays/ui/WaitCursor.h"
 #include "displays/ui/DisplayTree.h"
-#include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/WaitCursor.h"
 #include "programs/DisplayDataConverter.h"
 #include "programs/views/ProgramViews.h"
 #include "transmission/ui/TaskListPage.h"
@@ -75,7 +74,8 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     m_window.registerSendThreads(this);
     m_window.hooks().refreshTaskList = [this] { RefreshTaskGrid(); };
     m_window.hooks().refreshOnline = [this] { refreshOnline(); };
-    connectCommands();
+    m_window.addCommand(m_page->clearAllAction());
+    addHiddenItems();
 }
 
 TransmissionAttach::~TransmissionAttach()
@@ -83,75 +83,45 @@ TransmissionAttach::~TransmissionAttach()
     stopAllAndWait();
 }
 
-void TransmissionAttach::onAction(const QString &name, const std::function<void()> &handler)
+// Items kept out of the menus: other commands run them by name.
+void TransmissionAttach::addHiddenItems()
 {
-    if (QAction *action = m_window.action(name))
-        connect(action, &QAction::triggered, this, [handler] { CommandGuard::run(handler); });
+    const std::pair<const char *, const char *> items[] = {
+        {"mu_delallprogram", "删除前30号节目"},
+        {"mu_updateplaylist", "更新播放列表"},
+        {"mu_refreshonlin", "刷新在线列表"},
+    };
+    for (const auto &[name, caption] : items) {
+        auto *action = new QAction(QString::fromUtf8(caption), &m_window);
+        action->setObjectName(QLatin1String(name));
+        action->setVisible(false);
+        m_window.addAction(action);
+        m_window.addCommand(action);
+    }
 }
 
-void TransmissionAttach::hiddenCommand(const QString &name, const QString &caption)
-{
-    auto *action = new QAction(caption, &m_window);
-    action->setObjectName(name);
-    action->setVisible(false);
-    m_window.addAction(action);
-    m_window.addCommand(action);
-    connect(action, &QAction::triggered, this, [this, name] {
-        CommandGuard::run([this, name] {
-            if (name == QLatin1String("mu_refreshonlin"))
-                refreshOnline();
-            else
-                m_producer.produceCommand(command(name == QLatin1String("mu_delallprogram") ? TaskCommand::DeletePrograms
-                                                                                            : TaskCommand::PlayList));
-        });
-    });
-}
-
-const TaskCommand &TransmissionAttach::command(int code, const QString &caption) const
+const TaskCommand &TransmissionAttach::command(int code) const
 {
     for (const TaskCommand &candidate : TaskCommand::selectedDisplayCommands()) {
-        if (candidate.code == code && (caption.isEmpty() || candidate.caption == caption))
+        if (candidate.code == code)
             return candidate;
     }
     return TaskCommand::selectedDisplayCommands().front();
 }
 
-void TransmissionAttach::connectCommands()
+void TransmissionAttach::sendGridProgram(ProgramViews &views)
 {
-    for (const TaskCommand &each : TaskCommand::selectedDisplayCommands()) {
-        for (const QString &control : each.controls)
-            onAction(control, [this, &each] { m_producer.produceCommand(each); });
+    ListGrid *grid = views.allPrograms().grid();
+    if (grid->rowCount() == 0)
+        return;
+    const QString programId = views.allPrograms().currentProgramId();
+    if (programId.isEmpty()) {
+        DialogService::instance().showPlainBox(QStringLiteral("请选中表格某一节目后，再操作。"),
+                                               DialogService::Icon::None, DialogService::Ok);
+        return;
     }
-    for (const QString &control : TaskCommand::firmwareUpgrade().controls)
-        onAction(control, [this] { m_producer.produceFirmwareUpgrade(); });
-    for (const QString &control : TaskCommand::sendProgram().controls)
-        onAction(control, [this] { m_producer.sendPrograms(); });
-    onAction(QStringLiteral("mu_stoptask"), [this] { m_pool.StopAll(); });
-    onAction(QStringLiteral("mu_refreshonline"), [this] { refreshOnline(); });
-    onAction(QStringLiteral("mu_refreshsendresult"), [this] { refreshSendResults(); });
-    m_window.addCommand(m_page->clearAllAction());
-    connect(m_page->clearAllAction(), &QAction::triggered, this,
-            [this] { CommandGuard::run([this] { m_producer.clearAllTasks(); }); });
-    hiddenCommand(QStringLiteral("mu_delallprogram"), QStringLiteral("删除前30号节目"));
-    hiddenCommand(QStringLiteral("mu_updateplaylist"), QStringLiteral("更新播放列表"));
-    hiddenCommand(QStringLiteral("mu_refreshonlin"), QStringLiteral("刷新在线列表"));
-}
-
-void TransmissionAttach::attachProgramViews(ProgramViews &views)
-{
-    onAction(QStringLiteral("mu_resend_byall"), [this, &views] {
-        ListGrid *grid = views.allPrograms().grid();
-        if (grid->rowCount() == 0)
-            return;
-        const QString programId = views.allPrograms().currentProgramId();
-        if (programId.isEmpty()) {
-            DialogService::instance().showPlainBox(QStringLiteral("请选中表格某一节目后，再操作。"),
-                                                   DialogService::Icon::None, DialogService::Ok);
-            return;
-        }
-        views.CheckOnlineDisplaysOfProgram(programId.toInt());
-        m_producer.sendProgramToCheckedDisplays(programId.toInt(), grid->currentText(QStringLiteral("PI_Matter")));
-    });
+    views.CheckOnlineDisplaysOfProgram(programId.toInt());
+    m_producer.sendProgramToCheckedDisplays(programId.toInt(), grid->currentText(QStringLiteral("PI_Matter")));
 }
 
 void TransmissionAttach::sendSchedule()

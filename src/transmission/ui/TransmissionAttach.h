@@ -9,13 +9,13 @@
 #include <QObject>
 
 class DisplayTree;
-class QAction;
 class ProgramViews;
 class TaskListPage;
 class TfrmMain;
 
-// Wires the task queue into the main window: the control commands and their producers, the send
-// threads stopped at exit, the online and receive-result refreshes, and the page "当前任务".
+// Puts the task queue into the main window: the producers of the control commands, the send threads
+// stopped at exit, the online and receive-result refreshes, and the page "当前任务". Which item runs
+// which command is wired by the window's assembly.
 class TransmissionAttach final : public QObject, public SendThreadControl
 {
     Q_OBJECT
@@ -24,8 +24,8 @@ public:
     TransmissionAttach(TfrmMain &window, DisplayTree &tree);
     ~TransmissionAttach() override;
 
-    // "发送该节目" of the all-programs grid.
-    void attachProgramViews(ProgramViews &views);
+    // "发送该节目" of the all-programs grid: the program of the current row to its online displays.
+    void sendGridProgram(ProgramViews &views);
 
     // For the display editor's schedule question and the program views' play-list offer.
     void sendSchedule();
@@ -42,11 +42,8 @@ public:
     void stopAllAndWait() override;
 
 private:
-    void connectCommands();
-    void onAction(const QString &name, const std::function<void()> &handler);
-    // Items kept out of the menus that other commands run by name.
-    void hiddenCommand(const QString &name, const QString &caption);
-    const TaskCommand &command(int code, const QString &caption = QString()) const;
+    void addHiddenItems();
+    const TaskCommand &command(int code) const;
 
     TfrmMain &m_window;
     DisplayTreeTargets m_targets;

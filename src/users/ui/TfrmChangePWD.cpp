@@ -1,10 +1,10 @@
 #include "users/ui/TfrmChangePWD.h"
 
 #include "common/AppError.h"
-#include "common/DialogService.h"
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/Notices.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>
@@ -63,8 +63,7 @@ void TfrmChangePWD::btnOkClick()
     const QString message = newPassword != m_confirmation->text().trimmed()
                                 ? QStringLiteral("新密码两次输入不一致，请确认！")
                                 : changePassword(m_oldPassword->text().trimmed(), newPassword);
-    DialogService::instance().messageBox(QStringLiteral("提示"), message, DialogService::Icon::Information,
-                                         DialogService::Ok);
+    ShowHintBox(message);
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/Notices.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>
@@ -14,16 +15,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-
-void showHint(const QString &text)
-{
-    DialogService::instance().messageBox(QStringLiteral("提示"), text, DialogService::Icon::Information,
-                                         DialogService::Ok);
-}
-
-} // namespace
 
 TfrmLogin::TfrmLogin(QWidget *parent)
     : QDialog(parent)
@@ -81,7 +72,7 @@ void TfrmLogin::btnLoginClick()
     const QString password = m_password->text().trimmed();
     int result = Rejected;
     if (name.isEmpty()) {
-        showHint(QStringLiteral("请输入用户名！"));
+        ShowHintBox(QStringLiteral("请输入用户名！"));
         m_name->setFocus();
     } else if (checkLogin(name, password)) {
         rememberOperator(name);
@@ -96,7 +87,7 @@ bool TfrmLogin::checkLogin(const QString &name, const QString &password)
         const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
         if (accounts.login(name, password))
             return true;
-        showHint(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
+        ShowHintBox(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
     } catch (const AppError &e) {
         // Database errors, and a stored password that cannot be checked or upgraded.
         DialogService::instance().showMessageBox(e.message(), DialogService::KindError, DialogService::Ok);

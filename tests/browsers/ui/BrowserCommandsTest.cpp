@@ -5,9 +5,7 @@
 
 #include "common/Settings.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,19 +13,20 @@
 
 namespace {
 
-// Each menu item opens its window modally; the test closes it as soon as it shows.
+// Each menu item's command opens its window modally; the test closes it as soon as it shows.
 TEST(BrowserCommands, MenuItemsOpenTheirWindowsModally)
 {
     struct Case
     {
         const char *action;
+        void (BrowserCommands::*command)();
         QString title;
         int recycleHookRuns;
     };
     const Case cases[] = {
-        {"mu_program_crash", QStringLiteral("节目回收站"), 1},
-        {"mu_refreshonline_view", QStringLiteral("在线屏查看"), 0},
-        {"mu_sendlog", QStringLiteral("发送日志"), 0},
+        {"mu_program_crash", &BrowserCommands::mu_program_crashClick, QStringLiteral("节目回收站"), 1},
+        {"mu_refreshonline_view", &BrowserCommands::mu_refreshonline_viewClick, QStringLiteral("在线屏查看"), 0},
+        {"mu_sendlog", &BrowserCommands::mu_sendlogClick, QStringLiteral("发送日志"), 0},
     };
     TestDatabase database;
     ScriptedDialogService::Installed dialogs;
@@ -37,9 +36,6 @@ TEST(BrowserCommands, MenuItemsOpenTheirWindowsModally)
     Settings::instance().setValues(values);
 
     QWidget mainWindow;
-    QHash<QString, QAction *> actions;
-    for (const Case &c : cases)
-        actions.insert(QString::fromLatin1(c.action), new QAction(&mainWindow));
     BrowserCommands commands(&mainWindow);
     int recycleHookRuns = 0;
     int displaysRead = 0;
@@ -48,7 +44,6 @@ TEST(BrowserCommands, MenuItemsOpenTheirWindowsModally)
         ++displaysRead;
         return QList<OnlineDisplay>{{QStringLiteral("东门"), true}};
     };
-    commands.attach([&](const QString &name) { return actions.value(name); });
 
     for (const Case &c : cases) {
         recycleHookRuns = 0;
@@ -59,7 +54,7 @@ TEST(BrowserCommands, MenuItemsOpenTheirWindowsModally)
                 modal->close();
             }
         });
-        actions.value(QString::fromLatin1(c.action))->trigger();
+        (commands.*c.command)();
         EXPECT_EQ(shownTitle, c.title) << c.action;
         EXPECT_EQ(recycleHookRuns, c.recycleHookRuns) << c.action;
     }

@@ -146,23 +146,17 @@ TEST_F(DisplayTreeCommandsTest, ScheduleSendFailsVisiblyWhenTheNumberChanged)
 
 TEST_F(DisplayTreeCommandsTest, RewritingEverySchedulePicksTheOnlineDisplays)
 {
+    tree->MarkDisplayOnline("BX-GP000201"); // the last online refresh found 南门
     tree->setCurrentItem(node("北门(101)"));
     whenShown<TfrmDisplayInfo>([](TfrmDisplayInfo &editor) {
         click(editor, "btn_sendallled");
         click(editor, "BtSave");
     });
-    commands->hooks().sendSchedule = [this] {
-        scheduleSentTo << tree->takeSelectedDisplays();
-    };
     commands->TBEditDisplayClick();
     EXPECT_EQ(dialogs->askedTexts().last(), "您修改了所有显示屏定时开关时间表，是否现在发送至显示屏？");
     EXPECT_EQ(onlineRefreshes, 1);
-    // The rebuilt tree shows every display offline, so only a highlighted display can be addressed.
-    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
-        if (DisplayTree::isDisplay(*it)) {
-            EXPECT_EQ(DisplayTree::isChecked(*it), (*it) == tree->currentItem()) << (*it)->text(0).toStdString();
-        }
-    }
+    // The rebuilt tree still shows 南门 online, so the schedule reaches it.
+    EXPECT_EQ(sentNames(), QStringList({"南门'\""}));
 }
 
 TEST_F(DisplayTreeCommandsTest, EditingWithoutAScheduleChangeRefreshesOnlineAndCancelDoesNothing)

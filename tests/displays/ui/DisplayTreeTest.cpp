@@ -1,11 +1,10 @@
 #include "displays/ui/DisplayTree.h"
-#include "displays/ui/DisplayTreeMenu.h"
 
 #include "DisplayRows.h"
 #include "ScriptedDialogService.h"
 #include "TestDatabase.h"
 
-#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -53,12 +52,10 @@ protected:
                 captions << (*it)->text(0);
         return captions;
     }
-    void trigger(const char *action) { menu.findChild<QAction *>(action)->trigger(); }
 
     TestDatabase database;
     ScriptedDialogService::Installed dialogs;
     DisplayTree tree;
-    DisplayTreeMenu menu{&tree};
 };
 
 const QString root = "全部LED显示屏(5)";
@@ -177,57 +174,61 @@ TEST_F(DisplayTreeTest, OnlinePicturesFollowTheFirstDisplayWithTheNumber)
     EXPECT_EQ(checked(), QStringList({"同号(101)"}));
 }
 
-TEST_F(DisplayTreeTest, MenuSelectsEveryNodeOrOnlyTheOnlineDisplays)
+TEST_F(DisplayTreeTest, SelectionCommandsCheckEveryNodeOrOnlyTheOnlineDisplays)
 {
-    EXPECT_EQ(menu.objectName(), "popmenu_led");
-    trigger("mu_selallled");
+    tree.checkAll(true);
     EXPECT_EQ(checked().size(), 9);
-    trigger("mu_selallledcancel");
+    tree.checkAll(false);
     EXPECT_TRUE(checked().isEmpty());
 
     tree.setNodeChecked(node(north), true);
     tree.setNodeChecked(node("无组(000)"), true);
     tree.MarkDisplayOnline("BX-GP000301");
     tree.MarkDisplayOnline("BX-GP000201");
-    trigger("popmu_selallonlineled");
+    tree.checkOnlineDisplays();
     EXPECT_EQ(checked(), QStringList({north, "一栋东(201)", "南门(301)"}));
 }
 
-TEST_F(DisplayTreeTest, AnotherWindowsMenuCanCarryTheSelectionItems)
+TEST_F(DisplayTreeTest, TheWindowsMenuPopsUpOnARightClick)
 {
-    QMenu hostMenu;
-    QAction other("刷新在线状态");
-    hostMenu.addAction(&other);
-    for (const char *name : {"mu_selallled", "mu_selallledcancel"}) {
-        QAction *action = hostMenu.addAction(name);
-        action->setObjectName(name);
-    }
-    DisplayTree hosted;
-    hosted.LoadDisplayTree();
-    DisplayTreeMenu::wire(&hosted, &hostMenu);
-    hostMenu.actions().at(1)->trigger();
-    EXPECT_TRUE(DisplayTree::isChecked(hosted.topLevelItem(0)));
-    hostMenu.actions().at(2)->trigger();
-    EXPECT_FALSE(DisplayTree::isChecked(hosted.topLevelItem(0)));
-    EXPECT_EQ(hosted.contextMenuPolicy(), Qt::CustomContextMenu);
+    QMenu menu;
+    menu.addAction("刷新在线状态");
+    tree.setPopupMenu(&menu);
+    EXPECT_EQ(tree.contextMenuPolicy(), Qt::CustomContextMenu);
+    emit tree.customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
 }
 
 TEST_F(DisplayTreeTest, DisplaysNamedByAListAreCheckedAlone)
 {
-    trigger("mu_selallled");
+    tree.checkAll(true);
     tree.checkDisplaysNamed({"南门", "不存在", "北门"});
     EXPECT_EQ(checked(), QStringList({"北门(101)", "南门(301)"}));
 }
 
-TEST_F(DisplayTreeTest, RebuildingDropsChecksAndPictures)
+// A rebuild forgets the operator's marks but not what the last online refresh reported.
+TEST_F(DisplayTreeTest, RebuildingDropsChecksButKeepsTheOnlinePictures)
 {
-    trigger("mu_selallled");
+    const auto online = [this](const QString &caption) { return node(caption)->data(0, DisplayTree::OnlineRole).toBool(); };
+    tree.checkAll(true);
     tree.MarkDisplayOnline("BX-GP000301");
+    tree.MarkDisplayOnline("BX-GP000999"); // no display yet
     tree.LoadDisplayTree();
     EXPECT_TRUE(checked().isEmpty());
-    EXPECT_FALSE(node("南门(301)")->data(0, DisplayTree::OnlineRole).toBool());
+    EXPECT_TRUE(online("南门(301)"));
+    EXPECT_FALSE(online("北门(101)"));
     userToggles("南门(301)");
     EXPECT_EQ(checked(), QStringList({root, south, "南门(301)"}));
+
+    addDisplay(db(), 6, "新屏", "BX-GP000999", 0);
+    tree.LoadDisplayTree();
+    EXPECT_TRUE(online("新屏(999)")) << "the refresh reported its number";
+
+    tree.markAllOffline();
+    tree.LoadDisplayTree();
+    EXPECT_FALSE(online("南门(301)"));
+    EXPECT_FALSE(online("新屏(999)"));
 }
 
 } // namespace

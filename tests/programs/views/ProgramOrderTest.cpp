@@ -1,8 +1,8 @@
 #include "ProgramViewsFixture.h"
 
 #include "data/SqlStatement.h"
+#include "gui/dialogs/CommandGuard.h"
 
-#include <QMenu>
 
 namespace {
 
@@ -21,8 +21,8 @@ protected:
     {
         views().allPrograms().grid()->setCurrentRow(row);
         dialogs->answerNextPrompt(count);
-        const char *name = direction == ProgramOrderMover::Direction::Up ? "popmu_all_moveup" : "popmu_all_movedown";
-        views().allPrograms().grid()->menuAction(QString::fromLatin1(name))->trigger();
+        // As the window runs the menu item: under the command guard.
+        CommandGuard::run([this, direction] { views().orderMover().move(direction); });
     }
 
     QString currentId() { return views().allPrograms().currentProgramId(); }

@@ -1,3 +1,4 @@
+#include "GatewayFrameLog.h"
 #include "GatewaySimulatorProcess.h"
 #include "ProducerHarness.h"
 #include "QtPrinters.h"
@@ -44,22 +45,7 @@ public:
     QString stateDir() const { return database.folder().filePath(QStringLiteral("state")); }
 
     // command/transaction/number of every frame the gateway received, in order.
-    QStringList frames() const
-    {
-        QFile file(frameLog());
-        QStringList result;
-        if (!file.open(QIODevice::ReadOnly))
-            return result;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QJsonObject frame = QJsonDocument::fromJson(line).object();
-            if (!frame.isEmpty())
-                result.append(QStringLiteral("%1/%2/%3")
-                                  .arg(frame.value(QStringLiteral("command")).toInt())
-                                  .arg(frame.value(QStringLiteral("transaction")).toInt())
-                                  .arg(frame.value(QStringLiteral("number")).toString()));
-        }
-        return result;
-    }
+    QStringList frames() const { return loggedGatewayFrames(frameLog()); }
 
     QStringList taskStates() const
     {

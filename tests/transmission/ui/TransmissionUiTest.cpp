@@ -107,9 +107,9 @@ TEST_F(TaskListTest, AttachShowsTheTaskPageAndClearsAllAfterConfirmation)
     EXPECT_FALSE(attach.taskListPage()->clearAllAction()->isEnabled()) << "no clearing while logged out";
     window.SetCommandsEnabled(true);
     dialogs->answerNext(DialogService::No);
-    attach.taskListPage()->clearAllAction()->trigger();
+    attach.producer().clearAllTasks();
     EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
-    attach.taskListPage()->clearAllAction()->trigger();
+    attach.producer().clearAllTasks();
     EXPECT_EQ(dialogs->askedTexts(), (QStringList{"请确认清空当前发送任务？", "请确认清空当前发送任务？"}));
     EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 0);
     EXPECT_EQ(TaskTable(database.db()).RowCount(), 0);

@@ -1,4 +1,4 @@
-#include "displays/ui/WaitCursor.h"
+#include "gui/dialogs/WaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>

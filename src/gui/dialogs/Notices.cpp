@@ -1,12 +1,6 @@
-#include "displays/ui/Notices.h"
+#include "gui/dialogs/Notices.h"
 
-#include "common/AppError.h"
 #include "common/DialogService.h"
-
-void ShowErrorBox(const AppError &error)
-{
-    DialogService::instance().showMessageBox(error.message(), DialogService::KindError, DialogService::Ok);
-}
 
 void ShowHintBox(const QString &text)
 {
@@ -17,4 +11,9 @@ void ShowHintBox(const QString &text)
 void ShowInformationBox(const QString &text)
 {
     DialogService::instance().showMessageBox(text, DialogService::KindInformation, DialogService::Ok);
+}
+
+void ShowPlainInformationBox(const QString &text)
+{
+    DialogService::instance().showPlainBox(text, DialogService::Icon::Information, DialogService::Ok);
 }

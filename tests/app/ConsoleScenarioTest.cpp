@@ -1,0 +1,199 @@
+#include "app/ConsoleAssembly.h"
+#include "app/TfrmMain.h"
+#include "common/Settings.h"
+#include "data/SqlStatement.h"
+#include "displays/ui/DisplayTree.h"
+#include "gui/grid/ListGrid.h"
+#include "programs/ui/LedTextEdit.h"
+#include "programs/ui/TfrmEditInfo.h"
+#include "users/OperatorAccounts.h"
+
+#include "GatewayFrameLog.h"
+#include "GatewaySimulatorProcess.h"
+#include "ModalDialogDriver.h"
+#include "ScriptedDialogService.h"
+#include "TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+// The operator's day on a fresh program folder, against the gateway simulator: log in, make a group
+// with two displays, write a program for them, send it, ask for the online displays and the receive
+// results, recycle and restore the program, exit. Everything goes through the window's tool buttons,
+// menus and dialogs.
+class ConsoleScenarioTest : public ::testing::Test
+{
+protected:
+    ConsoleScenarioTest()
+        : gateway({QStringLiteral("--online"), QStringLiteral("BX-GP000001,BX-GP000002"), QStringLiteral("--log"),
+                   database.folder().filePath(QStringLiteral("frames.log"))})
+    {
+        SettingsValues settings;
+        settings.serverPort = gateway.port();
+        settings.sendWaitMs = 100;
+        Settings::instance().setValues(settings);
+        OperatorAccounts(database.db(), settings.passwordKeyText).addOperator("admin", "secret", 1);
+        window.setQuitFunction([this] { ++quits; });
+        window.show();
+        window.TimerConnTimer();
+    }
+
+    void click(const char *toolButton) { window.findChild<QToolButton *>(toolButton)->click(); }
+    void trigger(const char *item) { window.action(item)->trigger(); }
+    // Runs a command whose modal window the step works in; the window is recorded as opened.
+    void inDialog(const std::function<void(QDialog &)> &step, const std::function<void()> &command)
+    {
+        ModalDialogDriver driver;
+        driver.thenDo(step);
+        command();
+        opened << driver.seen();
+    }
+    DisplayTree &tree() { return assembly.tree(); }
+    QTreeWidgetItem *node(const QString &caption)
+    {
+        for (QTreeWidgetItemIterator it(&tree()); *it != nullptr; ++it)
+            if ((*it)->text(0) == caption)
+                return *it;
+        return nullptr;
+    }
+    QStringList rows(const char *query)
+    {
+        QStringList found;
+        SqlStatement s(database.db(), query);
+        s.exec();
+        while (s.next())
+            found << s.value(0).toString();
+        return found;
+    }
+    static bool waitUntil(const std::function<bool()> &condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > 60000)
+                return false;
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    TestDatabase database;
+    GatewaySimulatorProcess gateway;
+    ScriptedDialogService::Installed dialogs;
+    TfrmMain window;
+    ConsoleAssembly assembly{window};
+    QStringList opened;
+    int quits = 0;
+};
+
+void fillDisplay(QDialog &editor, const char *name, const char *number)
+{
+    editor.findChild<QLineEdit *>("EdtDisplayName")->setText(QString::fromUtf8(name));
+    editor.findChild<QLineEdit *>("edt_trueip")->setText(QString::fromUtf8(number));
+    editor.findChild<QPushButton *>("BtSave")->click();
+}
+
+TEST_F(ConsoleScenarioTest, AnOperatorsDayFromLoginToExit)
+{
+    ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
+
+    inDialog(
+        [](QDialog &login) {
+            login.findChild<QLineEdit *>("EdtName")->setText("admin");
+            login.findChild<QLineEdit *>("EdtPassWD")->setText("secret");
+            login.findChild<QPushButton *>("BtLogin")->click();
+        },
+        [this] { click("btn_login"); });
+    ASSERT_TRUE(window.isLoggedIn()) << dialogs->askedTexts().join(" | ").toStdString();
+
+    inDialog(
+        [](QDialog &groups) {
+            groups.findChild<QLineEdit *>("EdtName")->setText("东区");
+            groups.findChild<QPushButton *>("BtSave")->click();
+            groups.findChild<QPushButton *>("BtCancel")->click();
+        },
+        [this] { trigger("SMenuGroup"); });
+    tree().setCurrentItem(node("[组] 东区(0)"));
+    inDialog([](QDialog &editor) { fillDisplay(editor, "一号屏", "BX-GP000001"); }, [this] { click("TBAddDisplay"); });
+    tree().setCurrentItem(node("[组] 东区(1)"));
+    inDialog([](QDialog &editor) { fillDisplay(editor, "二号屏", "BX-GP000002"); }, [this] { click("TBAddDisplay"); });
+    ASSERT_NE(node("[组] 东区(2)"), nullptr);
+    EXPECT_EQ(rows("select DI_Name from Tab_DisplayInfo order by DI_ID"), (QStringList{"一号屏", "二号屏"}));
+
+    trigger("mu_refreshonline");
+    EXPECT_TRUE(window.statusPanel(2)->text().startsWith("在线总数:2  脱机总数:0")) << window.statusPanel(2)->text().toStdString();
+
+    tree().setCurrentItem(node("一号屏(001)"));
+    tree().setNodeChecked(node("二号屏(002)"), true);
+    inDialog(
+        [](QDialog &dialog) {
+            auto &editor = static_cast<TfrmEditInfo &>(dialog);
+            editor.findChild<QLineEdit *>("edt_name")->setText("早间新闻");
+            for (const QChar c : QStringLiteral("早上好")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(editor.editArea(), &press);
+            }
+            editor.findChild<QAction *>("TBtSave")->trigger();
+            editor.close();
+        },
+        [this] { click("TBAddProgram"); });
+    ASSERT_EQ(rows("select PI_Matter from Tab_ProgramInfo"), QStringList{"早间新闻"})
+        << dialogs->askedTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows("select DI_ID from Tab_ProgramAttach order by DI_ID"), (QStringList{"1", "2"}));
+
+    tree().setNodeChecked(node("一号屏(001)"), true);
+    tree().setNodeChecked(node("二号屏(002)"), true);
+    inDialog([](QDialog &confirm) { confirm.accept(); }, [this] { click("tlbtn_sendprog"); });
+    ASSERT_EQ(rows("select DI_Name from TabTasklist order by rid"), (QStringList{"一号屏", "二号屏"}));
+    EXPECT_TRUE(waitUntil([this] {
+        return rows("select SubmitState from TabTasklist") == QStringList{"已提交", "已提交"};
+    })) << rows("select SubmitState from TabTasklist").join(",").toStdString();
+
+    trigger("mu_refreshsendresult");
+    EXPECT_EQ(rows("select SendState from TabTasklist order by rid"), (QStringList{"已接收", "已接收"}));
+    // One program frame per task row, carrying the row's transaction number and display.
+    EXPECT_EQ(loggedGatewayFrames(database.folder().filePath(QStringLiteral("frames.log"))),
+              rows("select PI_CMD || '/' || CMDID || '/' || DI_GPRSNum from TabTasklist order by rid"));
+    EXPECT_EQ(rows("select PI_CMD || '|' || DI_GPRSNum from TabTasklist order by rid"),
+              (QStringList{"250|BX-GP000001", "250|BX-GP000002"}));
+
+    auto *programs = window.findChild<ListGrid *>("grd_proglist_all");
+    programs->setCurrentRow(0);
+    dialogs->answerNext(DialogService::Ok); // deleted
+    dialogs->answerNext(DialogService::No); // no play-list update now
+    click("TBDelProgram");
+    EXPECT_EQ(rows("select Custom2 from Tab_ProgramInfo"), QStringList{"回收站"});
+    EXPECT_EQ(programs->rowCount(), 0);
+
+    inDialog(
+        [](QDialog &bin) {
+            bin.findChild<QAction *>("tbtn_restore")->trigger();
+            bin.reject();
+        },
+        [this] { trigger("mu_program_crash"); });
+    EXPECT_EQ(rows("select Custom2 from Tab_ProgramInfo"), QStringList{"正常"});
+    EXPECT_EQ(programs->rowCount(), 1) << "the list is reloaded when the recycle bin closes";
+
+    dialogs->answerNext(DialogService::Yes);
+    click("TBExit");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(opened, (QStringList{"frmLogin", "frmGroup", "frmDisplayInfo", "frmDisplayInfo", "TfrmEditInfo",
+                                          "frm_confirm", "frm_program_crash"}));
+}
+
+} // namespace
