@@ -23,7 +23,7 @@ QString threadConnectionName()
 void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
 {
     db.setDatabaseName(target.sqliteFile());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
 }
 
 void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
@@ -94,6 +94,16 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     }
     return db;
+}
+
+void Database::limitLockWait(const QSqlDatabase &db, int milliseconds)
+{
+    const QString text = db.driverName() == QLatin1String("QSQLITE")
+                             ? QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds)
+                             : QStringLiteral("SET lock_timeout=%1").arg(milliseconds);
+    QSqlQuery limit(db);
+    if (!limit.exec(text))
+        throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(text, limit.lastError().text()));
 }
 
 void Database::close(const QString &connectionName)

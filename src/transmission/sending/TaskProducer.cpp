@@ -79,7 +79,7 @@ void TaskProducer::produceCommand(const TaskCommand &command)
     if (!confirmSelected(command.caption))
         return;
     m_services.processEvents();
-    Transaction transaction(db());
+    Transaction transaction(db(), Transaction::Lock::Write);
     int n = NextTransNo(db());
     const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
@@ -105,7 +105,7 @@ void TaskProducer::produceFirmwareUpgrade()
         != DialogService::Yes)
         return;
     m_services.processEvents();
-    Transaction transaction(db());
+    Transaction transaction(db(), Transaction::Lock::Write);
     const TaskCommand &command = TaskCommand::firmwareUpgrade();
     const int n = insert(TaskTable(db()), NextTransNo(db()), *display, command.caption, command.caption, command.code, 0);
     m_pool.QueueThreadFor(display->id, display->name);
@@ -125,7 +125,7 @@ void TaskProducer::sendPrograms()
     m_services.processEvents();
     {
         const TaskGridPause gridPause(m_services.taskGridUpdates);
-        Transaction transaction(db());
+        Transaction transaction(db(), Transaction::Lock::Write);
         int n = NextTransNo(db());
         const TaskTable tasks(db());
         for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
@@ -168,7 +168,7 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
 {
     if (!confirmSelected(TaskWords::kSendProgram))
         return;
-    Transaction transaction(db());
+    Transaction transaction(db(), Transaction::Lock::Write);
     int n = NextTransNo(db());
     const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.checkedDisplays()) {
