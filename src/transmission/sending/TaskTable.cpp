@@ -64,8 +64,10 @@ void TaskTable::ClearAll() const
 
 void TaskTable::MarkReceived(int cmdId) const
 {
-    SqlStatement::execute(m_db, QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=?"),
-                          {TaskWords::kReceived, TaskWords::kSubmitted, cmdId});
+    // Numbers are reused after 3000: a waiting row may carry the number of an old receipt.
+    SqlStatement::execute(m_db,
+                          QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=? AND SubmitState=?"),
+                          {TaskWords::kReceived, TaskWords::kSubmitted, cmdId, TaskWords::kSubmitted});
 }
 
 int TaskTable::RowCount() const

@@ -29,7 +29,8 @@ public:
     // The display's programs not in the recycle bin whose link is not submitted, in play order.
     std::vector<PendingProgram> ProgramsToSubmit(int displayId) const;
     void ClearAll() const;
-    // Marks every row carrying the transaction number received and submitted.
+    // Marks every submitted row carrying the transaction number received; a row still waiting to be
+    // submitted is never marked.
     void MarkReceived(int cmdId) const;
     int RowCount() const;
 
