@@ -3,6 +3,8 @@
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskProducer.h"
 
+#include <vector>
+
 class TargetSelection;
 
 // One command-line send: the console's producers and send threads on the selected displays, then
@@ -19,6 +21,7 @@ public:
 
 private:
     bool queuesAsleep() const;
+    bool anyServed(const std::vector<int> &displayIds) const;
 
     int m_lastRidBefore;
     SendThreadPool m_pool;
