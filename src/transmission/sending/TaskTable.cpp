@@ -5,10 +5,11 @@
 
 namespace {
 
+// The linked programs of a display. Only the two columns a task row needs are read: the producer
+// runs this for every selected display, and every column read costs on every row (the program's
+// page image and document among them).
 const QString kProgramsSelect = QStringLiteral(
-    "SELECT Tab_ProgramInfo.*, Tab_ProgramAttach.DI_ID,Tab_ProgramAttach.PA_OrderID,Tab_DisplayInfo.DI_Name, "
-    "Tab_ProgramAttach.PA_Auditing,Tab_ProgramAttach.PA_SendState,Tab_ProgramAttach.PA_SendDate,"
-    "Tab_ProgramAttach.PA_Updated FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
+    "SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
     "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN Tab_DisplayInfo ON "
     "Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID)  ");
 
@@ -23,7 +24,8 @@ TaskTable::TaskTable(QSqlDatabase db)
 bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
 {
     SqlStatement &equalRow = m_rowStatements.get(
-        QStringLiteral("SELECT * FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
+        // Only whether a row exists matters: one column keeps the check cheap for thousands of rows.
+        QStringLiteral("SELECT rid FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
     equalRow.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr}).exec();
     const bool exists = equalRow.next();
     equalRow.query().finish();
@@ -47,13 +49,14 @@ bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
 
 std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
 {
-    SqlStatement select(m_db, kProgramsSelect + QStringLiteral(
-                                  "Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
-                                  "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
+    SqlStatement &select = m_rowStatements.get(
+        kProgramsSelect + QStringLiteral("Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
+                                         "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
     select.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
     std::vector<PendingProgram> programs;
     while (select.next())
         programs.push_back({select.intValue(QStringLiteral("PI_ID")), select.textValue(QStringLiteral("PI_Matter"))});
+    select.query().finish();
     return programs;
 }
 
