@@ -92,6 +92,10 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
     if (target.isSqlite()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // In WAL mode a commit then waits for no disk flush: a commit survives the program's
+        // crash, and at most the last ones are lost with the machine's power, after which the
+        // tasks they recorded are sent once more.
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
     return db;
 }
