@@ -23,12 +23,16 @@ constexpr int kExitSaveMs = 1000;
 constexpr auto kExitLockPoll = std::chrono::milliseconds(10);
 
 // The task a pending result records, as its log line names it.
-QString taskName(const TaskRecord &row, TaskSubmitter::Result result)
+QString taskName(const TaskRecord &row)
 {
-    return QStringLiteral("屏:%1,任务:%2,rid:%3,结果:%4")
+    return QStringLiteral("屏:%1,任务:%2,rid:%3")
         .arg(row.textValue(QStringLiteral("DI_Name")), row.textValue(QStringLiteral("PI_CMDSTR")),
-             QString::number(row.intValue(QStringLiteral("rid"))),
-             result == TaskSubmitter::Result::Acknowledged ? QStringLiteral("成功") : QStringLiteral("失败"));
+             QString::number(row.intValue(QStringLiteral("rid"))));
+}
+
+QString resultWord(TaskSubmitter::Result result)
+{
+    return result == TaskSubmitter::Result::Acknowledged ? QStringLiteral("成功") : QStringLiteral("失败");
 }
 
 } // namespace
@@ -228,6 +232,8 @@ void TSendThread::visitRows(const TaskDataSet &rows)
                                       1);
                 continue;
             }
+            // Named before the send: once a task went out, nothing may keep its result from the list.
+            const QString task = taskName(row);
             ResultStatements::Outcome outcome;
             const TaskSubmitter::Result result = submitter.submit(*client, row, current.number(), current.playList(), outcome);
             if (result == TaskSubmitter::Result::Unknown)
@@ -236,7 +242,7 @@ void TSendThread::visitRows(const TaskDataSet &rows)
                 ++failures;
             for (const ResultStatements::Line &line : outcome.lines)
                 m_log.QueueThreadLine(line.text, line.level);
-            m_results.push_back({taskName(row, result), std::move(outcome.statements)});
+            m_results.push_back({QStringLiteral("%1,结果:%2").arg(task, resultWord(result)), std::move(outcome.statements)});
             if (result == TaskSubmitter::Result::Failed)
                 pause(kFailurePauseMs);
         } catch (const AppError &error) {

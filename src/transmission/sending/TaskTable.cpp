@@ -21,15 +21,37 @@ TaskTable::TaskTable(QSqlDatabase db)
 {
 }
 
+bool TaskTable::DisplayRows::contains(const TaskRow &row) const
+{
+    return m_keys.count({row.programId, row.cmd, row.cmdStr}) > 0;
+}
+
+void TaskTable::DisplayRows::add(const TaskRow &row)
+{
+    m_keys.insert({row.programId, row.cmd, row.cmdStr});
+}
+
+TaskTable::DisplayRows TaskTable::RowsOf(int displayId) const
+{
+    SqlStatement &select = m_rowStatements.get(QStringLiteral("SELECT PI_ID,PI_CMD,PI_CMDSTR FROM TabTasklist WHERE DI_ID=?"));
+    select.bind(displayId).exec();
+    DisplayRows rows;
+    while (select.next())
+        rows.add({0, displayId, select.value(2).toString(), QString(), QString(), QString(), select.value(1).toInt(),
+                  select.value(0).toInt()});
+    select.query().finish();
+    return rows;
+}
+
 bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
 {
-    SqlStatement &equalRow = m_rowStatements.get(
-        // Only whether a row exists matters: one column keeps the check cheap for thousands of rows.
-        QStringLiteral("SELECT rid FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
-    equalRow.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr}).exec();
-    const bool exists = equalRow.next();
-    equalRow.query().finish();
-    if (exists) {
+    DisplayRows known = RowsOf(row.displayId);
+    return InsertTask(row, known, existsLine);
+}
+
+bool TaskTable::InsertTask(const TaskRow &row, DisplayRows &known, QString *existsLine) const
+{
+    if (known.contains(row)) {
         if (existsLine)
             *existsLine = QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
                               .arg(row.displayId)
@@ -44,6 +66,7 @@ bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
     insert.bindAll({row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName, row.matter,
                     row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived})
         .exec();
+    known.add(row);
     return true;
 }
 

@@ -130,6 +130,15 @@ TEST_F(TaskTableTest, AnEqualRowBlocksANewOneWhateverItsStates)
     EXPECT_EQ(line, QStringLiteral("已存在:DI_ID=5 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist")), 4);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE CMDID=5")), 0);
+
+    // The same check against the display's rows read once: stored rows and rows inserted since.
+    TaskTable::DisplayRows known = tasks.RowsOf(5);
+    EXPECT_FALSE(tasks.InsertTask(row(6, 5, QStringLiteral("关电")), known));
+    EXPECT_TRUE(tasks.InsertTask(row(7, 5, QStringLiteral("开电"), 250, 10), known));
+    EXPECT_FALSE(tasks.InsertTask(row(8, 5, QStringLiteral("开电"), 250, 10), known, &line));
+    EXPECT_EQ(line, QStringLiteral("已存在:DI_ID=5 AND PI_ID=10 AND PI_CMD=250 AND PI_CMDSTR='开电'"));
+    EXPECT_TRUE(tasks.InsertTask(row(9, 5, QStringLiteral("开电"), 251), known)) << "another code";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE DI_ID=5")), 5);
 }
 
 TEST_F(TaskTableTest, NewRowsAreUnsubmittedAndKeepQuotesInTexts)
