@@ -34,7 +34,7 @@ void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
 {
     keepSqliteFilesPrivate(target.sqliteFile());
     db.setDatabaseName(target.sqliteFile());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
 }
 
 void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
@@ -103,8 +103,22 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
     if (target.isSqlite()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // In WAL mode a commit then waits for no disk flush: a commit survives the program's
+        // crash, and at most the last ones are lost with the machine's power, after which the
+        // tasks they recorded are sent once more.
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     }
     return db;
+}
+
+void Database::limitLockWait(const QSqlDatabase &db, int milliseconds)
+{
+    const QString text = db.driverName() == QLatin1String("QSQLITE")
+                             ? QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds)
+                             : QStringLiteral("SET lock_timeout=%1").arg(milliseconds);
+    QSqlQuery limit(db);
+    if (!limit.exec(text))
+        throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(text, limit.lastError().text()));
 }
 
 void Database::close(const QString &connectionName)

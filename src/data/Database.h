@@ -18,6 +18,9 @@ public:
     static QSqlDatabase local();
     // Closes and forgets this thread's local connection.
     static void closeThreadConnection();
+    // From now on a statement on the connection waits at most this long for another connection's
+    // lock; throws DbError.
+    static void limitLockWait(const QSqlDatabase &db, int milliseconds);
 
     // Opens a named connection to any target on this thread (the server database of the recycle
     // bin, or a new database file to be created by init-db when create is true); throws DbError.

@@ -10,6 +10,8 @@ struct DatabaseTarget
     QString password;
     // How long opening a PostgreSQL connection may wait for the server.
     int connectTimeoutSeconds = 10;
+    // How long a SQLite statement waits for another connection's write lock before it fails.
+    int busyTimeoutMs = 10000;
 
     bool isSqlite() const { return url.trimmed().isEmpty() || url.startsWith(QLatin1String("sqlite:")); }
     // The SQLite file: "marqueelink.db" in the program folder, or the path after "sqlite:".

@@ -36,6 +36,7 @@ SqlStatement &SqlStatement::bindAll(const QVariantList &values)
 SqlStatement &SqlStatement::exec()
 {
     // A statement without values runs unprepared: PostgreSQL cannot prepare DDL.
+    m_columns.reset();
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_text);
     if (!ok)
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()));
@@ -54,7 +55,11 @@ QVariant SqlStatement::value(int column) const
 
 QVariant SqlStatement::value(const QString &column) const
 {
-    const int index = m_query.record().indexOf(column);
+    // The record is built once per execution: building it for every value costs a copy of every
+    // column's description, which adds up over thousands of rows.
+    if (!m_columns)
+        m_columns = m_query.record();
+    const int index = m_columns->indexOf(column);
     if (index < 0)
         throw DbError(QStringLiteral("结果中没有列 %1：%2").arg(column, m_text));
     return m_query.value(index);

@@ -2,8 +2,11 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 // One SQL statement with its values bound in order ("?" placeholders); every failure throws DbError
 // naming the statement. Rows are read forward only.
@@ -34,4 +37,6 @@ private:
     QSqlQuery m_query;
     QString m_text;
     bool m_prepared = false;
+    // The columns of the current result, read on first use.
+    mutable std::optional<QSqlRecord> m_columns;
 };

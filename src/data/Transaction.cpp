@@ -4,13 +4,24 @@
 #include "data/SqlStatement.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
-Transaction::Transaction(QSqlDatabase db)
+Transaction::Transaction(QSqlDatabase db, Lock lock)
     : m_db(std::move(db))
 {
-    if (!m_db.transaction())
+    if (lock == Lock::Write && m_db.driverName() == QLatin1String("QSQLITE"))
+        beginImmediate();
+    else if (!m_db.transaction())
         throw DbError(QStringLiteral("无法开始事务：%1").arg(m_db.lastError().text()));
     m_open = true;
+}
+
+void Transaction::beginImmediate()
+{
+    // The driver's commit and rollback only send COMMIT and ROLLBACK, so they end this one too.
+    QSqlQuery begin(m_db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        throw DbError(QStringLiteral("无法开始事务：%1").arg(begin.lastError().text()));
 }
 
 Transaction::~Transaction()

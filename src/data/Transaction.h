@@ -9,8 +9,17 @@
 class Transaction final
 {
 public:
+    enum class Lock {
+        // SQLite takes the write lock at the first change.
+        Deferred,
+        // SQLite takes the write lock at once, waiting for it under the busy time-out: a transaction
+        // that reads before it writes would otherwise fail at its first change when another
+        // connection committed meanwhile.
+        Write,
+    };
+
     // Begins the transaction; throws DbError.
-    explicit Transaction(QSqlDatabase db);
+    explicit Transaction(QSqlDatabase db, Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -23,6 +32,8 @@ public:
     void runAlone(const std::function<void()> &statement) const;
 
 private:
+    void beginImmediate();
+
     QSqlDatabase m_db;
     bool m_open = false;
 };

@@ -17,6 +17,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 TEST(Database, MissingFileIsAnErrorAndIsNotCreated)
@@ -162,6 +164,51 @@ TEST(Database, AnOpenFileIsTightenedOnOpeningAndNamedInTheLog)
     EXPECT_EQ(modeOf(file + "-shm"), mode_t(0600));
     EXPECT_TRUE(log.anyContains(file + " "));
     EXPECT_TRUE(log.anyContains(file + "-wal"));
+}
+
+// A transaction that reads before it writes, while another connection commits in between: a
+// deferred one would fail at its first change with "database is locked"; a write transaction holds
+// the lock from its start, so the other connection waits under its busy time-out instead.
+TEST(Database, WriteTransactionReadsThenWritesWhileAnotherConnectionCommits)
+{
+    TestDatabase database;
+    const QSqlDatabase db = database.db();
+    SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name) values (1,'first')");
+    std::atomic<bool> otherStarted{false};
+    QString otherError;
+    QThread *other = nullptr;
+    {
+        Transaction transaction(db, Transaction::Lock::Write);
+        SqlStatement count(db, "select count(*) from Tab_GroupInfo");
+        count.exec();
+        ASSERT_TRUE(count.next());
+        const int before = count.value(0).toInt();
+        count.query().finish();
+        other = QThread::create([&] {
+            otherStarted = true;
+            try {
+                SqlStatement::execute(Database::local(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (2,'other')");
+            } catch (const DbError &error) {
+                otherError = error.message();
+            }
+            Database::closeThreadConnection();
+        });
+        other->start();
+        while (!otherStarted)
+            QThread::msleep(1);
+        QThread::msleep(200); // the other insert is now waiting for the lock
+        SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name) values (?,'mine')", {before + 10});
+        transaction.commit();
+    }
+    other->wait();
+    delete other;
+    EXPECT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
+    SqlStatement names(db, "select GI_Name from Tab_GroupInfo order by GI_ID");
+    names.exec();
+    QStringList all;
+    while (names.next())
+        all.append(names.value(0).toString());
+    EXPECT_EQ(all, (QStringList{"first", "other", "mine"}));
 }
 
 // The same schema and helpers on a real PostgreSQL server (started by the test command).

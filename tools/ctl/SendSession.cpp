@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -48,6 +49,7 @@ int lastRid()
 struct TaskState
 {
     int rid;
+    int displayId;
     QString line;
     bool submitted;
 };
@@ -59,7 +61,7 @@ std::vector<TaskState> tasksAfter(int rid)
     statement.bind(rid).exec();
     while (statement.next()) {
         const QString state = statement.textValue(QStringLiteral("SubmitState"));
-        tasks.push_back({statement.intValue(QStringLiteral("rid")),
+        tasks.push_back({statement.intValue(QStringLiteral("rid")), statement.intValue(QStringLiteral("DI_ID")),
                          QStringList{state, statement.textValue(QStringLiteral("DI_Name")),
                                      statement.textValue(QStringLiteral("DI_GPRSNum")),
                                      statement.textValue(QStringLiteral("PI_Matter"))}
@@ -67,6 +69,15 @@ std::vector<TaskState> tasksAfter(int rid)
                          state == TaskWords::kSubmitted});
     }
     return tasks;
+}
+
+std::vector<int> waitingDisplays(const std::vector<TaskState> &tasks, const QSet<int> &submitted)
+{
+    std::vector<int> displays;
+    for (const TaskState &task : tasks)
+        if (!submitted.contains(task.rid))
+            displays.push_back(task.displayId);
+    return displays;
 }
 
 SendServices sendServices(bool verbose)
@@ -117,7 +128,7 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
         if (printed.size() == static_cast<qsizetype>(tasks.size()))
             return 0;
         asleepPolls = queuesAsleep() ? asleepPolls + 1 : 0;
-        if (asleepPolls >= kAsleepPollsToFinish) {
+        if (asleepPolls >= kAsleepPollsToFinish || !anyServed(waitingDisplays(tasks, printed))) {
             printUnsubmitted(tasks);
             return 1;
         }
@@ -138,6 +149,12 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
 QString SendSession::timeoutLine(int timeoutSeconds, const QString &outcome)
 {
     return QStringLiteral("已到超时时间%1秒,%2").arg(timeoutSeconds).arg(outcome);
+}
+
+bool SendSession::anyServed(const std::vector<int> &displayIds) const
+{
+    // A task whose queue could not start is never sent in this run: waiting for it is pointless.
+    return std::any_of(displayIds.begin(), displayIds.end(), [this](int id) { return m_pool.serves(id); });
 }
 
 bool SendSession::queuesAsleep() const

@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 
+#include <vector>
+
 class TargetSelection;
 
 // One command-line send: the console's producers and send threads on the selected displays, then
@@ -25,6 +27,7 @@ public:
 
 private:
     bool queuesAsleep() const;
+    bool anyServed(const std::vector<int> &displayIds) const;
 
     int m_lastRidBefore;
     SendThreadPool m_pool;

@@ -1,5 +1,5 @@
-// Producing "发送节目" at fleet size, the send pool's throughput against the simulator, and the
-// memory held by idle send threads.
+// Producing "发送节目" at fleet size, the send pool's throughput against the simulator from the
+// command to the last result saved, and the memory held by idle send threads.
 #include "GatewaySimulatorProcess.h"
 #include "TestDatabase.h"
 
@@ -163,13 +163,16 @@ void BM_SendProgramsFor2000Displays(benchmark::State &state)
     }
 }
 
-void BM_SendPool50Queues1000Tasks(benchmark::State &state)
+// Power-on to every display, ThreadSendCount 20 so that the displays fill range(0) / 20 queues,
+// timed from the command to the last result saved, against the time the producer took plus the
+// pacing bound of one queue's twenty tasks.
+void BM_PowerOnOverQueues(benchmark::State &state)
 {
-    constexpr int kDisplays = 1000;
+    const int displayCount = static_cast<int>(state.range(0));
     constexpr int kPerQueue = 20;
     TestDatabase database;
     const QSqlDatabase db = database.db();
-    const AllDisplays displays(kDisplays);
+    const AllDisplays displays(displayCount);
     addDisplays(db, displays);
     GetParamValue(db, kMaxTransNo);
     GatewaySimulatorProcess gateway;
@@ -179,26 +182,25 @@ void BM_SendPool50Queues1000Tasks(benchmark::State &state)
     }
     const SettingsValues settings = paced(gateway.port());
     // One frame per task: one piece with its 50 ms pause, then the first poll after SendWaitMS.
-    const double boundSeconds = kPerQueue * (50 + settings.sendWaitMs) / 1000.0;
-    double poolSeconds = 0;
-    double withProducerSeconds = 0;
+    const double pacingSeconds = kPerQueue * (50 + settings.sendWaitMs) / 1000.0;
+    double totalSeconds = 0;
+    double producingSeconds = 0;
     for (auto _ : state) {
-        AllDisplays selection(kDisplays);
+        AllDisplays selection(displayCount);
         SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
         TaskProducer producer(pool, selection, quietServices());
         QElapsedTimer timer;
         timer.start();
         producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
-        // The pool's time runs from the moment the producer has started the queues.
         const qint64 producedNs = timer.nsecsElapsed();
         while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
                                     {QStringLiteral("已提交")})
                && timer.elapsed() < 120000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double seconds = static_cast<double>(timer.nsecsElapsed() - producedNs) / 1e9;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        poolSeconds += seconds;
-        withProducerSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        totalSeconds += seconds;
+        producingSeconds += static_cast<double>(producedNs) / 1e9;
         state.counters["queues"] = pool.count();
         ProcessState::instance().shutdown = true;
         pool.TerminateAll();
@@ -206,9 +208,10 @@ void BM_SendPool50Queues1000Tasks(benchmark::State &state)
         SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
     }
     const auto iterations = static_cast<double>(state.iterations());
+    const double boundSeconds = producingSeconds / iterations + pacingSeconds;
+    state.counters["produce_s"] = producingSeconds / iterations;
     state.counters["bound_s"] = boundSeconds;
-    state.counters["over_bound_pct"] = (poolSeconds / iterations / boundSeconds - 1.0) * 100.0;
-    state.counters["with_producer_s"] = withProducerSeconds / iterations;
+    state.counters["x_bound"] = totalSeconds / iterations / boundSeconds;
 }
 
 void BM_IdleSendThreadsMemory(benchmark::State &state)
@@ -231,7 +234,7 @@ void BM_IdleSendThreadsMemory(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_SendProgramsFor2000Displays)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SendPool50Queues1000Tasks)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowerOnOverQueues)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSendThreadsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

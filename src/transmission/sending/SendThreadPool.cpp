@@ -1,5 +1,6 @@
 #include "transmission/sending/SendThreadPool.h"
 
+#include "transmission/sending/Queues.h"
 #include "transmission/sending/TSendThread.h"
 
 SendThreadPool::SendThreadPool(SendServices services, Log addLogLine, SettingsSource settings)
@@ -19,26 +20,13 @@ SettingsValues SendThreadPool::defaultSettings()
     return Settings::instance().values();
 }
 
-int SendThreadPool::queueNumber(int displayId, int threadSendCount)
-{
-    return displayId / (threadSendCount > 0 ? threadSendCount : 1);
-}
-
 int SendThreadPool::QueueThreadFor(int displayId, const QString &displayName)
 {
     const SettingsValues settings = m_settings();
-    const int queue = queueNumber(displayId, settings.threadSendCount);
-    int slot = -1;
-    for (int i = 0; i < m_count; ++i) {
-        if (m_threads[i]->queueNumber() == queue) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot < 0 && m_count >= kSlots) {
-        m_addLogLine(QStringLiteral("屏[%1]:发送队列已满(%2),队列:%3未启动")
-                         .arg(displayName, QString::number(kSlots), QString::number(queue)));
-    } else if (slot < 0) {
+    const int queue = Queues::of(displayId, settings.threadSendCount);
+    int slot = slotOf(queue);
+    // There are as many slots as queue numbers, so a missing thread always finds a free slot.
+    if (slot < 0) {
         auto thread = std::make_unique<TSendThread>(queue, m_settings, m_services, m_sleeper);
         if (thread->startWithConnection()) {
             m_threads[m_count] = std::move(thread);
@@ -49,6 +37,20 @@ int SendThreadPool::QueueThreadFor(int displayId, const QString &displayName)
     }
     m_startList.append(QString::number(slot));
     return slot;
+}
+
+int SendThreadPool::slotOf(int queue) const
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (m_threads[i]->queueNumber() == queue)
+            return i;
+    }
+    return -1;
+}
+
+bool SendThreadPool::serves(int displayId) const
+{
+    return slotOf(Queues::of(displayId, m_settings().threadSendCount)) >= 0;
 }
 
 void SendThreadPool::StartMarkedQueues()

@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "transmission/protocol/ThreadSleeper.h"
+#include "transmission/sending/Queues.h"
 #include "transmission/sending/SendServices.h"
 
 #include <QString>
@@ -13,13 +14,13 @@
 
 class TSendThread;
 
-// The main window's send-thread slots: one thread per queue (DI_ID div ThreadSendCount), created
+// The main window's send-thread slots: one thread per queue (Queues::of a display), created
 // on demand, woken by the producers, stopped by the operator and ended at exit. Used from the
 // interface thread only.
 class SendThreadPool final
 {
 public:
-    static constexpr int kSlots = 200;
+    static constexpr int kSlots = Queues::kCount;
     using Log = std::function<void(const QString &line)>;
     using SettingsSource = std::function<SettingsValues()>;
 
@@ -28,13 +29,11 @@ public:
     SendThreadPool(const SendThreadPool &) = delete;
     SendThreadPool &operator=(const SendThreadPool &) = delete;
 
-    static int queueNumber(int displayId, int threadSendCount);
-
     // The pauses of the threads created from now on and of their gateway clients.
     void setSleeper(std::shared_ptr<Sleeper> sleeper) { m_sleeper = std::move(sleeper); }
 
     // The slot of the display's queue thread, created when missing, put on the start list;
-    // -1 when the thread could not open its connection or all slots are taken.
+    // -1 when the thread could not open its connection.
     int QueueThreadFor(int displayId, const QString &displayName);
     // Wakes every thread on the start list and empties it.
     void StartMarkedQueues();
@@ -43,6 +42,8 @@ public:
     // Exit: every thread is asked to end, woken and waited for.
     void TerminateAll();
 
+    // Whether the display's queue has a thread, that is whether its rows will be sent.
+    bool serves(int displayId) const;
     int count() const { return m_count; }
     // The thread in a used slot, for tests and the exit sequence.
     TSendThread *thread(int slot) const;
@@ -50,6 +51,8 @@ public:
 
 private:
     static SettingsValues defaultSettings();
+    // The used slot of the queue's thread, or -1.
+    int slotOf(int queue) const;
 
     SendServices m_services;
     Log m_addLogLine;

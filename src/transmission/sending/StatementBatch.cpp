@@ -14,7 +14,7 @@ StatementBatch::StatementBatch(Log log, Pause pause)
 int StatementBatch::RunStatementBatch(const QSqlDatabase &db, const std::vector<BoundStatement> &statements) const
 {
     // One commit for the whole batch: a commit per statement would cost a disk flush each.
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Lock::Write);
     PreparedStatements prepared(db);
     int executed = 0;
     for (const BoundStatement &statement : statements) {

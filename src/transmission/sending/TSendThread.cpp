@@ -4,17 +4,36 @@
 #include "common/ProcessState.h"
 #include "data/Database.h"
 #include "transmission/protocol/TGatewayClient.h"
+#include "transmission/sending/CurrentDisplay.h"
 #include "transmission/sending/PlayList.h"
 #include "transmission/sending/StatementBatch.h"
 #include "transmission/sending/TaskQueries.h"
 #include "transmission/sending/TaskSubmitter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
 constexpr auto kOpenWait = std::chrono::seconds(30);
+// How long a thread that is ending may wait to save its results; the exit waits for it.
+constexpr int kExitSaveMs = 1000;
+constexpr auto kExitLockPoll = std::chrono::milliseconds(10);
+
+// The task a pending result records, as its log line names it.
+QString taskName(const TaskRecord &row)
+{
+    return QStringLiteral("屏:%1,任务:%2,rid:%3")
+        .arg(row.textValue(QStringLiteral("DI_Name")), row.textValue(QStringLiteral("PI_CMDSTR")),
+             QString::number(row.intValue(QStringLiteral("rid"))));
+}
+
+QString resultWord(TaskSubmitter::Result result)
+{
+    return result == TaskSubmitter::Result::Acknowledged ? QStringLiteral("成功") : QStringLiteral("失败");
+}
 
 } // namespace
 
@@ -84,6 +103,7 @@ void TSendThread::run()
     if (opened) {
         suspend();
         body();
+        saveBeforeExit();
     }
     Database::closeThreadConnection();
 }
@@ -103,7 +123,10 @@ void TSendThread::body()
                 suspend();
             if (ending())
                 return;
-            guardedPass(idle);
+            // A task whose result is not saved yet still reads as waiting: rows are fetched only
+            // once the results are saved, so that no acknowledged task goes out twice.
+            if (m_results.empty() || saveResults())
+                guardedPass(idle);
             saveResults();
             if (idle > kIdlePassesBeforeSleep) {
                 idle = 0;
@@ -179,10 +202,14 @@ void TSendThread::visitRows(const TaskDataSet &rows)
                                   [this](const QString &line, int level) { m_log.QueueThreadLine(line, level); });
     std::unique_ptr<TGatewayClient> client = newClient();
     int failures = 0;
-    int currentDisplay = -1;
-    QString currentNumber;
-    QStringList playList;
+    CurrentDisplay current;
     std::optional<PlayListQuery> playLists;
+    const auto loadPlayList = [&playLists](int displayId) {
+        const std::lock_guard queryLock(ProcessState::instance().queryLock);
+        if (!playLists)
+            playLists.emplace(Database::local());
+        return playLists->LoadPlayList(displayId);
+    };
     for (const TaskRecord &row : rows) {
         if (m_stopRequested)
             break;
@@ -195,31 +222,26 @@ void TSendThread::visitRows(const TaskDataSet &rows)
             }
             if (ending())
                 break;
-            const int displayId = row.intValue(QStringLiteral("DI_ID"));
-            if (displayId != currentDisplay) {
-                currentDisplay = displayId;
-                const std::lock_guard queryLock(ProcessState::instance().queryLock);
-                if (!playLists)
-                    playLists.emplace(Database::local());
-                playList = playLists->LoadPlayList(displayId);
-                currentNumber = row.textValue(QStringLiteral("DI_GPRSNum"));
-            }
-            if (currentNumber.isEmpty()) {
+            current.switchTo(row.intValue(QStringLiteral("DI_ID")), row.textValue(QStringLiteral("DI_GPRSNum")),
+                             loadPlayList);
+            if (current.number().isEmpty()) {
                 m_log.QueueThreadLine(QStringLiteral("未指定GPRS编号,队列:%1,屏:%2 ")
                                           .arg(m_queue)
                                           .arg(row.textValue(QStringLiteral("DI_Name"))),
                                       1);
                 continue;
             }
+            // Named before the send: once a task went out, nothing may keep its result from the list.
+            const QString task = taskName(row);
             ResultStatements::Outcome outcome;
-            const TaskSubmitter::Result result = submitter.submit(*client, row, currentNumber, playList, outcome);
+            const TaskSubmitter::Result result = submitter.submit(*client, row, current.number(), current.playList(), outcome);
             if (result == TaskSubmitter::Result::Unknown)
                 continue;
             if (result == TaskSubmitter::Result::Failed)
                 ++failures;
             for (const ResultStatements::Line &line : outcome.lines)
                 m_log.QueueThreadLine(line.text, line.level);
-            m_results.insert(m_results.end(), outcome.statements.begin(), outcome.statements.end());
+            m_results.push_back({QStringLiteral("%1,结果:%2").arg(task, resultWord(result)), std::move(outcome.statements)});
             if (result == TaskSubmitter::Result::Failed)
                 pause(kFailurePauseMs);
         } catch (const AppError &error) {
@@ -255,30 +277,77 @@ DisplayData TSendThread::pageData(int programId, int width, int height) const
     return m_services.pageData(programId, width, height);
 }
 
-void TSendThread::saveResults()
+bool TSendThread::saveResults()
 {
     for (int attempt = 0; attempt < kSaveTries; ++attempt) {
         if (!m_results.empty()) {
             if (saveResultBatch())
-                return;
+                return true;
             m_log.QueueThreadLine(QStringLiteral("  保存日志失败,队列:%1").arg(m_queue), 0);
         }
         pause(m_settings().sendWaitMs);
     }
+    return m_results.empty();
 }
 
 bool TSendThread::saveResultBatch()
 {
-    m_log.QueueThreadLine(QStringLiteral("等待保存提交结果,队列:%1,总数:%2 .... ").arg(m_queue).arg(m_results.size()), 1);
+    queueSaveLine();
+    const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
+    return runResultBatch();
+}
+
+void TSendThread::saveBeforeExit()
+{
+    if (m_results.empty())
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitSaveMs);
+    const auto remainingMs = [&deadline] {
+        return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       deadline - std::chrono::steady_clock::now())
+                                       .count());
+    };
+    queueSaveLine();
+    std::unique_lock writeLock(ProcessState::instance().databaseWriteLock, std::defer_lock);
+    while (!writeLock.try_lock() && remainingMs() > 0)
+        std::this_thread::sleep_for(kExitLockPoll);
+    if (writeLock.owns_lock()) {
+        try {
+            Database::limitLockWait(Database::local(), static_cast<int>(remainingMs()));
+            runResultBatch();
+        } catch (const AppError &error) {
+            m_log.QueueThreadLine(error.message(), 0);
+        }
+    }
+    for (const PendingResult &result : m_results)
+        m_log.QueueThreadLine(QStringLiteral("未保存的提交结果,队列:%1,%2").arg(m_queue).arg(result.task), 0);
+    m_log.flushBeforeSleep();
+}
+
+void TSendThread::queueSaveLine()
+{
+    m_log.QueueThreadLine(
+        QStringLiteral("等待保存提交结果,队列:%1,总数:%2 .... ").arg(m_queue).arg(pendingStatements().size()), 1);
+}
+
+std::vector<BoundStatement> TSendThread::pendingStatements() const
+{
+    std::vector<BoundStatement> statements;
+    for (const PendingResult &result : m_results)
+        statements.insert(statements.end(), result.statements.begin(), result.statements.end());
+    return statements;
+}
+
+bool TSendThread::runResultBatch()
+{
     int saved = 0;
     try {
-        const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
         const StatementBatch batch([this](const QString &line) { m_log.QueueThreadLine(line, 0); },
                                    [this](int milliseconds) { pause(milliseconds); });
-        saved = batch.RunStatementBatch(Database::local(), m_results);
+        saved = batch.RunStatementBatch(Database::local(), pendingStatements());
         m_results.clear();
     } catch (const AppError &error) {
-        // The connection itself failed: the statements stay for the next try.
+        // The batch as a whole failed: the results stay for the next try.
         m_log.QueueThreadLine(error.message(), 0);
         return false;
     }

@@ -73,9 +73,16 @@ private:
     std::unique_ptr<TGatewayClient> newClient();
     DisplayData pageData(int programId, int width, int height) const;
     void reportRowError(const TaskRecord &row, const QString &message);
-    // Saves the pending result statements; after up to ten tries the idle step only pauses.
-    void saveResults();
+    // Saves the pending results; after up to ten tries the idle step only pauses. True when
+    // nothing is left pending.
+    bool saveResults();
     bool saveResultBatch();
+    // The last try of an ending thread, within a bound; what stays unsaved is logged by task.
+    void saveBeforeExit();
+    void queueSaveLine();
+    std::vector<BoundStatement> pendingStatements() const;
+    // Runs the pending statements with the database write lock held; true when they were saved.
+    bool runResultBatch();
 
     const int m_queue;
     const SettingsSource m_settings;
@@ -91,5 +98,11 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<int> m_opened{-1}; // -1 not yet known, 0 failed, 1 open
 
-    std::vector<BoundStatement> m_results;
+    // The result statements of one task, named for the log should they never be saved.
+    struct PendingResult
+    {
+        QString task;
+        std::vector<BoundStatement> statements;
+    };
+    std::vector<PendingResult> m_results;
 };

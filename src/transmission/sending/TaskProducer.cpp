@@ -57,11 +57,12 @@ bool TaskProducer::confirmSelected(const QString &caption)
     return m_services.confirm(caption, names);
 }
 
-int TaskProducer::insert(const TaskTable &tasks, int cmdId, const DisplaySelection::Display &display,
-                         const QString &cmdStr, const QString &matter, int cmd, int programId)
+int TaskProducer::insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId,
+                         const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter, int cmd,
+                         int programId)
 {
     QString existsLine;
-    if (!tasks.InsertTask({cmdId, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId},
+    if (!tasks.InsertTask({cmdId, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId}, known,
                           &existsLine))
         m_services.queueLogLine(existsLine);
     return cmdId + 1;
@@ -79,12 +80,13 @@ void TaskProducer::produceCommand(const TaskCommand &command)
     if (!confirmSelected(command.caption))
         return;
     m_services.processEvents();
-    Transaction transaction(db());
+    Transaction transaction(db(), Transaction::Lock::Write);
     int n = NextTransNo(db());
     const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
         m_displays.setChecked(display.id, true);
-        n = insert(tasks, n, display, command.caption, command.caption, command.code, 0);
+        TaskTable::DisplayRows known = tasks.RowsOf(display.id);
+        n = insert(tasks, known, n, display, command.caption, command.caption, command.code, 0);
         m_pool.QueueThreadFor(display.id, display.name);
     }
     startQueues(transaction, n);
@@ -105,9 +107,11 @@ void TaskProducer::produceFirmwareUpgrade()
         != DialogService::Yes)
         return;
     m_services.processEvents();
-    Transaction transaction(db());
+    Transaction transaction(db(), Transaction::Lock::Write);
     const TaskCommand &command = TaskCommand::firmwareUpgrade();
-    const int n = insert(TaskTable(db()), NextTransNo(db()), *display, command.caption, command.caption, command.code, 0);
+    const TaskTable tasks(db());
+    TaskTable::DisplayRows known = tasks.RowsOf(display->id);
+    const int n = insert(tasks, known, NextTransNo(db()), *display, command.caption, command.caption, command.code, 0);
     m_pool.QueueThreadFor(display->id, display->name);
     startQueues(transaction, n);
     m_services.refreshTaskGrid();
@@ -125,7 +129,7 @@ void TaskProducer::sendPrograms()
     m_services.processEvents();
     {
         const TaskGridPause gridPause(m_services.taskGridUpdates);
-        Transaction transaction(db());
+        Transaction transaction(db(), Transaction::Lock::Write);
         int n = NextTransNo(db());
         const TaskTable tasks(db());
         for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
@@ -135,8 +139,10 @@ void TaskProducer::sendPrograms()
                 continue;
             }
             m_displays.setChecked(display.id, true);
+            // The display's rows are read once for all its programs.
+            TaskTable::DisplayRows known = tasks.RowsOf(display.id);
             for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
-                n = insert(tasks, n, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
+                n = insert(tasks, known, n, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
                            program.programId);
             m_pool.QueueThreadFor(display.id, display.name);
         }
@@ -168,11 +174,12 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
 {
     if (!confirmSelected(TaskWords::kSendProgram))
         return;
-    Transaction transaction(db());
+    Transaction transaction(db(), Transaction::Lock::Write);
     int n = NextTransNo(db());
     const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.checkedDisplays()) {
-        n = insert(tasks, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
+        TaskTable::DisplayRows known = tasks.RowsOf(display.id);
+        n = insert(tasks, known, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
         m_pool.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
     }

@@ -2,6 +2,7 @@
 
 #include "transmission/sending/DisplaySelection.h"
 #include "transmission/sending/TaskCommand.h"
+#include "transmission/sending/TaskTable.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class SendThreadPool;
-class TaskTable;
 class Transaction;
 
 // The producers of task rows: every operator command that addresses displays becomes one row per
@@ -52,8 +52,8 @@ public:
 private:
     bool confirmSelected(const QString &caption);
     // Inserts one row (logging an equal one) and returns the next transaction number.
-    int insert(const TaskTable &tasks, int cmdId, const DisplaySelection::Display &display, const QString &cmdStr,
-               const QString &matter, int cmd, int programId);
+    int insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId, const DisplaySelection::Display &display,
+               const QString &cmdStr, const QString &matter, int cmd, int programId);
     // Stores "MaxTransNo", commits the rows and wakes their queues.
     void startQueues(Transaction &transaction, int nextTransNo);
     void repaintNowAndThen();

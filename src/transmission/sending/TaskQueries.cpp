@@ -1,5 +1,6 @@
 #include "transmission/sending/TaskQueries.h"
 
+#include "transmission/sending/Queues.h"
 #include "transmission/sending/TaskWords.h"
 
 namespace {
@@ -10,17 +11,17 @@ const QString kTaskColumns = QStringLiteral(
 
 // Rows go out in the order they were queued, whatever plan the database picks.
 const QString kQueueCondition = QStringLiteral(
-    " WHERE TabTasklist.DI_ID>=? AND TabTasklist.DI_ID<? AND TabTasklist.SubmitState<>? ORDER BY TabTasklist.rid");
+    " WHERE (TabTasklist.DI_ID/?)%?=? AND TabTasklist.SubmitState<>? ORDER BY TabTasklist.rid");
 
-BoundStatement forQueue(const QString &selectAndJoin, int queue, int displaysPerQueue)
+BoundStatement forQueue(const QString &selectAndJoin, int queue, int threadSendCount)
 {
     return {selectAndJoin + kQueueCondition,
-            {queue * displaysPerQueue, (queue + 1) * displaysPerQueue, TaskWords::kSubmitted}};
+            {Queues::displaysPerRange(threadSendCount), Queues::kCount, queue, TaskWords::kSubmitted}};
 }
 
 } // namespace
 
-BoundStatement TaskQueries::programTasks(int queue, int displaysPerQueue)
+BoundStatement TaskQueries::programTasks(int queue, int threadSendCount)
 {
     return forQueue(kTaskColumns + QStringLiteral(
                                        "Tab_ProgramInfo.PI_Single,Tab_ProgramInfo.StartDate,Tab_ProgramInfo.StartTime,"
@@ -28,13 +29,13 @@ BoundStatement TaskQueries::programTasks(int queue, int displaysPerQueue)
                                        "Tab_ProgramInfo.PI_EnterModel,Tab_ProgramInfo.PI_Step,Tab_ProgramInfo.PI_StayTime "
                                        "FROM (TabTasklist INNER JOIN Tab_ProgramInfo ON "
                                        "TabTasklist.PI_ID=Tab_ProgramInfo.PI_ID)"),
-                    queue, displaysPerQueue);
+                    queue, threadSendCount);
 }
 
-BoundStatement TaskQueries::commandTasks(int queue, int displaysPerQueue)
+BoundStatement TaskQueries::commandTasks(int queue, int threadSendCount)
 {
     return forQueue(kTaskColumns + QStringLiteral(
                                        "Tab_DisplayInfo.DI_OnTime,Tab_DisplayInfo.DI_IsNet FROM (TabTasklist INNER JOIN "
                                        "Tab_DisplayInfo ON Tab_DisplayInfo.DI_ID=TabTasklist.DI_ID)"),
-                    queue, displaysPerQueue);
+                    queue, threadSendCount);
 }

@@ -5,10 +5,11 @@
 
 namespace {
 
+// The linked programs of a display. Only the two columns a task row needs are read: the producer
+// runs this for every selected display, and every column read costs on every row (the program's
+// page image and document among them).
 const QString kProgramsSelect = QStringLiteral(
-    "SELECT Tab_ProgramInfo.*, Tab_ProgramAttach.DI_ID,Tab_ProgramAttach.PA_OrderID,Tab_DisplayInfo.DI_Name, "
-    "Tab_ProgramAttach.PA_Auditing,Tab_ProgramAttach.PA_SendState,Tab_ProgramAttach.PA_SendDate,"
-    "Tab_ProgramAttach.PA_Updated FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
+    "SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
     "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN Tab_DisplayInfo ON "
     "Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID)  ");
 
@@ -20,14 +21,37 @@ TaskTable::TaskTable(QSqlDatabase db)
 {
 }
 
+bool TaskTable::DisplayRows::contains(const TaskRow &row) const
+{
+    return m_keys.count({row.programId, row.cmd, row.cmdStr}) > 0;
+}
+
+void TaskTable::DisplayRows::add(const TaskRow &row)
+{
+    m_keys.insert({row.programId, row.cmd, row.cmdStr});
+}
+
+TaskTable::DisplayRows TaskTable::RowsOf(int displayId) const
+{
+    SqlStatement &select = m_rowStatements.get(QStringLiteral("SELECT PI_ID,PI_CMD,PI_CMDSTR FROM TabTasklist WHERE DI_ID=?"));
+    select.bind(displayId).exec();
+    DisplayRows rows;
+    while (select.next())
+        rows.add({0, displayId, select.value(2).toString(), QString(), QString(), QString(), select.value(1).toInt(),
+                  select.value(0).toInt()});
+    select.query().finish();
+    return rows;
+}
+
 bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
 {
-    SqlStatement &equalRow = m_rowStatements.get(
-        QStringLiteral("SELECT * FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
-    equalRow.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr}).exec();
-    const bool exists = equalRow.next();
-    equalRow.query().finish();
-    if (exists) {
+    DisplayRows known = RowsOf(row.displayId);
+    return InsertTask(row, known, existsLine);
+}
+
+bool TaskTable::InsertTask(const TaskRow &row, DisplayRows &known, QString *existsLine) const
+{
+    if (known.contains(row)) {
         if (existsLine)
             *existsLine = QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
                               .arg(row.displayId)
@@ -42,18 +66,20 @@ bool TaskTable::InsertTask(const TaskRow &row, QString *existsLine) const
     insert.bindAll({row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName, row.matter,
                     row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived})
         .exec();
+    known.add(row);
     return true;
 }
 
 std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
 {
-    SqlStatement select(m_db, kProgramsSelect + QStringLiteral(
-                                  "Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
-                                  "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
+    SqlStatement &select = m_rowStatements.get(
+        kProgramsSelect + QStringLiteral("Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
+                                         "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
     select.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
     std::vector<PendingProgram> programs;
     while (select.next())
         programs.push_back({select.intValue(QStringLiteral("PI_ID")), select.textValue(QStringLiteral("PI_Matter"))});
+    select.query().finish();
     return programs;
 }
 
@@ -64,8 +90,10 @@ void TaskTable::ClearAll() const
 
 void TaskTable::MarkReceived(int cmdId) const
 {
-    SqlStatement::execute(m_db, QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=?"),
-                          {TaskWords::kReceived, TaskWords::kSubmitted, cmdId});
+    // Numbers are reused after 3000: a waiting row may carry the number of an old receipt.
+    SqlStatement::execute(m_db,
+                          QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=? AND SubmitState=?"),
+                          {TaskWords::kReceived, TaskWords::kSubmitted, cmdId, TaskWords::kSubmitted});
 }
 
 int TaskTable::RowCount() const

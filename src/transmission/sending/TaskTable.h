@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <set>
+#include <tuple>
 #include <vector>
 
 // The statements producers and refreshes run on the task table TabTasklist and the program links
@@ -21,15 +23,31 @@ public:
         QString matter;
     };
 
+    // The rows one display has, as the equal-row check compares them (program, code, caption).
+    class DisplayRows final
+    {
+    public:
+        bool contains(const TaskRow &row) const;
+        void add(const TaskRow &row);
+
+    private:
+        std::set<std::tuple<int, int, QString>> m_keys;
+    };
+
     explicit TaskTable(QSqlDatabase db);
 
     // Inserts the row unless an equal row (display, program, code, caption) exists, whatever its
     // states; then answers false and fills existsLine with the log line naming the equal row.
     bool InsertTask(const TaskRow &row, QString *existsLine = nullptr) const;
+    // The display's rows, read once for a producer that queues many rows for one display.
+    DisplayRows RowsOf(int displayId) const;
+    // InsertTask against the display's rows read before; an inserted row joins them.
+    bool InsertTask(const TaskRow &row, DisplayRows &known, QString *existsLine = nullptr) const;
     // The display's programs not in the recycle bin whose link is not submitted, in play order.
     std::vector<PendingProgram> ProgramsToSubmit(int displayId) const;
     void ClearAll() const;
-    // Marks every row carrying the transaction number received and submitted.
+    // Marks every submitted row carrying the transaction number received; a row still waiting to be
+    // submitted is never marked.
     void MarkReceived(int cmdId) const;
     int RowCount() const;
 

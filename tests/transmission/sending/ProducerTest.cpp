@@ -3,12 +3,18 @@
 #include "ScriptedDialogService.h"
 
 #include "common/AppError.h"
+#include "common/ProcessState.h"
+#include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
+#include "transmission/sending/StatementBatch.h"
 #include "transmission/sending/TSendThread.h"
 #include "transmission/sending/TaskTable.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -175,6 +181,71 @@ TEST_F(ProducerTest, ADatabaseErrorLeavesNoRowOfTheCommandAndKeepsTheCounter)
     EXPECT_EQ(maxTransNo(), 33);
 }
 
+// Queues save their results on their own connections while "发送节目" writes its rows: the producer
+// holds the write lock from its start, so neither side fails with "database is locked" and every
+// row of both lands.
+TEST_F(ProducerTest, SendProgramsAndFiftySavingQueuesDoNotLockEachOtherOut)
+{
+    constexpr int kDisplays = 100;
+    constexpr int kPrograms = 20;
+    constexpr int kSavers = 50;
+    constexpr int kLeastBatchesPerSaver = 5;
+    constexpr int kStatementsPerBatch = 3;
+    settings.threadSendCount = 1000; // one queue for all, kept busy with its closed port
+    for (int p = 1; p <= kPrograms; ++p)
+        addProgram(p, p, p, QStringLiteral("节目%1").arg(p), 1000);
+    SqlStatement::execute(db(), QStringLiteral("BEGIN"));
+    for (int id = 1000; id < 1000 + kDisplays; ++id) {
+        addDisplay(id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-%1").arg(id, 8, 10, QLatin1Char('0')));
+        tree.add(id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-%1").arg(id, 8, 10, QLatin1Char('0')));
+        for (int p = 1; p <= kPrograms && id > 1000; ++p)
+            link(p, id);
+    }
+    SqlStatement::execute(db(), QStringLiteral("COMMIT"));
+    for (int id : {5, 20})
+        tree.setChecked(id, false);
+
+    LineCollector saverLines;
+    std::atomic<int> started{0};
+    std::atomic<bool> produced{false};
+    std::atomic<int> batches{0};
+    std::vector<std::thread> savers;
+    for (int saver = 0; saver < kSavers; ++saver)
+        savers.emplace_back([&, saver] {
+            const StatementBatch batch([&](const QString &line) { saverLines.add(line); },
+                                       [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+            ++started;
+            // Saving goes on for as long as the producer runs.
+            for (int b = 0; b < kLeastBatchesPerSaver || !produced; ++b) {
+                std::vector<BoundStatement> statements;
+                for (int i = 0; i < kStatementsPerBatch; ++i)
+                    statements.push_back({QStringLiteral("insert into Tab_SendLog (DI_ID,PI_ID,Result) VALUES (?,?,?)"),
+                                          {saver, b * kStatementsPerBatch + i, QStringLiteral("成功")}});
+                try {
+                    const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
+                    batch.RunStatementBatch(Database::local(), statements);
+                    ++batches;
+                } catch (const AppError &error) {
+                    saverLines.add(error.message());
+                }
+            }
+            Database::closeThreadConnection();
+        });
+    while (started < kSavers)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NO_THROW(producer.sendPrograms());
+    produced = true;
+    pool.StopAll(); // the queue's 2,000 rows are not what this is about
+    for (std::thread &saver : savers)
+        saver.join();
+
+    EXPECT_TRUE(saverLines.lines().isEmpty()) << qPrintable(saverLines.lines().join('\n'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist")), kDisplays * kPrograms);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT CMDID) FROM TabTasklist")), kDisplays * kPrograms);
+    EXPECT_GE(batches, kSavers * kLeastBatchesPerSaver);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_SendLog")), batches * kStatementsPerBatch);
+}
+
 TEST_F(ProducerTest, SendProgramsOffersToClearTheTaskTableFirst)
 {
     addProgram(1, 1, 1, QStringLiteral("甲"), 5);
@@ -214,18 +285,27 @@ TEST_F(ProducerTest, SendProgramToCheckedDisplaysIgnoresHighlightAndUnchecks)
     EXPECT_EQ(maxTransNo(), 2);
 }
 
-TEST_F(ProducerTest, A201stQueueIsRefusedWithoutWritingASlot)
+// With every queue in use a display of any id still finds its queue: the id ranges wrap around
+// the 200 queues.
+TEST_F(ProducerTest, WithEveryQueueInUseDisplaysOfAnyIdFindTheirQueue)
 {
-    settings.threadSendCount = 1;
-    for (int id = 0; id < SendThreadPool::kSlots; ++id)
-        ASSERT_EQ(pool.QueueThreadFor(id, QStringLiteral("屏%1").arg(id)), id);
-    EXPECT_EQ(pool.QueueThreadFor(SendThreadPool::kSlots, QStringLiteral("多余屏")), -1);
-    EXPECT_EQ(pool.QueueThreadFor(7, QStringLiteral("屏7")), 7) << "existing queues are still found";
-    EXPECT_EQ(pool.count(), SendThreadPool::kSlots);
-    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("屏[多余屏]:发送队列已满")));
+    for (int queue = 0; queue < SendThreadPool::kSlots; ++queue)
+        ASSERT_EQ(pool.QueueThreadFor(queue * settings.threadSendCount, QStringLiteral("屏%1").arg(queue)), queue);
     pool.StartMarkedQueues();
-    EXPECT_EQ(log.count(QStringLiteral("队列[199]:启动发送任务成功")), 1);
+    struct Case
+    {
+        int displayId;
+        int slot;
+    };
+    for (const Case &c : {Case{4000, 0}, Case{9999, 99}, Case{3999, 199}, Case{123456, 172}}) {
+        EXPECT_TRUE(pool.serves(c.displayId)) << c.displayId;
+        EXPECT_EQ(pool.QueueThreadFor(c.displayId, QStringLiteral("屏%1").arg(c.displayId)), c.slot) << c.displayId;
+        EXPECT_EQ(pool.thread(c.slot)->queueNumber(), Queues::of(c.displayId, settings.threadSendCount)) << c.displayId;
+    }
+    EXPECT_EQ(pool.count(), SendThreadPool::kSlots);
+    pool.StartMarkedQueues();
     EXPECT_FALSE(log.anyStartsWith(QStringLiteral("队列[-1]")));
+    EXPECT_FALSE(log.anyStartsWith(QStringLiteral("屏[屏4000]")));
 }
 
 } // namespace

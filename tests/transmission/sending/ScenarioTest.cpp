@@ -5,8 +5,10 @@
 #include "ScriptedDialogService.h"
 
 #include "common/ProcessState.h"
+#include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
+#include "data/Transaction.h"
 #include "transmission/sending/StatusRefresh.h"
 #include "transmission/sending/TSendThread.h"
 #include "transmission/sending/TaskTable.h"
@@ -226,6 +228,86 @@ TEST(SendingScenario, PlayListsOfTwoDisplaysInOnePassCarryOnlyTheirOwnPrograms)
     }
 }
 
+// With all 200 queues in use, displays whose ids lie beyond them are sent to by the queues their
+// id ranges wrap onto.
+TEST(SendingScenario, DisplaysBeyondTheQueueRangesAreServedWhenEveryQueueIsInUse)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    for (int queue = 0; queue < SendThreadPool::kSlots; ++queue)
+        ASSERT_GE(s.pool.QueueThreadFor(queue * s.settings.threadSendCount, QStringLiteral("屏%1").arg(queue)), 0);
+    s.pool.StartMarkedQueues();
+    for (int id : {4000, 9999}) {
+        const QString number = QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'));
+        s.addDisplay(id, QStringLiteral("屏%1").arg(id), number);
+        s.tree.add(id, QStringLiteral("屏%1").arg(id), number);
+    }
+    for (int id : {5, 19})
+        s.tree.setChecked(id, false);
+    s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2); })) << qPrintable(s.log.lines().join('\n'));
+    EXPECT_EQ(s.pool.count(), SendThreadPool::kSlots);
+    EXPECT_EQ(s.taskStates(), (QStringList{"1|已提交|未接收|dated", "2|已提交|未接收|dated"}));
+    QStringList frames = s.frames();
+    frames.sort();
+    EXPECT_EQ(frames, (QStringList{"248/1/BX-GP004000", "248/2/BX-GP009999"}));
+}
+
+// Results that cannot be saved stay with their queue: the queue fetches no rows until they are
+// saved, so an acknowledged task is not sent again; a thread that ends with results it cannot save
+// names each of their tasks in the log.
+TEST(SendingScenario, UnsavedResultsAreSavedBeforeTheNextFetchAndNamedAtExit)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started()) << qPrintable(s.gateway.errorOutput());
+    DatabaseTarget target = Database::target();
+    target.busyTimeoutMs = 20; // the send threads give up waiting for the lock quickly
+    Database::configure(target);
+    s.settings.repeatCountFailed = 2; // a second pass of the same wake-up would fetch the row again
+    const TaskTable tasks(s.db());
+    ASSERT_TRUE(tasks.InsertTask({41, 5, QStringLiteral("开电"), QStringLiteral("开电"), QStringLiteral("屏A"),
+                                  QStringLiteral("BX-GP000005"), 248, 0}));
+    QSqlDatabase holder = Database::open(QStringLiteral("lock-holder"), target);
+    const QString saveFailed = QStringLiteral("  保存日志失败,队列:0");
+    {
+        // Another connection holds the write lock and never lets go while the queue runs.
+        Transaction lock(holder, Transaction::Lock::Write);
+        s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
+        s.pool.StartMarkedQueues();
+        ASSERT_TRUE(SendingFixture::waitUntil([&] {
+            return s.log.count(saveFailed) >= 2 * TSendThread::kSaveTries && s.pool.thread(0)->isAsleep();
+        })) << qPrintable(s.log.lines().join('\n'));
+        EXPECT_EQ(s.frames(), QStringList{"248/41/BX-GP000005"});
+        EXPECT_EQ(s.taskStates(), QStringList{"41|未提交|未接收|no date"});
+    }
+
+    s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
+    s.pool.StartMarkedQueues();
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(1); })) << qPrintable(s.log.lines().join('\n'));
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.pool.thread(0)->isAsleep(); }));
+    EXPECT_EQ(s.taskStates(), QStringList{"41|已提交|未接收|dated"});
+    EXPECT_EQ(s.frames(), QStringList{"248/41/BX-GP000005"}) << "the acknowledged task is not sent twice";
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_SendLog")), 1);
+
+    ASSERT_TRUE(tasks.InsertTask({42, 5, QStringLiteral("关电"), QStringLiteral("关电"), QStringLiteral("屏A"),
+                                  QStringLiteral("BX-GP000005"), 248, 0}));
+    {
+        Transaction lock(holder, Transaction::Lock::Write);
+        const int failedBefore = s.log.count(saveFailed);
+        s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
+        s.pool.StartMarkedQueues();
+        ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.log.count(saveFailed) > failedBefore; }))
+            << qPrintable(s.log.lines().join('\n'));
+        s.pool.TerminateAll(); // ends while the lock is still held
+    }
+    holder = QSqlDatabase();
+    Database::close(QStringLiteral("lock-holder"));
+    EXPECT_EQ(s.frames(), (QStringList{"248/41/BX-GP000005", "248/42/BX-GP000005"}));
+    EXPECT_TRUE(s.log.contains(QStringLiteral("未保存的提交结果,队列:0,屏:屏A,任务:关电,rid:2,结果:成功")))
+        << qPrintable(s.log.lines().join('\n'));
+    EXPECT_EQ(s.taskStates(), (QStringList{"41|已提交|未接收|dated", "42|未提交|未接收|no date"}));
+}
+
 TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
 {
     struct Case
@@ -249,7 +331,7 @@ TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
     }
 }
 
-TEST(SendingScenario, ReceiveResultRefreshMarksEveryRowOfAReportedNumber)
+TEST(SendingScenario, ReceiveResultRefreshMarksEverySubmittedRowOfAReportedNumber)
 {
     Scenario s({});
     ASSERT_TRUE(s.gateway.started());
@@ -257,16 +339,20 @@ TEST(SendingScenario, ReceiveResultRefreshMarksEveryRowOfAReportedNumber)
     SetParamValue(s.db(), kMaxTransNo, 6);
     s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
     ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(1); }));
-    // A row of another display that happens to carry the same number, and one the gateway never saw.
+    // Rows of another display that happen to carry the same number, one submitted and one still
+    // waiting, and one the gateway never saw.
     TaskTable(s.db()).InsertTask({7, 19, QStringLiteral("发送节目"), QStringLiteral("节目"), QStringLiteral("屏B"),
                                   QStringLiteral("BX-GP000019"), 250, 3});
+    SqlStatement::execute(s.db(), QStringLiteral("UPDATE TabTasklist SET SubmitState='已提交' WHERE PI_ID=3"));
+    TaskTable(s.db()).InsertTask({7, 19, QStringLiteral("发送节目"), QStringLiteral("节目"), QStringLiteral("屏B"),
+                                  QStringLiteral("BX-GP000019"), 250, 4});
     TaskTable(s.db()).InsertTask({8, 19, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏B"),
                                   QStringLiteral("BX-GP000019"), 243, 0});
     int refreshes = 0;
     StatusRefresh refresh = s.statusRefresh(&refreshes);
     refresh.refreshSendResults();
     EXPECT_EQ(s.column(QStringLiteral("SELECT CMDID || '|' || SubmitState || '|' || SendState FROM TabTasklist ORDER BY rid")),
-              (QStringList{"7|已提交|已接收", "7|已提交|已接收", "8|未提交|未接收"}));
+              (QStringList{"7|已提交|已接收", "7|已提交|已接收", "7|未提交|未接收", "8|未提交|未接收"}));
     EXPECT_TRUE(s.panels.value(3).startsWith(QStringLiteral("接收总数:1 (刷新时间)"))) << qPrintable(s.panels.value(3));
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(s.busy);
@@ -277,6 +363,36 @@ TEST(SendingScenario, ReceiveResultRefreshMarksEveryRowOfAReportedNumber)
     refresh.refreshSendResults();
     EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendState='已接收'")), 0)
         << "a busy refresh does nothing";
+}
+
+// After the numbers wrap at 3000 a new command reuses the number of a task the gateway received
+// before: the receipt marks that task only, and the new one stays waiting to be sent.
+TEST(SendingScenario, AReceiptForAReusedNumberMarksOnlyTheSubmittedTask)
+{
+    Scenario s({});
+    ASSERT_TRUE(s.gateway.started());
+    s.addDisplay(25, QStringLiteral("屏C"), QStringLiteral("BX-GP000025"));
+    s.tree.add(25, QStringLiteral("屏C"), QStringLiteral("BX-GP000025"), false);
+    s.tree.setChecked(19, false);
+    s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(1); }));
+    ASSERT_EQ(s.taskStates(), QStringList{"1|已提交|未接收|dated"});
+
+    // Display 25's queue starts now and cannot reach the gateway: its task stays waiting.
+    const int gatewayPort = s.settings.serverPort;
+    s.settings.serverPort = ProducerHarness::closedPort();
+    SetParamValue(s.db(), kMaxTransNo, 3001);
+    s.tree.setChecked(5, false);
+    s.tree.setChecked(25, true);
+    s.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2); }));
+    ASSERT_EQ(s.taskStates(), (QStringList{"1|已提交|未接收|dated", "1|未提交|未接收|dated"}));
+
+    s.settings.serverPort = gatewayPort;
+    s.statusRefresh().refreshSendResults();
+    EXPECT_EQ(s.column(QStringLiteral("SELECT DI_ID || '|' || CMDID || '|' || SubmitState || '|' || SendState "
+                                      "FROM TabTasklist ORDER BY rid")),
+              (QStringList{"5|1|已提交|已接收", "25|1|未提交|未接收"}));
 }
 
 TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)

@@ -4,7 +4,9 @@
 #include "common/AppError.h"
 #include "common/ProcessState.h"
 #include "data/SqlStatement.h"
+#include "transmission/sending/CurrentDisplay.h"
 #include "transmission/sending/PlayList.h"
+#include "transmission/sending/Queues.h"
 #include "transmission/sending/ResultStatements.h"
 #include "transmission/sending/ScheduleString.h"
 #include "transmission/sending/SendThreadPool.h"
@@ -49,7 +51,7 @@ TEST(ScheduleString, MalformedStringsRaise)
     }
 }
 
-TEST(QueueNumber, DisplaysShareQueuesByIdRange)
+TEST(QueueNumber, DisplaysShareQueuesByIdRangeWrappingAroundTheQueues)
 {
     struct Case
     {
@@ -58,8 +60,50 @@ TEST(QueueNumber, DisplaysShareQueuesByIdRange)
         int queue;
     };
     for (const Case &c : {Case{5, 20, 0}, Case{19, 20, 0}, Case{20, 20, 1}, Case{0, 20, 0}, Case{3999, 20, 199},
-                          Case{7, 3, 2}, Case{7, 0, 7}}) {
-        EXPECT_EQ(SendThreadPool::queueNumber(c.displayId, c.perQueue), c.queue) << c.displayId << " / " << c.perQueue;
+                          Case{4000, 20, 0}, Case{4019, 20, 0}, Case{9999, 20, 99}, Case{7, 3, 2}, Case{7, 0, 7},
+                          Case{200, 1, 0}, Case{201, 0, 1}}) {
+        EXPECT_EQ(Queues::of(c.displayId, c.perQueue), c.queue) << c.displayId << " / " << c.perQueue;
+    }
+}
+
+// A failed play-list load leaves the display, its number and its play list as they were; the
+// next row of the new display tries the load again.
+TEST(CurrentDisplay, DisplayNumberAndPlayListChangeTogetherAfterTheLoad)
+{
+    struct Step
+    {
+        int displayId;
+        const char *number;
+        bool loadFails;
+        bool throws;
+        const char *currentNumber;
+        QStringList playList;
+        int loads;
+    };
+    const Step steps[] = {
+        {5, "N5", false, false, "N5", {"5"}, 1},
+        {5, "other", false, false, "N5", {"5"}, 1}, // rows of one display share its first number
+        {7, "N7", true, true, "N5", {"5"}, 2},
+        {7, "N7", false, false, "N7", {"7"}, 3},
+        {5, "N5b", true, true, "N7", {"7"}, 4},
+        {7, "N7b", false, false, "N7", {"7"}, 4}, // still current after the failed switch
+    };
+    CurrentDisplay current;
+    int loads = 0;
+    for (const Step &step : steps) {
+        const auto load = [&](int displayId) {
+            ++loads;
+            if (step.loadFails)
+                throw AppError(QStringLiteral("play list unreadable"));
+            return QStringList{QString::number(displayId)};
+        };
+        if (step.throws)
+            EXPECT_THROW(current.switchTo(step.displayId, QString::fromLatin1(step.number), load), AppError);
+        else
+            EXPECT_NO_THROW(current.switchTo(step.displayId, QString::fromLatin1(step.number), load));
+        EXPECT_EQ(current.number(), QString::fromLatin1(step.currentNumber)) << step.displayId << " " << step.number;
+        EXPECT_EQ(current.playList(), step.playList) << step.displayId << " " << step.number;
+        EXPECT_EQ(loads, step.loads) << step.displayId << " " << step.number;
     }
 }
 
@@ -86,6 +130,15 @@ TEST_F(TaskTableTest, AnEqualRowBlocksANewOneWhateverItsStates)
     EXPECT_EQ(line, QStringLiteral("已存在:DI_ID=5 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist")), 4);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE CMDID=5")), 0);
+
+    // The same check against the display's rows read once: stored rows and rows inserted since.
+    TaskTable::DisplayRows known = tasks.RowsOf(5);
+    EXPECT_FALSE(tasks.InsertTask(row(6, 5, QStringLiteral("关电")), known));
+    EXPECT_TRUE(tasks.InsertTask(row(7, 5, QStringLiteral("开电"), 250, 10), known));
+    EXPECT_FALSE(tasks.InsertTask(row(8, 5, QStringLiteral("开电"), 250, 10), known, &line));
+    EXPECT_EQ(line, QStringLiteral("已存在:DI_ID=5 AND PI_ID=10 AND PI_CMD=250 AND PI_CMDSTR='开电'"));
+    EXPECT_TRUE(tasks.InsertTask(row(9, 5, QStringLiteral("开电"), 251), known)) << "another code";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE DI_ID=5")), 5);
 }
 
 TEST_F(TaskTableTest, NewRowsAreUnsubmittedAndKeepQuotesInTexts)
@@ -124,12 +177,12 @@ TEST_F(TaskTableTest, ProgramsToSubmitSkipSubmittedAndRecycledInPlayOrder)
 
 TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)
 {
-    for (int id : {0, 5, 19, 20, 39, 40})
+    for (int id : {0, 5, 19, 20, 39, 40, 4005, 4020})
         addDisplay(id, QStringLiteral("屏%1").arg(id), QStringLiteral("N%1").arg(id));
     addProgram(1, 1, 1, QStringLiteral("节目"), 19);
     const TaskTable tasks(db());
     int cmdId = 0;
-    for (int id : {0, 5, 19, 20, 39, 40})
+    for (int id : {0, 5, 19, 20, 39, 40, 4005, 4020})
         tasks.InsertTask(row(++cmdId, id, QStringLiteral("校时"), 243));
     tasks.InsertTask(row(++cmdId, 19, QStringLiteral("发送节目"), 250, 1));
     tasks.InsertTask(row(++cmdId, 20, QStringLiteral("发送节目"), 250, 99)); // program gone
@@ -143,9 +196,10 @@ TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)
         return ids;
     };
     EXPECT_EQ(displays(TaskQueries::programTasks(0, 20)), std::vector<int>{19250});
-    EXPECT_EQ(displays(TaskQueries::commandTasks(0, 20)), (std::vector<int>{243, 19243, 19250}));
+    // Displays 4005 and 4020 wrap around the 200 queues into queues 0 and 1.
+    EXPECT_EQ(displays(TaskQueries::commandTasks(0, 20)), (std::vector<int>{243, 19243, 19250, 4005243}));
     EXPECT_EQ(displays(TaskQueries::programTasks(1, 20)), std::vector<int>{});
-    EXPECT_EQ(displays(TaskQueries::commandTasks(1, 20)), (std::vector<int>{20243, 20250, 39243}));
+    EXPECT_EQ(displays(TaskQueries::commandTasks(1, 20)), (std::vector<int>{20243, 20250, 39243, 4020243}));
     const TaskDataSet programRows = FetchIntoDataSet(db(), TaskQueries::programTasks(0, 20));
     ASSERT_EQ(programRows.size(), 1u);
     EXPECT_EQ(programRows.front().textValue(QStringLiteral("PI_Matter")), QStringLiteral("节目"));
