@@ -656,8 +656,7 @@ bool TfrmEditInfo::mayStoreReducedDocument()
 void TfrmEditInfo::mu_programsaveasClick()
 {
     if (m_session.newProgram) {
-        DialogService::instance().showMessageBox(QStringLiteral("请先保存当前节目，再另存为!"),
-                                                 DialogService::KindInformation, DialogService::Ok);
+        ShowInformationBox(QStringLiteral("请先保存当前节目，再另存为!"));
         return;
     }
     const QString name = DialogService::instance().promptText(QStringLiteral("请输入新的节目名称"),
@@ -793,7 +792,7 @@ void TfrmEditInfo::renderPageImage(const ProgramFilePaths &files)
     REdit->viewport()->update();
     const Outcome rendered = PageImageRenderer::RenderPageImage(*REdit->document(), files);
     if (!rendered.ok)
-        DialogService::instance().showMessageBox(rendered.message, DialogService::KindInformation, DialogService::Ok);
+        ShowInformationBox(rendered.message);
 }
 
 QList<SaveTargetNode> TfrmEditInfo::displayTreeNodes()
