@@ -10,6 +10,7 @@
 #include "common/DialogService.h"
 #include "common/FontMapping.h"
 #include "common/LogLines.h"
+#include "common/Notices.h"
 #include "common/ProcessState.h"
 #include "common/ProgramFolder.h"
 #include "common/SendThreadControl.h"
@@ -467,8 +468,7 @@ bool TfrmMain::openDatabase()
         AddLogLine(e.message());
     }
     QApplication::restoreOverrideCursor();
-    DialogService::instance().showPlainBox(QStringLiteral("显示屏数据库连接配置错误，请确认！"),
-                                           DialogService::Icon::Information, DialogService::Ok);
+    ShowPlainInformationBox(QStringLiteral("显示屏数据库连接配置错误，请确认！"));
     connectDialog().exec();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_quit();

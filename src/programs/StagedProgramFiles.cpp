@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <filesystem>
+#include <mutex>
 #include <ranges>
 
 namespace {
@@ -13,9 +15,22 @@ using PathOf = QString (ProgramFilePaths::*)() const;
 constexpr PathOf kFiles[] = {&ProgramFilePaths::document, &ProgramFilePaths::pageImage,
                              &ProgramFilePaths::documentArchive, &ProgramFilePaths::pageImageArchive};
 
+// No save takes this long, so a staging folder unchanged for longer was left by a killed process.
+constexpr qint64 kAbandonedAfterSeconds = 60 * 60;
+
+// The first save of each process sweeps up what earlier ones left in Temp.
+void removeAbandonedOnce()
+{
+    static std::once_flag swept;
+    std::call_once(swept, [] {
+        StagedProgramFiles::removeAbandoned(QDateTime::currentDateTime().addSecs(-kAbandonedAfterSeconds));
+    });
+}
+
 QString stagingTemplate(int programId)
 {
     ProgramFilePaths::ensureFolder();
+    removeAbandonedOnce();
     return QDir(ProgramFilePaths::folder()).filePath(QStringLiteral("%1.saving-XXXXXX").arg(programId));
 }
 
@@ -72,4 +87,15 @@ void StagedProgramFiles::restore()
         if (!kept || !moveOver(keptCopy(file), file))
             QFile::remove(file);
     m_replaced.clear();
+}
+
+void StagedProgramFiles::removeAbandoned(const QDateTime &before)
+{
+    static const QRegularExpression kStagingName(QStringLiteral("^\\d+\\.saving-\\w{6}$"));
+    const QDir temp(ProgramFilePaths::folder());
+    const QFileInfoList folders = temp.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    // One that cannot be removed now is tried again at the next start.
+    for (const QFileInfo &folder : folders)
+        if (kStagingName.match(folder.fileName()).hasMatch() && folder.lastModified() < before)
+            QDir(folder.filePath()).removeRecursively();
 }

@@ -2,6 +2,7 @@
 
 #include "programs/ProgramFilePaths.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -26,6 +27,10 @@ public:
     bool publish();
     // Puts back the cached files that publish() replaced, for a save that failed after it.
     void restore();
+
+    // Removes the staging folders in Temp last changed before `before`. A killed process leaves its
+    // folder behind; a running save keeps changing its own, so only abandoned ones are that old.
+    static void removeAbandoned(const QDateTime &before);
 
 private:
     QString keptCopy(const QString &cached) const;

@@ -233,6 +233,44 @@ TEST_F(ProgramFiles, StagingFolderIsGoneWithTheSave)
     EXPECT_EQ(QDir(ProgramFilePaths::folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
 }
 
+// What a sweep of Temp with the given cut-off leaves of a killed save's folder and its neighbours.
+struct AbandonedCase
+{
+    const char *name;
+    bool folder;
+    qint64 cutOffSeconds; // from now
+    bool removed;
+};
+
+class AbandonedStaging : public ProgramFiles, public ::testing::WithParamInterface<AbandonedCase>
+{
+};
+
+TEST_P(AbandonedStaging, SweepRemovesOnlyStagingFoldersOlderThanTheCutOff)
+{
+    const AbandonedCase &entry = GetParam();
+    ASSERT_TRUE(ProgramFilePaths::ensureFolder());
+    const QString path = QDir(ProgramFilePaths::folder()).filePath(QString::fromUtf8(entry.name));
+    if (entry.folder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        writeFile(path + QStringLiteral("/3.bmp"), "staged");
+    } else {
+        writeFile(path, "cached");
+    }
+    StagedProgramFiles::removeAbandoned(QDateTime::currentDateTime().addSecs(entry.cutOffSeconds));
+    EXPECT_EQ(exists(path), !entry.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Temp, AbandonedStaging,
+    ::testing::Values(AbandonedCase{"3.saving-a1B2c3", true, 60, true},
+                      AbandonedCase{"3.saving-a1B2c3", true, -60, false},     // a save still running
+                      AbandonedCase{"3.saving-a1B2c3", false, 60, false},     // not a folder
+                      AbandonedCase{"notes.saving-a1B2c3", true, 60, false},  // not a program's
+                      AbandonedCase{"3.saving-a1B2c3.d", true, 60, false},
+                      AbandonedCase{"3", true, 60, false}),
+    [](const ::testing::TestParamInfo<AbandonedCase> &info) { return std::to_string(info.index); });
+
 TEST_F(ProgramFiles, PrepareKeepsACachedDocumentOverANewerColumn)
 {
     const ProgramFilePaths paths(3);

@@ -4,8 +4,8 @@
 #include "browsers/ui/BrowserStatusBar.h"
 #include "browsers/ui/BrowserWindowFrame.h"
 #include "common/DialogService.h"
+#include "common/Notices.h"
 #include "gui/dialogs/CommandGuard.h"
-#include "gui/dialogs/Notices.h"
 #include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 

@@ -1,9 +1,9 @@
 #include "displays/ui/DisplayTree.h"
 
+#include "common/Notices.h"
 #include "data/Database.h"
 #include "displays/DisplayTreeBuilder.h"
 #include "displays/ui/DisplayTreeIcons.h"
-#include "gui/dialogs/Notices.h"
 
 #include <QMenu>
 #include <QTreeWidgetItemIterator>

@@ -2,11 +2,11 @@
 
 #include "common/AppError.h"
 #include "common/DialogService.h"
+#include "common/Notices.h"
 #include "data/Database.h"
 #include "displays/DisplayDeletion.h"
 #include "displays/DisplayStore.h"
 #include "displays/ui/DisplayTree.h"
-#include "gui/dialogs/Notices.h"
 #include "displays/ui/TfrmDisplayInfo.h"
 #include "displays/ui/TfrmGroup.h"
 #include "users/UserLog.h"

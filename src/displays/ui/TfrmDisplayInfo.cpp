@@ -2,14 +2,14 @@
 
 #include "common/AppError.h"
 #include "common/DialogService.h"
+#include "common/Notices.h"
 #include "data/Database.h"
 #include "displays/DisplayStore.h"
 #include "displays/GroupChoices.h"
 #include "displays/GroupStore.h"
+#include "displays/ui/TimeSlotEdit.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
-#include "gui/dialogs/Notices.h"
-#include "displays/ui/TimeSlotEdit.h"
 
 #include <QComboBox>
 #include <QFormLayout>

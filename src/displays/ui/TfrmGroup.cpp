@@ -1,11 +1,11 @@
 #include "displays/ui/TfrmGroup.h"
 
 #include "common/DialogService.h"
+#include "common/Notices.h"
 #include "data/Database.h"
 #include "displays/GroupStore.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
-#include "gui/dialogs/Notices.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

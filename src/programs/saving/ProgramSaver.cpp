@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DialogService.h"
+#include "common/Notices.h"
 #include "common/ProcessState.h"
 #include "common/TextFormat.h"
 #include "data/Database.h"
@@ -12,25 +13,14 @@
 #include "programs/StagedProgramFiles.h"
 #include "programs/saving/ProgramSaveHost.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <mutex>
 
 namespace {
 
 const QString kProgramTable = QStringLiteral("Tab_ProgramInfo");
-
-void showInformation(const QString &text)
-{
-    DialogService::instance().messageBox(QStringLiteral("提示"), text, DialogService::Icon::Information,
-                                         DialogService::Ok);
-}
-
-// A failed statement ends the save; the operator sees why.
-void showError(const AppError &error)
-{
-    DialogService::instance().messageBox(QStringLiteral("错误"), error.message(), DialogService::Icon::Critical,
-                                         DialogService::Ok);
-}
 
 // Locks the save commands for the length of one save and unlocks them however it ends.
 class SaveScope final
@@ -78,12 +68,7 @@ bool ProgramSaver::save(Links links)
     if (refuseEmptyName())
         return false;
     SaveScope scope(m_host, progressMaximum());
-    try {
-        return saveSteps(links);
-    } catch (const AppError &error) {
-        showError(error);
-        return false;
-    }
+    return saveSteps(links);
 }
 
 bool ProgramSaver::saveSteps(Links links)
@@ -117,16 +102,16 @@ bool ProgramSaver::SaveProgramAs(const QString &newName)
     const ProgramEditSession before = m_session;
     const QString oldName = m_host.nameText().trimmed();
     m_host.setNameText(newName);
-    try {
-        if (saveAsSteps(newName))
-            return true;
-    } catch (const AppError &error) {
-        showError(error);
-    }
-    // Nothing was written: the editor goes on with the program it was opened for.
-    m_session = before;
-    m_host.setNameText(oldName);
-    return false;
+    // Unless the copy is written, refused or failed alike, the editor goes on with the program it was
+    // opened for.
+    auto backToOpened = qScopeGuard([&] {
+        m_session = before;
+        m_host.setNameText(oldName);
+    });
+    if (!saveAsSteps(newName))
+        return false;
+    backToOpened.dismiss();
+    return true;
 }
 
 bool ProgramSaver::saveAsSteps(const QString &newName)
@@ -149,8 +134,7 @@ bool ProgramSaver::refuseEmptyName()
 {
     if (!m_host.nameText().isEmpty())
         return false;
-    DialogService::instance().messageBox(QStringLiteral("提示"), emptyNameMessage(), DialogService::Icon::Warning,
-                                         DialogService::Ok);
+    ShowHintBox(emptyNameMessage(), DialogService::Icon::Warning);
     m_host.focusName();
     return true;
 }
@@ -230,12 +214,12 @@ bool ProgramSaver::writeProgram(bool insert, const ProgramRow &row, const QList<
                                 StagedProgramFiles &files)
 {
     if (!writeTogether(insert, row, links, files)) {
-        showInformation(QStringLiteral("节目信息保存失败！"));
+        ShowHintBox(QStringLiteral("节目信息保存失败！"));
         return false;
     }
     m_session.newProgram = false;
     m_session.modified = false;
-    showInformation(QStringLiteral("节目信息保存成功！"));
+    ShowHintBox(QStringLiteral("节目信息保存成功！"));
     return true;
 }
 

@@ -18,7 +18,8 @@ class ProgramSaver final
 public:
     ProgramSaver(ProgramEditSession &session, ProgramSaveHost &host);
 
-    // True when the program row, its links and its files were all written.
+    // True when the program row, its links and its files were all written. A database error ends the
+    // save with nothing written and reaches the caller, who reports it; the save commands are unlocked.
     bool TBtSave();
     bool SaveProgramAs(const QString &newName);
     bool saveForAllSelected();

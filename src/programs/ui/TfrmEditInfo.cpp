@@ -1,21 +1,22 @@
 #include "programs/ui/TfrmEditInfo.h"
 
-#include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/DialogService.h"
 #include "common/FontMapping.h"
+#include "common/Notices.h"
 #include "common/TextFormat.h"
 #include "data/Database.h"
+#include "gui/dialogs/CommandGuard.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/PagePreview.h"
 #include "programs/PictureDocument.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
-#include "programs/ui/LedTextEdit.h"
-#include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/saving/ProgramRecords.h"
 #include "programs/saving/ProgramSaver.h"
+#include "programs/ui/LedTextEdit.h"
+#include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/SelectionFormatter.h"
 #include "programs/ui/TableOperations.h"
 #include "programs/ui/TfrmGridSplit.h"
@@ -495,17 +496,6 @@ void TfrmEditInfo::resizeEvent(QResizeEvent *event)
     FitEditorToProgramArea();
 }
 
-bool TfrmEditInfo::guarded(const std::function<bool()> &command)
-{
-    try {
-        return command();
-    } catch (const AppError &error) {
-        DialogService::instance().messageBox(QStringLiteral("错误"), error.message(), DialogService::Icon::Critical,
-                                             DialogService::Ok);
-        return false;
-    }
-}
-
 void TfrmEditInfo::FormShow()
 {
     m_loading = true;
@@ -526,10 +516,9 @@ void TfrmEditInfo::FormShow()
         dtEndDate->setDate(Clock::today());
         dtEndTime->setTime(QTime(23, 59, 59));
     } else {
-        guarded([this] {
+        CommandGuard::run([this] {
             if (const auto row = ProgramRecords(Database::local()).programRow(m_session.programId))
                 loadExistingProgram(*row);
-            return true;
         });
     }
     m_loading = false;
@@ -590,8 +579,7 @@ void TfrmEditInfo::loadDocumentFile(const QString &path)
     }
     m_droppedParts = report.skippedMessage();
     if (!m_droppedParts.isEmpty())
-        DialogService::instance().messageBox(QStringLiteral("提示"), m_droppedParts, DialogService::Icon::Warning,
-                                             DialogService::Ok);
+        ShowHintBox(m_droppedParts, DialogService::Icon::Warning);
     REdit->history().reset();
     refreshToolbarFromStyle();
 }
@@ -642,9 +630,10 @@ bool TfrmEditInfo::runSave(const std::function<bool(ProgramSaver &)> &save)
     const QScopedValueRollback<bool> saving(m_saving, true);
     if (!mayStoreReducedDocument())
         return false;
-    const bool saved = guarded([&] {
+    bool saved = false;
+    CommandGuard::run([&] {
         ProgramSaver saver(m_session, *this);
-        return save(saver);
+        saved = save(saver);
     });
     if (saved)
         m_droppedParts.clear();
@@ -667,8 +656,7 @@ bool TfrmEditInfo::mayStoreReducedDocument()
 void TfrmEditInfo::mu_programsaveasClick()
 {
     if (m_session.newProgram) {
-        DialogService::instance().showMessageBox(QStringLiteral("请先保存当前节目，再另存为!"),
-                                                 DialogService::KindInformation, DialogService::Ok);
+        ShowInformationBox(QStringLiteral("请先保存当前节目，再另存为!"));
         return;
     }
     const QString name = DialogService::instance().promptText(QStringLiteral("请输入新的节目名称"),
@@ -804,7 +792,7 @@ void TfrmEditInfo::renderPageImage(const ProgramFilePaths &files)
     REdit->viewport()->update();
     const Outcome rendered = PageImageRenderer::RenderPageImage(*REdit->document(), files);
     if (!rendered.ok)
-        DialogService::instance().showMessageBox(rendered.message, DialogService::KindInformation, DialogService::Ok);
+        ShowInformationBox(rendered.message);
 }
 
 QList<SaveTargetNode> TfrmEditInfo::displayTreeNodes()

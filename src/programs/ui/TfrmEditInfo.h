@@ -100,8 +100,6 @@ private:
     void LockSaveCommands();
     void UnlockSaveCommands();
     void markModified();
-    // Runs a command; a database error ends only that command and is shown to the operator.
-    bool guarded(const std::function<bool()> &command);
     bool runSave(const std::function<bool(ProgramSaver &)> &save);
     bool mayStoreReducedDocument();
 

@@ -2,10 +2,10 @@
 
 #include "common/AppError.h"
 #include "common/DialogService.h"
+#include "common/Notices.h"
 #include "common/ProcessState.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
-#include "gui/dialogs/Notices.h"
 #include "gui/grid/GridUpdatesSuspended.h"
 #include "programs/ProgramTable.h"
 #include "programs/views/AllProgramsGrid.h"

@@ -1,10 +1,10 @@
 #include "users/ui/TfrmChangePWD.h"
 
 #include "common/AppError.h"
+#include "common/Notices.h"
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "gui/dialogs/FormWidgets.h"
-#include "gui/dialogs/Notices.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>

@@ -1,11 +1,10 @@
 #include "users/ui/TfrmLogin.h"
 
-#include "common/AppError.h"
-#include "common/DialogService.h"
+#include "common/Notices.h"
 #include "common/Settings.h"
 #include "data/Database.h"
+#include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
-#include "gui/dialogs/Notices.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>
@@ -74,24 +73,25 @@ void TfrmLogin::btnLoginClick()
     if (name.isEmpty()) {
         ShowHintBox(QStringLiteral("请输入用户名！"));
         m_name->setFocus();
-    } else if (checkLogin(name, password)) {
-        rememberOperator(name);
-        result = Accepted;
+    } else {
+        // A database error, or a stored password that cannot be checked, fails the attempt like a
+        // wrong password and is shown in the error box.
+        CommandGuard::run([&] {
+            if (checkLogin(name, password)) {
+                rememberOperator(name);
+                result = Accepted;
+            }
+        });
     }
     done(result);
 }
 
 bool TfrmLogin::checkLogin(const QString &name, const QString &password)
 {
-    try {
-        const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
-        if (accounts.login(name, password))
-            return true;
-        ShowHintBox(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
-    } catch (const AppError &e) {
-        // Database errors, and a stored password that cannot be checked or upgraded.
-        DialogService::instance().showMessageBox(e.message(), DialogService::KindError, DialogService::Ok);
-    }
+    const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
+    if (accounts.login(name, password))
+        return true;
+    ShowHintBox(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
     m_name->setFocus();
     return false;
 }

@@ -319,6 +319,40 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedSaveTest,
                                            FailureCase{"link_update", kRefuseLinkUpdate}),
                          failureName);
 
+// A refused statement is a database error: it reaches the editor's command guard, which shows it once
+// in the error box, and the editor stays usable.
+TEST_F(SaveTest, DatabaseErrorIsShownOnceInTheErrorBoxAndUnlocksTheSave)
+{
+    addProgram(5, "节目", 5);
+    openExisting(5, "节目");
+    type("改过");
+    SqlStatement::execute(database.db(), kRefuseProgramUpdate);
+    dialogs->clear();
+
+    EXPECT_FALSE(editor->TBtSaveClick());
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, "错误!");
+    EXPECT_TRUE(dialogs->asked()[0].text.contains("refused"));
+    EXPECT_TRUE(child<QAction>("TBtSave")->isEnabled());
+    EXPECT_EQ(editor->findChild<QWidget *>("pb_save"), nullptr);
+}
+
+TEST_F(SaveTest, DatabaseErrorDuringSaveAsReturnsToTheOpenedProgram)
+{
+    addProgram(5, "节目", 5);
+    openExisting(5, "节目");
+    SqlStatement::execute(database.db(),
+                          "create trigger refuse before insert on Tab_ProgramInfo begin select raise(abort, 'refused'); end");
+    dialogs->answerNextPrompt("副本");
+    editor->mu_programsaveasClick();
+
+    EXPECT_EQ(dialogs->asked().back().caption, "错误!");
+    EXPECT_EQ(programNames(), QStringList{"节目"});
+    EXPECT_EQ(editor->session().programId, 5);
+    EXPECT_EQ(editor->session().loadedName, "节目");
+    EXPECT_EQ(child<QLineEdit>("edt_name")->text(), "节目");
+}
+
 class FailedNewSaveTest : public FailedSaveTest
 {
 };

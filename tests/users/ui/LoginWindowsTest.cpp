@@ -85,6 +85,23 @@ TEST_F(LoginWindowsTest, LoginAcceptsOnlyOperatorsWhoMayLogIn)
     }
 }
 
+TEST_F(LoginWindowsTest, DatabaseErrorDuringLoginIsShownInTheErrorBoxAndTheWindowCloses)
+{
+    setCurrentOperator("someone");
+    SqlStatement::execute(database.db(), "DROP TABLE Tab_UserInfo");
+    TfrmLogin login;
+    login.setOperatorName("admin");
+    login.show();
+    type(login, "EdtPassWD", "secret");
+    click(login, "BtLogin");
+
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, "错误!");
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_EQ(login.result(), QDialog::Rejected);
+    EXPECT_EQ(Settings::instance().values().lastOperator, "someone");
+}
+
 TEST_F(LoginWindowsTest, EmptyNameAsksForOneAndLooksNothingUp)
 {
     TfrmLogin login;

@@ -1,11 +1,8 @@
-#include "gui/dialogs/Notices.h"
+#include "common/Notices.h"
 
-#include "common/DialogService.h"
-
-void ShowHintBox(const QString &text)
+void ShowHintBox(const QString &text, DialogService::Icon icon)
 {
-    DialogService::instance().messageBox(QStringLiteral("提示"), text, DialogService::Icon::Information,
-                                         DialogService::Ok);
+    DialogService::instance().messageBox(QStringLiteral("提示"), text, icon, DialogService::Ok);
 }
 
 void ShowInformationBox(const QString &text)
