@@ -3,7 +3,6 @@
 #include "common/AppError.h"
 #include "common/ProcessState.h"
 #include "data/Database.h"
-#include "data/SqlStatement.h"
 #include "transmission/protocol/TGatewayClient.h"
 #include "transmission/sending/CurrentDisplay.h"
 #include "transmission/sending/PlayList.h"
@@ -28,15 +27,6 @@ QString taskName(const TaskRecord &row)
     return QStringLiteral("屏:%1,任务:%2,rid:%3")
         .arg(row.textValue(QStringLiteral("DI_Name")), row.textValue(QStringLiteral("PI_CMDSTR")),
              QString::number(row.intValue(QStringLiteral("rid"))));
-}
-
-TaskQueries::IdSpan idSpan(const QSqlDatabase &db)
-{
-    SqlStatement statement(db, TaskQueries::idSpan().text);
-    statement.exec();
-    if (!statement.next())
-        return {};
-    return {statement.query().value(0).toInt(), statement.query().value(1).toInt()};
 }
 
 QString resultWord(TaskSubmitter::Result result)
@@ -192,10 +182,9 @@ TaskDataSet TSendThread::fetchWaitingRows()
 {
     const std::lock_guard queryLock(ProcessState::instance().queryLock);
     const QSqlDatabase db = Database::local();
-    const TaskQueries::IdSpan span = idSpan(db);
-    TaskDataSet rows = FetchIntoDataSet(db, TaskQueries::programTasks(m_queue, m_threadSendCount, span));
+    TaskDataSet rows = FetchIntoDataSet(db, TaskQueries::programTasks(m_queue, m_threadSendCount));
     if (rows.empty())
-        rows = FetchIntoDataSet(db, TaskQueries::commandTasks(m_queue, m_threadSendCount, span));
+        rows = FetchIntoDataSet(db, TaskQueries::commandTasks(m_queue, m_threadSendCount));
     return rows;
 }
 

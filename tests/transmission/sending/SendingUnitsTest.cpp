@@ -195,25 +195,17 @@ TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)
         std::sort(ids.begin(), ids.end());
         return ids;
     };
-    // The id ranges read from the table, a span too wide for ranges and one with a negative id
-    // (both computing each row's queue) select the same rows.
-    for (const TaskQueries::IdSpan &span : {TaskQueries::IdSpan{0, 4020}, TaskQueries::IdSpan{0, 1'000'000},
-                                            TaskQueries::IdSpan{-1, 4020}}) {
-        SCOPED_TRACE(QStringLiteral("span %1..%2").arg(span.lowest).arg(span.highest).toStdString());
-        EXPECT_EQ(displays(TaskQueries::programTasks(0, 20, span)), std::vector<int>{19250});
-        // Displays 4005 and 4020 wrap around the 200 queues into queues 0 and 1.
-        EXPECT_EQ(displays(TaskQueries::commandTasks(0, 20, span)), (std::vector<int>{243, 19243, 19250, 4005243}));
-        EXPECT_EQ(displays(TaskQueries::programTasks(1, 20, span)), std::vector<int>{});
-        EXPECT_EQ(displays(TaskQueries::commandTasks(1, 20, span)), (std::vector<int>{20243, 20250, 39243, 4020243}));
-        EXPECT_EQ(displays(TaskQueries::commandTasks(199, 20, span)), std::vector<int>{});
-    }
-    const TaskQueries::IdSpan span{0, 4020};
-    const TaskDataSet programRows = FetchIntoDataSet(db(), TaskQueries::programTasks(0, 20, span));
+    EXPECT_EQ(displays(TaskQueries::programTasks(0, 20)), std::vector<int>{19250});
+    // Displays 4005 and 4020 wrap around the 200 queues into queues 0 and 1.
+    EXPECT_EQ(displays(TaskQueries::commandTasks(0, 20)), (std::vector<int>{243, 19243, 19250, 4005243}));
+    EXPECT_EQ(displays(TaskQueries::programTasks(1, 20)), std::vector<int>{});
+    EXPECT_EQ(displays(TaskQueries::commandTasks(1, 20)), (std::vector<int>{20243, 20250, 39243, 4020243}));
+    const TaskDataSet programRows = FetchIntoDataSet(db(), TaskQueries::programTasks(0, 20));
     ASSERT_EQ(programRows.size(), 1u);
     EXPECT_EQ(programRows.front().textValue(QStringLiteral("PI_Matter")), QStringLiteral("节目"));
     EXPECT_EQ(programRows.front().dateValue(QStringLiteral("StartDate")), QDate(2024, 3, 1));
     EXPECT_EQ(programRows.front().timeValue(QStringLiteral("EndTime")), QTime(20, 0));
-    const TaskDataSet commandRows = FetchIntoDataSet(db(), TaskQueries::commandTasks(1, 20, span));
+    const TaskDataSet commandRows = FetchIntoDataSet(db(), TaskQueries::commandTasks(1, 20));
     EXPECT_THROW(commandRows.front().intValue(QStringLiteral("PI_Single")), AppError)
         << "a command row holds no program fields";
 }
