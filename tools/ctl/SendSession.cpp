@@ -159,8 +159,11 @@ bool SendSession::anyServed(const std::vector<int> &displayIds) const
 
 bool SendSession::queuesAsleep() const
 {
-    for (int slot = 0; slot < m_pool.count(); ++slot)
-        if (!m_pool.thread(slot)->isAsleep())
+    // A thread that could not open its connection has ended: it counts as asleep.
+    for (int slot = 0; slot < m_pool.count(); ++slot) {
+        const TSendThread *thread = m_pool.thread(slot);
+        if (!thread->isAsleep() && !thread->failedToOpen())
             return false;
+    }
     return true;
 }

@@ -26,14 +26,13 @@ int SendThreadPool::QueueThreadFor(int displayId, const QString &displayName)
     const int queue = Queues::of(displayId, settings.threadSendCount);
     int slot = slotOf(queue);
     // There are as many slots as queue numbers, so a missing thread always finds a free slot.
-    if (slot < 0) {
-        auto thread = std::make_unique<TSendThread>(queue, m_settings, m_services, m_sleeper);
-        if (thread->startWithConnection()) {
-            m_threads[m_count] = std::move(thread);
-            slot = m_count++;
-        } else {
-            m_addLogLine(QStringLiteral("屏[%1]:启动发送任务失败").arg(displayName));
-        }
+    if (slot < 0)
+        slot = m_count++;
+    // The thread opens its connection on its own: the producer does not wait for it. A thread
+    // that could not open it has ended and is tried again with the queue's next task.
+    if (!m_threads[slot] || m_threads[slot]->failedToOpen()) {
+        m_threads[slot] = std::make_unique<TSendThread>(queue, displayName, m_settings, m_services, m_sleeper);
+        m_threads[slot]->start();
     }
     m_startList.append(QString::number(slot));
     return slot;
@@ -50,7 +49,8 @@ int SendThreadPool::slotOf(int queue) const
 
 bool SendThreadPool::serves(int displayId) const
 {
-    return slotOf(Queues::of(displayId, m_settings().threadSendCount)) >= 0;
+    const int slot = slotOf(Queues::of(displayId, m_settings().threadSendCount));
+    return slot >= 0 && !m_threads[slot]->failedToOpen();
 }
 
 void SendThreadPool::StartMarkedQueues()

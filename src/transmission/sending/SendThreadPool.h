@@ -32,8 +32,8 @@ public:
     // The pauses of the threads created from now on and of their gateway clients.
     void setSleeper(std::shared_ptr<Sleeper> sleeper) { m_sleeper = std::move(sleeper); }
 
-    // The slot of the display's queue thread, created when missing, put on the start list;
-    // -1 when the thread could not open its connection.
+    // The slot of the display's queue thread, put on the start list. A missing thread, or one
+    // that could not open its connection, is created and started without waiting for it to open.
     int QueueThreadFor(int displayId, const QString &displayName);
     // Wakes every thread on the start list and empties it.
     void StartMarkedQueues();
@@ -42,7 +42,8 @@ public:
     // Exit: every thread is asked to end, woken and waited for.
     void TerminateAll();
 
-    // Whether the display's queue has a thread, that is whether its rows will be sent.
+    // Whether the display's queue has a thread that did not fail to open its connection, that is
+    // whether its rows will be sent.
     bool serves(int displayId) const;
     int count() const { return m_count; }
     // The thread in a used slot, for tests and the exit sequence.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr auto kOpenWait = std::chrono::seconds(30);
 // How long a thread that is ending may wait to save its results; the exit waits for it.
 constexpr int kExitSaveMs = 1000;
 constexpr auto kExitLockPoll = std::chrono::milliseconds(10);
@@ -37,8 +36,10 @@ QString resultWord(TaskSubmitter::Result result)
 
 } // namespace
 
-TSendThread::TSendThread(int queue, SettingsSource settings, SendServices services, std::shared_ptr<Sleeper> sleeper)
+TSendThread::TSendThread(int queue, const QString &displayName, SettingsSource settings, SendServices services,
+                         std::shared_ptr<Sleeper> sleeper)
     : m_queue(queue)
+    , m_displayName(displayName)
     , m_settings(std::move(settings))
     , m_threadSendCount(m_settings().threadSendCount)
     , m_services(std::move(services))
@@ -51,14 +52,6 @@ TSendThread::~TSendThread()
 {
     requestTerminate();
     wait();
-}
-
-bool TSendThread::startWithConnection()
-{
-    start();
-    std::unique_lock lock(m_eventMutex);
-    m_event.wait_for(lock, kOpenWait, [this] { return m_opened.load() >= 0; });
-    return m_opened.load() == 1;
 }
 
 bool TSendThread::wake()
@@ -92,18 +85,19 @@ void TSendThread::run()
         opened = true;
     } catch (const AppError &error) {
         m_log.QueueThreadLine(error.message(), 0);
+        m_log.QueueThreadLine(QStringLiteral("屏[%1]:启动发送任务失败").arg(m_displayName), 0);
     }
     {
         const std::lock_guard lock(m_eventMutex);
         m_opened = opened ? 1 : 0;
-        // Created asleep: the first wake is reported as a start even before the thread gets to wait.
         m_asleep = opened;
-        m_event.notify_all();
     }
     if (opened) {
         suspend();
         body();
         saveBeforeExit();
+    } else {
+        m_log.flushBeforeSleep();
     }
     Database::closeThreadConnection();
 }

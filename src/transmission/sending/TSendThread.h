@@ -37,13 +37,15 @@ public:
     static constexpr int kPageSettleMs = 100;
     static constexpr int kPauseStepMs = 100;
 
-    // The queue's id range follows ThreadSendCount as it is at creation.
-    TSendThread(int queue, SettingsSource settings, SendServices services, std::shared_ptr<Sleeper> sleeper);
+    // The queue's id range follows ThreadSendCount as it is at creation; the display is the one
+    // whose task created the queue, named should the thread fail to start.
+    TSendThread(int queue, const QString &displayName, SettingsSource settings, SendServices services,
+                std::shared_ptr<Sleeper> sleeper);
     ~TSendThread() override;
 
-    // Starts the thread, which opens its own connection and then sleeps until woken; false when
-    // the connection could not be opened (the thread has then ended).
-    bool startWithConnection();
+    // The thread opens its own connection on start() and then sleeps until woken; when the
+    // connection cannot be opened it logs why and that it did not start, and ends.
+    bool failedToOpen() const { return m_opened.load() == 0; }
 
     int queueNumber() const { return m_queue; }
     // Clears the stop request and sets the wake event; true when the thread was asleep.
@@ -85,6 +87,7 @@ private:
     bool runResultBatch();
 
     const int m_queue;
+    const QString m_displayName;
     const SettingsSource m_settings;
     const int m_threadSendCount;
     const SendServices m_services;
@@ -94,7 +97,8 @@ private:
     mutable std::mutex m_eventMutex;
     std::condition_variable m_event;
     bool m_woken = false;
-    bool m_asleep = false;
+    // Created asleep: a wake while the connection is still opening is reported as a start.
+    bool m_asleep = true;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<int> m_opened{-1}; // -1 not yet known, 0 failed, 1 open
 

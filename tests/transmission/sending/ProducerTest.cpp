@@ -309,3 +309,28 @@ TEST_F(ProducerTest, WithEveryQueueInUseDisplaysOfAnyIdFindTheirQueue)
 }
 
 } // namespace
+
+// A queue whose thread cannot open its database connection is reported by display, counts as not
+// served, is never reported as started, and gets a new thread with the queue's next task.
+TEST_F(ProducerTest, AQueueThatCannotOpenItsConnectionIsReportedAndTriedAgain)
+{
+    const DatabaseTarget reachable = Database::target();
+    DatabaseTarget absent = reachable;
+    absent.url = QStringLiteral("sqlite:%1/absent/marqueelink.db").arg(database.folder().path());
+    Database::configure(absent);
+    const int slot = pool.QueueThreadFor(5, QStringLiteral("屏5"));
+    const bool failed = waitUntil([&] { return pool.thread(slot)->failedToOpen(); });
+    Database::configure(reachable);
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("屏[屏5]:启动发送任务失败")); }));
+    EXPECT_FALSE(pool.serves(5));
+    pool.StartMarkedQueues();
+    EXPECT_FALSE(log.anyStartsWith(QStringLiteral("队列[")));
+
+    EXPECT_EQ(pool.QueueThreadFor(19, QStringLiteral("屏19")), slot);
+    EXPECT_EQ(pool.count(), 1);
+    EXPECT_TRUE(pool.serves(5));
+    pool.StartMarkedQueues();
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("队列[%1]:启动发送任务成功").arg(slot)); }));
+    EXPECT_FALSE(pool.thread(slot)->failedToOpen());
+}
