@@ -321,7 +321,15 @@ void TSendThread::saveBeforeExit()
 void TSendThread::queueSaveLine()
 {
     m_log.QueueThreadLine(
-        QStringLiteral("等待保存提交结果,队列:%1,总数:%2 .... ").arg(m_queue).arg(pendingStatements().size()), 1);
+        QStringLiteral("等待保存提交结果,队列:%1,总数:%2 .... ").arg(m_queue).arg(pendingStatementCount()), 1);
+}
+
+std::size_t TSendThread::pendingStatementCount() const
+{
+    std::size_t count = 0;
+    for (const PendingResult &result : m_results)
+        count += result.statements.size();
+    return count;
 }
 
 std::vector<BoundStatement> TSendThread::pendingStatements() const

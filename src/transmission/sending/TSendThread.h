@@ -82,6 +82,7 @@ private:
     // The last try of an ending thread, within a bound; what stays unsaved is logged by task.
     void saveBeforeExit();
     void queueSaveLine();
+    std::size_t pendingStatementCount() const;
     std::vector<BoundStatement> pendingStatements() const;
     // Runs the pending statements with the database write lock held; true when they were saved.
     bool runResultBatch();
