@@ -19,6 +19,7 @@
 #include "data/Database.h"
 #include "data/LogRetention.h"
 #include "data/Schema.h"
+#include "data/SchemaUpgrade.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "users/ui/TfrmChangePWD.h"
 #include "users/ui/TfrmLogin.h"
@@ -452,9 +453,14 @@ void TfrmMain::TimerConnTimer()
     QApplication::restoreOverrideCursor();
 }
 
-// A database that cannot be opened, or lacks tables, ends the console after the connection dialog.
+// A database that cannot be opened, or lacks tables, ends the console after the connection dialog;
+// one this program must not use or cannot upgrade ends it after saying why.
 bool TfrmMain::openDatabase()
 {
+    std::function<void()> tellOperator = [this] {
+        ShowPlainInformationBox(QStringLiteral("显示屏数据库连接配置错误，请确认！"));
+        connectDialog().exec();
+    };
     try {
         Database::closeThreadConnection();
         const SettingsValues settings = Settings::instance().values();
@@ -462,14 +468,21 @@ bool TfrmMain::openDatabase()
         const QStringList missing = Schema::missingLocalTables(Database::local());
         if (!missing.isEmpty())
             throw AppError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
+        const QString upgraded = SchemaUpgrade::bringUpToDate(Database::local(), Database::target());
+        if (!upgraded.isEmpty())
+            AddLogLine(upgraded);
         m_panels[0]->setText(QStringLiteral("就绪..."));
         return true;
+    } catch (const SchemaRefusal &e) {
+        AddLogLine(e.message());
+        tellOperator = [message = e.message()] {
+            DialogService::instance().showMessageBox(message, DialogService::KindError, DialogService::Ok);
+        };
     } catch (const AppError &e) {
         AddLogLine(e.message());
     }
     QApplication::restoreOverrideCursor();
-    ShowPlainInformationBox(QStringLiteral("显示屏数据库连接配置错误，请确认！"));
-    connectDialog().exec();
+    tellOperator();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_quit();
     return false;

@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/SchemaVersion.h"
 #include "data/SqlStatement.h"
 
 #include <QSqlDriver>
@@ -16,7 +17,7 @@ const TableDefinition kProgramInfo{"Tab_ProgramInfo",
     "PI_ID INTEGER, PI_Width INTEGER, PI_Height INTEGER, PI_EnterModel INTEGER, PI_Step INTEGER, "
     "PI_StayTime INTEGER, PI_Single INTEGER, PI_LineSpace INTEGER, PI_PlaceRAL INTEGER, PI_PlaceUAD INTEGER, "
     "PI_Matter TEXT, PI_DateTime TEXT, StartDate TEXT, StartTime TEXT, EndDate TEXT, EndTime TEXT, "
-    "IsSend TEXT, Custom1 TEXT, Custom2 TEXT, PI_File @BIN, PI_Bmp @BIN"};
+    "IsSend TEXT, Custom1 TEXT, Custom2 TEXT, PI_File @BIN, PI_Bmp @BIN, PI_Hash TEXT"};
 
 const TableDefinition kProgramAttach{"Tab_ProgramAttach",
     "PI_ID INTEGER, DI_ID INTEGER, PA_OrderID INTEGER, PA_Auditing INTEGER, PA_Updated INTEGER, "
@@ -77,6 +78,24 @@ bool hasTable(const QSqlDatabase &db, const QString &name)
                        [&](const QString &t) { return t.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+// Every index made on the local tables, whatever it was called (not those the database made for a
+// key of its own).
+QStringList indexesOnLocalTables(const QSqlDatabase &db)
+{
+    const QString text = isPostgres(db)
+        ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() AND lower(tablename)=lower(?) "
+                         "AND indexname NOT IN (SELECT conname FROM pg_constraint)")
+        : QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND lower(tbl_name)=lower(?) AND sql IS NOT NULL");
+    QStringList names;
+    for (const TableDefinition &t : kLocalTables) {
+        SqlStatement select(db, text);
+        select.bind(QString::fromLatin1(t.name)).exec();
+        while (select.next())
+            names << select.value(0).toString();
+    }
+    return names;
+}
+
 } // namespace
 
 namespace Schema {
@@ -91,8 +110,19 @@ QStringList localTables()
 
 void createLocalTables(const QSqlDatabase &db)
 {
+    const bool newDatabase = missingLocalTables(db).size() == localTables().size();
     for (const TableDefinition &t : kLocalTables)
         createTable(db, t);
+    for (const char *index : kLocalIndexes)
+        SqlStatement::execute(db, QString::fromLatin1(index));
+    if (newDatabase)
+        SchemaVersion::record(db, SchemaVersion::kCurrent);
+}
+
+void replaceLocalIndexes(const QSqlDatabase &db)
+{
+    for (const QString &name : indexesOnLocalTables(db))
+        SqlStatement::execute(db, QStringLiteral("DROP INDEX %1").arg(name));
     for (const char *index : kLocalIndexes)
         SqlStatement::execute(db, QString::fromLatin1(index));
 }

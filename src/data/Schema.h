@@ -8,8 +8,13 @@
 namespace Schema {
 
 QStringList localTables();
-// Creates every table of the local database that is missing; throws DbError.
+// Creates every table and index of the local database that is missing. A database that had no
+// table is then of the current version and recorded so; tables that were there already keep
+// their structure until SchemaUpgrade brings them up to date. Throws DbError.
 void createLocalTables(const QSqlDatabase &db);
+// Drops every index on the local tables and creates the current ones; throws DbError, for example
+// when a unique index meets duplicate values.
+void replaceLocalIndexes(const QSqlDatabase &db);
 // Creates the server copies of Tab_ProgramInfo and Tab_ProgramAttach when missing; throws DbError.
 void createServerTables(const QSqlDatabase &db);
 // The local tables that the database lacks (empty when the schema is complete).

@@ -8,7 +8,6 @@
 #include "programs/ProgramFileStore.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <thread>
 
@@ -57,7 +56,7 @@ DisplayData DisplayDataConverter::PageImageToDisplayData(int programId, int widt
 
     const QString path = ProgramFilePaths(programId).pageImage();
     const QString missing = QStringLiteral("获取节目文件失败:") + path;
-    if (!QFileInfo::exists(path) && m_fetchPageImage) {
+    if (m_fetchPageImage) {
         try {
             m_fetchPageImage(programId);
         } catch (const AppError &error) {

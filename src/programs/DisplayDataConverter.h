@@ -12,8 +12,9 @@
 class DisplayDataConverter final
 {
 public:
-    // Makes <n>.bmp present in Temp when it can (FetchPageImage); called only when it is missing.
-    // An AppError it throws (a refused statement) becomes the failure text.
+    // Makes <n>.bmp in Temp present and current when it can (FetchPageImage): called before every
+    // read, since another workstation may have saved the program since the file was cached. An
+    // AppError it throws (a refused statement) becomes the failure text.
     using PageImageFetcher = std::function<void(int programId)>;
 
     static constexpr std::chrono::milliseconds kSettleTime{100};
@@ -25,7 +26,8 @@ public:
     DisplayData PageImageToDisplayData(int programId, int width, int height) const;
 
     // The page-data service of the send threads: the page image is fetched from the program row on
-    // the calling thread's own connection when Temp lacks it; the thread takes the settle pause itself.
+    // the calling thread's own connection when Temp lacks it or holds a stale one; the thread takes
+    // the settle pause itself.
     static DisplayData onSendThread(int programId, int width, int height);
 
     // The packed page of a bitmap file held in memory, stretched to width x height when its size

@@ -1,6 +1,7 @@
 #include "programs/ProgramFileStore.h"
 
 #include "data/Database.h"
+#include "data/ProgramContentHash.h"
 #include "data/SqlStatement.h"
 #include "programs/AtomicFile.h"
 #include "programs/PagePreview.h"
@@ -38,8 +39,31 @@ bool readWhole(const QString &path, QByteArray &bytes)
 // from then on.
 void writeColumnArchive(const QString &archive, const QByteArray &column)
 {
-    if (!column.isEmpty())
+    if (column.isEmpty())
+        QFile::remove(archive);
+    else
         AtomicFile::write(archive, column);
+}
+
+// The cached archives are current while they hash to the row's PI_Hash. A row without one was not
+// written by a save of this system, so nothing cached is trusted for it.
+bool cachedArchivesMatch(const ProgramFilePaths &paths, const QString &rowHash)
+{
+    QByteArray documentArchive;
+    QByteArray pageImageArchive;
+    return !rowHash.isEmpty() && readWhole(paths.documentArchive(), documentArchive)
+           && readWhole(paths.pageImageArchive(), pageImageArchive)
+           && ProgramContentHash::of(documentArchive, pageImageArchive) == rowHash;
+}
+
+// Replaces the cached files by the row's: the document and the page image first and the archives
+// last, so that archives matching the row always come with the files unpacked from them.
+void unpackRow(const ProgramFilePaths &paths, const QByteArray &documentArchive, const QByteArray &pageImageArchive)
+{
+    ZipArchive::UnzipMatchingBytes(documentArchive, paths.document(), kDocumentMask, ProgramDocumentFile::kMaxFileSize);
+    ZipArchive::UnzipMatchingBytes(pageImageArchive, paths.pageImage(), kPageImageMask, kMaxPageImageSize);
+    writeColumnArchive(paths.documentArchive(), documentArchive);
+    writeColumnArchive(paths.pageImageArchive(), pageImageArchive);
 }
 
 } // namespace
@@ -68,8 +92,12 @@ Outcome ProgramFileStore::StoreProgramFiles(const ProgramFilePaths &files, const
     if (!packed)
         return saveFailed();
 
-    SqlStatement update(m_db, QStringLiteral("update Tab_ProgramInfo set PI_File=?,PI_Bmp=? where PI_ID=?"));
-    update.bind(documentArchive).bind(pageImageArchive).bind(files.programId()).exec();
+    SqlStatement update(m_db, QStringLiteral("update Tab_ProgramInfo set PI_File=?,PI_Bmp=?,PI_Hash=? where PI_ID=?"));
+    update.bind(documentArchive)
+        .bind(pageImageArchive)
+        .bind(ProgramContentHash::of(documentArchive, pageImageArchive))
+        .bind(files.programId())
+        .exec();
     if (update.numRowsAffected() < 1)
         return saveFailed();
     return Outcome::success();
@@ -78,36 +106,37 @@ Outcome ProgramFileStore::StoreProgramFiles(const ProgramFilePaths &files, const
 void ProgramFileStore::PrepareProgramFiles(int programId, const QSqlRecord &row)
 {
     const ProgramFilePaths paths(programId);
-    if (QFileInfo::exists(paths.document()))
-        return;
     ProgramFilePaths::ensureFolder();
-    if (!QFileInfo::exists(paths.documentArchive()))
-        writeColumnArchive(paths.documentArchive(), row.value(QStringLiteral("PI_File")).toByteArray());
-    ZipArchive::UnzipMatching(paths.documentArchive(), paths.document(), kDocumentMask,
-                              ProgramDocumentFile::kMaxFileSize);
-    if (!QFileInfo::exists(paths.pageImageArchive()))
-        writeColumnArchive(paths.pageImageArchive(), row.value(QStringLiteral("PI_Bmp")).toByteArray());
-    ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask, kMaxPageImageSize);
+    if (cachedArchivesMatch(paths, row.value(QStringLiteral("PI_Hash")).toString()) && QFileInfo::exists(paths.document())
+        && QFileInfo::exists(paths.pageImage()))
+        return;
+    unpackRow(paths, row.value(QStringLiteral("PI_File")).toByteArray(), row.value(QStringLiteral("PI_Bmp")).toByteArray());
+}
+
+std::optional<QString> ProgramFileStore::storedHash(int programId) const
+{
+    SqlStatement statement(m_db, QStringLiteral("SELECT PI_Hash FROM Tab_ProgramInfo WHERE PI_ID=?"));
+    statement.bind(programId).exec();
+    if (!statement.next())
+        return std::nullopt;
+    return statement.value(0).toString();
 }
 
 int ProgramFileStore::FetchPageImage(int programId)
 {
     const ProgramFilePaths paths(programId);
     ProgramFilePaths::ensureFolder();
-    if (!QFile::remove(paths.pageImageArchive()) && QFileInfo::exists(paths.pageImageArchive())) {
-        ZipArchive::UnzipMatching(paths.pageImageArchive(), paths.pageImage(), kPageImageMask, kMaxPageImageSize);
-        return 1;
-    }
-
-    SqlStatement statement(m_db, QStringLiteral("SELECT PI_Bmp FROM Tab_ProgramInfo WHERE PI_ID=?"));
-    statement.bind(programId).exec();
-    if (!statement.next())
+    const std::optional<QString> hash = storedHash(programId);
+    if (!hash)
         return 0;
-    const QByteArray column = statement.value(0).toByteArray();
-    QFile::remove(paths.pageImageArchive());
-    writeColumnArchive(paths.pageImageArchive(), column);
-    // Unpacked from the bytes just read, not from the file, which another caller may be replacing.
-    ZipArchive::UnzipMatchingBytes(column, paths.pageImage(), kPageImageMask, kMaxPageImageSize);
+    if (cachedArchivesMatch(paths, *hash) && QFileInfo::exists(paths.pageImage()))
+        return 1;
+
+    // Both archives are fetched: the pair is what the row's hash is checked against.
+    SqlStatement statement(m_db, QStringLiteral("SELECT PI_File,PI_Bmp FROM Tab_ProgramInfo WHERE PI_ID=?"));
+    statement.bind(programId).exec();
+    if (statement.next())
+        unpackRow(paths, statement.value(0).toByteArray(), statement.value(1).toByteArray());
     return 0;
 }
 
@@ -119,8 +148,7 @@ void ProgramFileStore::fetchOnThisThread(int programId)
 StoredPageImage ProgramFileStore::ShowStoredPageImage(int programId)
 {
     const QString path = ProgramFilePaths(programId).pageImage();
-    if (!QFileInfo::exists(path))
-        FetchPageImage(programId);
+    FetchPageImage(programId);
     StoredPageImage stored;
     stored.image = PagePreview::ShowPreview(programId);
     if (stored.image.isNull())

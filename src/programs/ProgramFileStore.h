@@ -4,6 +4,9 @@
 #include "programs/StoredPageImage.h"
 
 #include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
 
 class ProgramFilePaths;
 class QSqlRecord;
@@ -24,21 +27,25 @@ public:
     // columns keep what they held. Throws DbError when the update is refused.
     Outcome StoreProgramFiles(const ProgramFilePaths &files, const QTextDocument &document);
 
-    // Makes <n>.rvf and <n>.bmp present in Temp for the editor: a cached <n>.rvf is used as it
-    // is; otherwise the archives on disk, and failing those the row's columns, are unpacked.
+    // Makes <n>.rvf and <n>.bmp present in Temp for the editor, as the row holds them: the cached
+    // files are used while their archives match the row's PI_Hash (another workstation may have
+    // saved the program since they were written); otherwise the row's columns are unpacked.
     void PrepareProgramFiles(int programId, const QSqlRecord &row);
 
-    // Makes <n>.bmp present from PI_Bmp, or from the cached <n>b.zip when that cannot be removed
-    // (then answers 1; otherwise 0). Callers look for the file afterwards. Throws DbError.
+    // Makes <n>.bmp present and current: answers 1 when the cached files match the row's PI_Hash,
+    // otherwise unpacks the row's columns into Temp and answers 0 (also 0 without a row). Callers
+    // look for the file afterwards. Throws DbError.
     int FetchPageImage(int programId);
 
     // FetchPageImage on the calling thread's own connection: the fetcher of a send thread's
     // display data conversion.
     static void fetchOnThisThread(int programId);
 
-    // The page image for the main window's preview, fetched when missing.
+    // The page image for the main window's preview, fetched when missing or stale.
     StoredPageImage ShowStoredPageImage(int programId);
 
 private:
+    std::optional<QString> storedHash(int programId) const;
+
     QSqlDatabase m_db;
 };

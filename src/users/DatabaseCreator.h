@@ -8,7 +8,8 @@
 // given password. An existing database that already holds operators is never touched.
 namespace DatabaseCreator {
 
-// Throws AppError (or DbError) with the reason when nothing was created.
-void create(const DatabaseTarget &target, const QString &adminPassword);
+// Tables already there are brought up to date first; returns the log line of that upgrade, empty
+// when there was none. Throws AppError (or DbError) with the reason when nothing was created.
+QString create(const DatabaseTarget &target, const QString &adminPassword);
 
 } // namespace DatabaseCreator

@@ -368,7 +368,7 @@ protected:
     }
 };
 
-TEST_F(PageImageToDisplayData, ReadsTheStoredPageWithoutFetching)
+TEST_F(PageImageToDisplayData, AsksForACurrentPageImageBeforeReadingTheStoredOne)
 {
     ASSERT_TRUE(ProgramFilePaths::ensureFolder());
     QImage image = page();
@@ -378,7 +378,8 @@ TEST_F(PageImageToDisplayData, ReadsTheStoredPageWithoutFetching)
     ASSERT_TRUE(data.ok()) << data.failure.toStdString();
     EXPECT_EQ(data.count, kPageBytes);
     EXPECT_EQ(uchar(data.bytes[0]), 0x7F);
-    EXPECT_TRUE(fetched.isEmpty());
+    // A cached page may be stale: the fetcher checks it against the program row every time.
+    EXPECT_EQ(fetched, QList<int>{42});
 }
 
 TEST_F(PageImageToDisplayData, FetchesAMissingPageImageFirst)

@@ -3,6 +3,7 @@
 #include "ZipTestArchives.h"
 
 #include "common/ProcessState.h"
+#include "data/ProgramContentHash.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "programs/BmpImageReader.h"
@@ -108,6 +109,7 @@ TEST_F(ProgramFiles, StoreWritesTheFourFilesAndBothColumns)
     EXPECT_EQ(documentText(paths.document()), QStringLiteral("保存"));
     EXPECT_EQ(column(4, "PI_File"), fileBytes(paths.documentArchive()));
     EXPECT_EQ(column(4, "PI_Bmp"), fileBytes(paths.pageImageArchive()));
+    EXPECT_EQ(row(4).value("PI_Hash").toString(), ProgramContentHash::of(column(4, "PI_File"), column(4, "PI_Bmp")));
 
     const auto documentEntries = ZipTestArchives::entries(column(4, "PI_File"));
     ASSERT_EQ(documentEntries.size(), 1);
@@ -271,27 +273,73 @@ INSTANTIATE_TEST_SUITE_P(
                       AbandonedCase{"3", true, 60, false}),
     [](const ::testing::TestParamInfo<AbandonedCase> &info) { return std::to_string(info.index); });
 
-TEST_F(ProgramFiles, PrepareKeepsACachedDocumentOverANewerColumn)
+// Program 3 cached in Temp as one workstation left it ("cached", green page), and its row as it
+// stands now ("column", red page), with the row's content hash as the case gives it.
+struct CacheCase
 {
-    const ProgramFilePaths paths(3);
-    writeFile(paths.document(), documentBytes(QStringLiteral("cached")));
-    insertProgram(3, ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("newer"))}}), {});
+    const char *name;
+    enum Hash { OfTheCache, OfTheColumns, None } hash;
+    bool documentCached = true;
+    bool cacheUsed;
+};
+
+class CachedFilesAgainstTheRow : public ProgramFiles, public testing::WithParamInterface<CacheCase>
+{
+protected:
+    CachedFilesAgainstTheRow()
+    {
+        const QByteArray cachedDocument = ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("cached"))}});
+        const QByteArray cachedPage = ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0, 0xFF, 0))}});
+        const QByteArray columnDocument = ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("column"))}});
+        const QByteArray columnPage = ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0xFF, 0, 0))}});
+        writeFile(paths.documentArchive(), cachedDocument);
+        writeFile(paths.pageImageArchive(), cachedPage);
+        if (GetParam().documentCached)
+            writeFile(paths.document(), documentBytes(QStringLiteral("cached")));
+        writeFile(paths.pageImage(), pageBytes(qRgb(0, 0xFF, 0)));
+        insertProgram(3, columnDocument, columnPage);
+        const QString hash = GetParam().hash == CacheCase::OfTheCache     ? ProgramContentHash::of(cachedDocument, cachedPage)
+                             : GetParam().hash == CacheCase::OfTheColumns ? ProgramContentHash::of(columnDocument, columnPage)
+                                                                          : QString();
+        SqlStatement::execute(database.db(), "update Tab_ProgramInfo set PI_Hash=? where PI_ID=3", {hash});
+    }
+
+    void expectFiles(bool cached)
+    {
+        EXPECT_EQ(documentText(paths.document()), cached ? QStringLiteral("cached") : QStringLiteral("column"));
+        EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(cached ? qRgb(0, 0xFF, 0) : qRgb(0xFF, 0, 0)));
+        if (!cached) {
+            EXPECT_EQ(fileBytes(paths.documentArchive()), column(3, "PI_File"));
+            EXPECT_EQ(fileBytes(paths.pageImageArchive()), column(3, "PI_Bmp"));
+        }
+    }
+
+    const ProgramFilePaths paths{3};
+};
+
+TEST_P(CachedFilesAgainstTheRow, PrepareUsesThemOnlyWhileTheyMatchTheRow)
+{
     store.PrepareProgramFiles(3, row(3));
-    EXPECT_EQ(documentText(paths.document()), QStringLiteral("cached"));
-    EXPECT_FALSE(exists(paths.documentArchive()));
+    expectFiles(GetParam().cacheUsed);
 }
 
-TEST_F(ProgramFiles, PrepareUsesTheArchivesOnDiskBeforeTheColumns)
+TEST_P(CachedFilesAgainstTheRow, FetchUsesThemOnlyWhileTheyMatchTheRow)
 {
-    const ProgramFilePaths paths(3);
-    writeFile(paths.documentArchive(), ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("on disk"))}}));
-    writeFile(paths.pageImageArchive(), ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0, 0xFF, 0))}}));
-    insertProgram(3, ZipTestArchives::build({{"3.rvf", documentBytes(QStringLiteral("column"))}}),
-                  ZipTestArchives::build({{"3.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
-    store.PrepareProgramFiles(3, row(3));
-    EXPECT_EQ(documentText(paths.document()), QStringLiteral("on disk"));
-    EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(qRgb(0, 0xFF, 0)));
+    // The page image alone decides for a fetch: a missing document does not count against the cache.
+    const bool used = GetParam().hash == CacheCase::OfTheCache;
+    EXPECT_EQ(store.FetchPageImage(3), used ? 1 : 0);
+    EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(used ? qRgb(0, 0xFF, 0) : qRgb(0xFF, 0, 0)));
+    if (!used)
+        expectFiles(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Temp, CachedFilesAgainstTheRow,
+    testing::Values(CacheCase{"matching", CacheCase::OfTheCache, true, true},
+                    CacheCase{"savedElsewhereSince", CacheCase::OfTheColumns, true, false},
+                    CacheCase{"rowWithoutHash", CacheCase::None, true, false},
+                    CacheCase{"matchingButDocumentMissing", CacheCase::OfTheCache, false, false}),
+    [](const testing::TestParamInfo<CacheCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ProgramFiles, PrepareRebuildsBothFilesFromTheColumns)
 {
@@ -436,14 +484,32 @@ TEST_F(ProgramFiles, ALinkInTempIsReplacedNotWrittenThrough)
     QFile::remove(outside);
 }
 
-TEST_F(ProgramFiles, AnArchiveThatCannotBeRemovedIsUsedInsteadOfTheColumn)
+TEST_F(ProgramFiles, ACachedArchiveThatCannotBeReadIsNotTrusted)
 {
     insertProgram(5, {}, ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0xFF, 0, 0))}}));
-    // A folder in the archive's place cannot be removed as a file: the column is not read.
+    // A folder stands in the archive's place: it cannot be hashed, so the column is read.
     const ProgramFilePaths paths(5);
     QDir().mkpath(paths.pageImageArchive() + QStringLiteral("/busy"));
-    EXPECT_EQ(store.FetchPageImage(5), 1);
-    EXPECT_FALSE(exists(paths.pageImage()));
+    EXPECT_EQ(store.FetchPageImage(5), 0);
+    EXPECT_EQ(fileBytes(paths.pageImage()), pageBytes(qRgb(0xFF, 0, 0)));
+}
+
+TEST_F(ProgramFiles, ASendThreadConvertsTheRowsPageNotAStaleCachedOne)
+{
+    const ProgramFilePaths paths(5);
+    writeFile(paths.pageImage(), pageBytes(qRgb(0, 0xFF, 0)));
+    writeFile(paths.pageImageArchive(), ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0, 0xFF, 0))}}));
+    const QByteArray document = ZipTestArchives::build({{"5.rvf", documentBytes(QStringLiteral("x"))}});
+    const QByteArray page = ZipTestArchives::build({{"5.bmp", pageBytes(qRgb(0xFF, 0, 0))}});
+    insertProgram(5, document, page);
+    SqlStatement::execute(database.db(), "update Tab_ProgramInfo set PI_Hash=? where PI_ID=5",
+                          {ProgramContentHash::of(document, page)});
+    const DisplayData data = DisplayDataConverter(&ProgramFileStore::fetchOnThisThread, std::chrono::milliseconds(0))
+                                 .PageImageToDisplayData(5, 160, 112);
+    ASSERT_TRUE(data.ok()) << data.failure.toStdString();
+    // The top-left pixel lit in red (second byte of the row), not in green (first byte).
+    EXPECT_EQ(uchar(data.bytes[0]), 0xFF);
+    EXPECT_EQ(uchar(data.bytes[1]), 0x7F);
 }
 
 TEST_F(ProgramFiles, TwoCallersFetchingTheSameImageNeverSeeHalfAFile)

@@ -17,7 +17,9 @@ int InitDbCommand::run()
     const QString password = prompt.read().trimmed();
     if (password.isEmpty())
         throw AppError(QStringLiteral("管理员密码不能为空"));
-    DatabaseCreator::create(target, password);
+    const QString upgraded = DatabaseCreator::create(target, password);
+    if (!upgraded.isEmpty())
+        QTextStream(stderr) << upgraded << '\n';
     QTextStream(stdout) << "数据库已创建：" << (target.isSqlite() ? target.sqliteFile() : target.url) << '\n';
     return 0;
 }

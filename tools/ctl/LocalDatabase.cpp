@@ -2,6 +2,9 @@
 
 #include "common/Settings.h"
 #include "data/Database.h"
+#include "data/SchemaUpgrade.h"
+
+#include <QTextStream>
 
 DatabaseTarget LocalDatabase::configure()
 {
@@ -9,5 +12,14 @@ DatabaseTarget LocalDatabase::configure()
     const SettingsValues settings = Settings::instance().values();
     const DatabaseTarget target{settings.databaseUrl, settings.password};
     Database::configure(target);
+    return target;
+}
+
+DatabaseTarget LocalDatabase::open()
+{
+    const DatabaseTarget target = configure();
+    const QString upgraded = SchemaUpgrade::bringUpToDate(Database::local(), target);
+    if (!upgraded.isEmpty())
+        QTextStream(stderr) << upgraded << '\n';
     return target;
 }

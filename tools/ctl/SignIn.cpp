@@ -11,7 +11,7 @@
 
 void SignIn::check(const CommandLine &line)
 {
-    LocalDatabase::configure();
+    LocalDatabase::open();
     const QString name = line.value(QStringLiteral("user")).trimmed();
     if (name.isEmpty())
         throw AppError(QStringLiteral("请输入用户名！"));

@@ -1,3 +1,4 @@
+#include "BackupCommands.h"
 #include "CommandLine.h"
 #include "DisplayCommands.h"
 #include "GroupCommands.h"
@@ -20,6 +21,7 @@ constexpr int kUsageStatus = 2;
 
 const char kUsage[] =
     "用法: marqueelinkctl init-db\n"
+    "      marqueelinkctl backup 备份文件 | restore 备份文件   (SQLite 数据库；恢复前请退出显示屏管理系统)\n"
     "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
     "  displays | display add|edit|delete ...\n"
     "  groups | group add|rename|delete ...\n"
@@ -72,6 +74,10 @@ int run(const QStringList &arguments)
     }
     if (line.word(0) == QLatin1String("init-db") && line.wordCount() == 1)
         return InitDbCommand::run();
+    if (line.word(0) == QLatin1String("backup") && line.wordCount() == 2)
+        return BackupCommands::backup(line);
+    if (line.word(0) == QLatin1String("restore") && line.wordCount() == 2)
+        return BackupCommands::restore(line);
     const Command command = commandFor(line);
     if (!command) {
         QTextStream(stderr) << kUsage;

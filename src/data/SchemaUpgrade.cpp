@@ -1,0 +1,164 @@
+#include "data/SchemaUpgrade.h"
+
+#include "common/Clock.h"
+#include "common/OwnerOnlyFile.h"
+#include "data/DbError.h"
+#include "data/ProgramContentHash.h"
+#include "data/Schema.h"
+#include "data/SchemaVersion.h"
+#include "data/SqlStatement.h"
+#include "data/SqliteFileCopy.h"
+#include "data/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+
+#include <utility>
+
+namespace {
+
+struct IdColumn
+{
+    const char *table;
+    const char *column;
+};
+
+// The ids that the current structure keeps unique.
+constexpr IdColumn kUniqueIds[] = {
+    {"Tab_DisplayInfo", "DI_ID"},
+    {"Tab_GroupInfo", "GI_ID"},
+    {"Tab_ProgramInfo", "PI_ID"},
+};
+
+// Upgrades of two processes starting at once on one PostgreSQL database take turns.
+constexpr int kUpgradeLockClass = 1835822445;
+constexpr int kUpgradeLockId = 1;
+
+QStringList duplicatedIds(const QSqlDatabase &db, const IdColumn &id)
+{
+    SqlStatement select(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*)>1 ORDER BY %1")
+                                .arg(QString::fromLatin1(id.column), QString::fromLatin1(id.table)));
+    select.exec();
+    QStringList ids;
+    while (select.next())
+        ids << select.value(0).toString();
+    return ids;
+}
+
+void refuseDuplicateIds(const QSqlDatabase &db)
+{
+    QStringList problems;
+    for (const IdColumn &id : kUniqueIds) {
+        const QStringList ids = duplicatedIds(db, id);
+        if (!ids.isEmpty())
+            problems << QStringLiteral("数据表 %1 中 %2 有重复值：%3")
+                            .arg(QString::fromLatin1(id.table), QString::fromLatin1(id.column), ids.join(QStringLiteral("、")));
+    }
+    if (!problems.isEmpty())
+        throw SchemaRefusal(QStringLiteral("数据库升级失败，未做任何修改：\n") + problems.join(QLatin1Char('\n')));
+}
+
+QString backupName(const QString &file, int version)
+{
+    const QString stem = QStringLiteral("%1.v%2-%3").arg(file).arg(version).arg(Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString name = stem + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QStringLiteral("%1-%2.bak").arg(stem).arg(n);
+    return name;
+}
+
+QString backUp(const DatabaseTarget &target, int version)
+{
+    const QString backup = backupName(target.sqliteFile(), version);
+    // It holds the operators' passwords like the database itself.
+    if (!OwnerOnlyFile::create(backup))
+        throw DbError(QStringLiteral("无法创建备份文件：%1").arg(backup));
+    try {
+        SqliteFileCopy::copyToNewFile(target.sqliteFile(), backup, target.busyTimeoutMs);
+    } catch (const DbError &) {
+        QFile::remove(backup);
+        throw;
+    }
+    return backup;
+}
+
+bool hasColumn(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    SqlStatement select(db, QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table));
+    return select.exec().query().record().contains(column);
+}
+
+void storeContentHashes(const QSqlDatabase &db)
+{
+    QList<std::pair<int, QString>> hashes;
+    SqlStatement rows(db, QStringLiteral("SELECT PI_ID,PI_File,PI_Bmp FROM Tab_ProgramInfo WHERE PI_ID IS NOT NULL"));
+    rows.exec();
+    while (rows.next())
+        hashes.append({rows.value(0).toInt(), ProgramContentHash::of(rows.value(1).toByteArray(), rows.value(2).toByteArray())});
+    SqlStatement update(db, QStringLiteral("UPDATE Tab_ProgramInfo SET PI_Hash=? WHERE PI_ID=?"));
+    for (const auto &[id, hash] : hashes)
+        update.bind(hash).bind(id).exec();
+}
+
+// Version 1 had no content hash and plain indexes on the ids.
+void upgradeFromVersion1(const QSqlDatabase &db)
+{
+    if (!hasColumn(db, QStringLiteral("Tab_ProgramInfo"), QStringLiteral("PI_Hash")))
+        SqlStatement::execute(db, QStringLiteral("ALTER TABLE Tab_ProgramInfo ADD COLUMN PI_Hash TEXT"));
+    storeContentHashes(db);
+    Schema::replaceLocalIndexes(db);
+}
+
+void refuseNewer(int version)
+{
+    if (version > SchemaVersion::kCurrent)
+        throw SchemaRefusal(SchemaUpgrade::newerVersionMessage(version));
+}
+
+// True when this call upgraded the database, false when another process did so meanwhile.
+bool upgradeInOneTransaction(const QSqlDatabase &db)
+{
+    Transaction transaction(db, Transaction::Lock::Write);
+    if (db.driverName() == QLatin1String("QPSQL"))
+        SqlStatement::execute(db, QStringLiteral("SELECT pg_advisory_xact_lock(?,?)"), {kUpgradeLockClass, kUpgradeLockId});
+    const int version = SchemaVersion::read(db);
+    refuseNewer(version);
+    if (version == SchemaVersion::kCurrent)
+        return false;
+    refuseDuplicateIds(db);
+    upgradeFromVersion1(db);
+    SchemaVersion::record(db, SchemaVersion::kCurrent);
+    transaction.commit();
+    return true;
+}
+
+} // namespace
+
+namespace SchemaUpgrade {
+
+QString newerVersionMessage(int version)
+{
+    return QStringLiteral("数据库结构版本为 %1，高于本程序支持的版本 %2，本程序不能使用该数据库，请升级本程序。")
+        .arg(version)
+        .arg(SchemaVersion::kCurrent);
+}
+
+QString bringUpToDate(const QSqlDatabase &db, const DatabaseTarget &target)
+{
+    const int version = SchemaVersion::read(db);
+    refuseNewer(version);
+    if (version == SchemaVersion::kCurrent)
+        return {};
+    refuseDuplicateIds(db);
+    const QString backup = target.isSqlite() ? backUp(target, version) : QString();
+    if (!upgradeInOneTransaction(db)) {
+        if (!backup.isEmpty())
+            QFile::remove(backup);
+        return {};
+    }
+    const QString done = QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent);
+    return backup.isEmpty() ? done : done + QStringLiteral("，升级前的数据库已备份为 ") + backup;
+}
+
+} // namespace SchemaUpgrade

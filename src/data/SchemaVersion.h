@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// The version of the local database's structure, kept as the parameter "SchemaVersion" in
+// tabparameter. Databases made before versions were recorded have no such row: version 1.
+namespace SchemaVersion {
+
+// 2: the content hash PI_Hash of Tab_ProgramInfo and unique program, display and group ids.
+constexpr int kCurrent = 2;
+
+// Throws DbError.
+int read(const QSqlDatabase &db);
+// Writes the version, adding the row when missing; throws DbError.
+void record(const QSqlDatabase &db, int version);
+
+} // namespace SchemaVersion
