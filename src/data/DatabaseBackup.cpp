@@ -1,7 +1,7 @@
 #include "data/DatabaseBackup.h"
 
+#include "common/AppError.h"
 #include "common/OwnerOnlyFile.h"
-#include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
 #include "data/SqliteFileCopy.h"
@@ -65,14 +65,7 @@ void backup(const DatabaseTarget &target, const QString &file)
         throw AppError(QStringLiteral("备份文件已存在：%1").arg(file));
     if (!QFileInfo::exists(target.sqliteFile()))
         throw AppError(QStringLiteral("数据库文件不存在：%1").arg(target.sqliteFile()));
-    if (!OwnerOnlyFile::create(file))
-        throw AppError(QStringLiteral("无法创建备份文件：%1").arg(file));
-    try {
-        SqliteFileCopy::copyToNewFile(target.sqliteFile(), file, target.busyTimeoutMs);
-    } catch (const DbError &) {
-        QFile::remove(file);
-        throw;
-    }
+    SqliteFileCopy::copyToNewFile(target.sqliteFile(), file, target.busyTimeoutMs);
 }
 
 void restore(const DatabaseTarget &target, const QString &file)

@@ -1,8 +1,6 @@
 #include "data/SchemaUpgrade.h"
 
 #include "common/Clock.h"
-#include "common/OwnerOnlyFile.h"
-#include "data/DbError.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
@@ -71,15 +69,7 @@ QString backupName(const QString &file, int version)
 QString backUp(const DatabaseTarget &target, int version)
 {
     const QString backup = backupName(target.sqliteFile(), version);
-    // It holds the operators' passwords like the database itself.
-    if (!OwnerOnlyFile::create(backup))
-        throw DbError(QStringLiteral("无法创建备份文件：%1").arg(backup));
-    try {
-        SqliteFileCopy::copyToNewFile(target.sqliteFile(), backup, target.busyTimeoutMs);
-    } catch (const DbError &) {
-        QFile::remove(backup);
-        throw;
-    }
+    SqliteFileCopy::copyToNewFile(target.sqliteFile(), backup, target.busyTimeoutMs);
     return backup;
 }
 

@@ -1,5 +1,6 @@
 #include "data/SqliteFileCopy.h"
 
+#include "common/OwnerOnlyFile.h"
 #include "data/DbError.h"
 
 #include <QFile>
@@ -64,10 +65,18 @@ void copy(const QString &source, const QString &destination, int busyTimeoutMs)
 
 void copyToNewFile(const QString &source, const QString &destination, int busyTimeoutMs)
 {
-    const Connection to(destination, kWritable, busyTimeoutMs);
-    copyInto(source, to, destination, busyTimeoutMs);
-    // The copy takes the source's write-ahead-log mode with its pages; a backup is one file.
-    to.execute("PRAGMA journal_mode=DELETE");
+    // A copy holds the operators' passwords like the database itself.
+    if (!OwnerOnlyFile::create(destination))
+        throw DbError(QStringLiteral("无法创建备份文件：%1").arg(destination));
+    try {
+        const Connection to(destination, kWritable, busyTimeoutMs);
+        copyInto(source, to, destination, busyTimeoutMs);
+        // The copy takes the source's write-ahead-log mode with its pages; a backup is one file.
+        to.execute("PRAGMA journal_mode=DELETE");
+    } catch (const DbError &) {
+        QFile::remove(destination);
+        throw;
+    }
 }
 
 } // namespace SqliteFileCopy

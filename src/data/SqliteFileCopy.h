@@ -11,8 +11,9 @@ namespace SqliteFileCopy {
 // journal mode. Waits at most busyTimeoutMs for another connection's lock. Throws DbError.
 void copy(const QString &source, const QString &destination, int busyTimeoutMs);
 
-// Like copy(), into a new file that is then a single self-contained file (rollback journal, no
-// write-ahead log beside it).
+// Like copy(), into a new file that only its owner may read and that is then a single
+// self-contained file (rollback journal, no write-ahead log beside it). The file is removed again
+// when the copy fails.
 void copyToNewFile(const QString &source, const QString &destination, int busyTimeoutMs);
 
 } // namespace SqliteFileCopy

@@ -12,6 +12,8 @@
 #include "common/Settings.h"
 #include "common/Version.h"
 #include "data/Database.h"
+#include "data/SchemaUpgrade.h"
+#include "data/SchemaVersion.h"
 #include "data/SqlStatement.h"
 #include "users/OperatorAccounts.h"
 
@@ -226,6 +228,40 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenDatabase{"MissingTable",
                        [](TestDatabase &db) { SqlStatement::execute(db.db(), "DROP TABLE Tab_UserLog"); }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ADatabaseOfANewerVersionEndsTheStartWithItsReasonAndNoConnectionDialog)
+{
+    SchemaVersion::record(database.db(), SchemaVersion::kCurrent + 1);
+    window = makeWindow();
+    bool treeBuilt = false;
+    window->hooks().buildDisplayTree = [&] { treeBuilt = true; };
+    ModalDialogDriver driver;
+    window->TimerConnTimer();
+
+    const QString reason = SchemaUpgrade::newerVersionMessage(SchemaVersion::kCurrent + 1);
+    ASSERT_EQ(dialogs->asked().size(), 1);
+    EXPECT_EQ(dialogs->asked()[0].caption, "错误!");
+    EXPECT_EQ(dialogs->asked()[0].text, reason);
+    EXPECT_TRUE(driver.seen().isEmpty());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(treeBuilt);
+    EXPECT_TRUE(logLines().join('\n').contains(reason));
+}
+
+TEST_F(MainWindowTest, ADatabaseOfTheEarlierVersionIsUpgradedAtStartWithALogLine)
+{
+    // The version row is what the earlier version never wrote.
+    SqlStatement::execute(database.db(), "delete from tabparameter where fieldname='SchemaVersion'");
+    readyWindow();
+    const QStringList backups = QDir(database.folder().path()).entryList({"marqueelink.db.v1-*.bak"}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_EQ(logLines().filter("数据库结构已从版本 1 升级到版本 2，升级前的数据库已备份为 "
+                                + database.folder().filePath(backups[0]))
+                  .size(),
+              1);
+    EXPECT_EQ(SchemaVersion::read(database.db()), SchemaVersion::kCurrent);
+    EXPECT_EQ(quits, 0);
+}
 
 TEST_F(MainWindowTest, LogViewIsEmptiedAtTheFiveHundredAndSecondLine)
 {
