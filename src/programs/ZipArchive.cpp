@@ -121,12 +121,6 @@ bool ZipArchive::ZipSingleFile(const QString &source, const QString &archive)
     return true;
 }
 
-bool ZipArchive::UnzipMatching(const QString &archive, const QString &destination, const QString &mask, qint64 maxSize)
-{
-    QuaZip zip(archive);
-    return unzipFrom(zip, destination, mask, maxSize);
-}
-
 bool ZipArchive::UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,
                                     qint64 maxSize)
 {

@@ -11,14 +11,13 @@ public:
     // archive is then absent rather than incomplete.
     static bool ZipSingleFile(const QString &source, const QString &archive);
 
-    // Extracts the one entry named like destination (compared without regard to case, folder parts
-    // of the entry name ignored) that also matches mask, when it is no larger than maxSize, and
-    // writes it to destination in one step; a link standing at destination is replaced, not
-    // followed. Entries with any other name are left in the archive, so an archive cannot place
-    // files the caller did not ask for. Destination is removed when nothing was extracted. False
-    // when the archive cannot be read or the entry fails; callers look for destination.
-    static bool UnzipMatching(const QString &archive, const QString &destination, const QString &mask, qint64 maxSize);
-    // The same for an archive held in memory.
+    // Extracts from the archive held in memory the one entry named like destination (compared
+    // without regard to case, folder parts of the entry name ignored) that also matches mask, when
+    // it is no larger than maxSize, and writes it to destination in one step; a link standing at
+    // destination is replaced, not followed. Entries with any other name are left in the archive,
+    // so an archive cannot place files the caller did not ask for. Destination is removed when
+    // nothing was extracted. False when the archive cannot be read or the entry fails; callers
+    // look for destination.
     static bool UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,
                                    qint64 maxSize);
 

@@ -559,16 +559,12 @@ TEST_P(UnzipMatching, ExtractsUnderTheBaseNameOnlyAndNeverOutsideTheFolder)
     const EntryCase &c = GetParam();
     const QString inner = folder.filePath(QStringLiteral("a/b/Temp"));
     ASSERT_TRUE(QDir().mkpath(inner));
-    const QString archive = folder.filePath(QStringLiteral("in.zip"));
-    writeFile(archive, ZipTestArchives::build({{QString::fromUtf8(c.entry), QByteArray("payload")}}));
-
-    ZipArchive::UnzipMatching(archive, QDir(inner).filePath(QString::fromUtf8(c.destination)), QString::fromUtf8(c.mask),
-                              1024);
+    ZipArchive::UnzipMatchingBytes(ZipTestArchives::build({{QString::fromUtf8(c.entry), QByteArray("payload")}}),
+                                   QDir(inner).filePath(QString::fromUtf8(c.destination)), QString::fromUtf8(c.mask), 1024);
 
     QStringList written;
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot))
-        if (name != QLatin1String("in.zip"))
-            written << QStringLiteral("../../../") + name;
+        written << QStringLiteral("../../../") + name;
     for (const QString &name : QDir(inner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         written << name;
     for (const QString &name : QDir(folder.filePath(QStringLiteral("a"))).entryList(QDir::Files | QDir::NoDotAndDotDot))
@@ -619,9 +615,7 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
 {
     TempProgramFolder folder;
     const QString destination = folder.filePath(QStringLiteral("1.bmp"));
-    const QString archive = folder.filePath(QStringLiteral("1b.zip"));
     const QList<QPair<const char *, QByteArray>> cases = {
-        {"missing", QByteArray()},
         {"empty", QByteArray("")},
         {"garbage", QByteArray("PK\x03\x04 garbage", 12)},
         {"tooLarge", ZipTestArchives::build({{"1.bmp", QByteArray(1025, 'z')}})},
@@ -635,10 +629,7 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
     };
     for (const auto &[name, bytes] : cases) {
         writeFile(destination, QByteArray("stale"));
-        QFile::remove(archive);
-        if (QByteArray(name) != "missing")
-            writeFile(archive, bytes);
-        EXPECT_FALSE(ZipArchive::UnzipMatching(archive, destination, QStringLiteral("*.bmp"), 1024)) << name;
+        EXPECT_FALSE(ZipArchive::UnzipMatchingBytes(bytes, destination, QStringLiteral("*.bmp"), 1024)) << name;
         EXPECT_FALSE(exists(destination)) << name;
     }
 }
