@@ -140,6 +140,7 @@ QString bringUpToDate(const QSqlDatabase &db, const DatabaseTarget &target)
     refuseNewer(version);
     if (version == SchemaVersion::kCurrent)
         return {};
+    // Refused before a backup is made; checked again under the upgrade's lock.
     refuseDuplicateIds(db);
     const QString backup = target.isSqlite() ? backUp(target, version) : QString();
     if (!upgradeInOneTransaction(db)) {
