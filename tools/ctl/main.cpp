@@ -21,7 +21,7 @@ constexpr int kUsageStatus = 2;
 const char kUsage[] =
     "用法: marqueelinkctl init-db\n"
     "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
-    "  displays | display add|edit|delete ...\n"
+    "  displays | display add|edit|delete ... | display import 文件.csv|文件.xlsx\n"
     "  groups | group add|rename|delete ...\n"
     "  programs | program recycle|restore|purge 节目编号\n"
     "  program add --name 名称 (--display 名称 ... | --group 分组 | --all) (--document 文档文件 | --image 图片文件)\n"
