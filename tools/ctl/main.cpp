@@ -19,7 +19,7 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 const char kUsage[] =
-    "用法: marqueelinkctl init-db\n"
+    "用法: marqueelinkctl init-db [--demo]   (--demo: 填入演示数据，MARQUEELINK_DEMO=0 时不填)\n"
     "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
     "  displays | display add|edit|delete ... | display import 文件.csv|文件.xlsx\n"
     "  groups | group add|rename|delete ...\n"
@@ -71,7 +71,7 @@ int run(const QStringList &arguments)
         return kUsageStatus;
     }
     if (line.word(0) == QLatin1String("init-db") && line.wordCount() == 1)
-        return InitDbCommand::run();
+        return InitDbCommand::run(line.flag(QStringLiteral("demo")));
     const Command command = commandFor(line);
     if (!command) {
         QTextStream(stderr) << kUsage;
