@@ -163,13 +163,19 @@ TEST(XlsxTableReader, RefusesWhatIsNoReadableWorkbook)
     }
 }
 
-TEST(DisplayTableFile, ChoosesTheReaderByTheNamesEndingAndRefusesOtherFiles)
+TEST(DisplayTableFile, ChoosesTheReaderByTheNamesEndingAndRefusesOtherAndOversizedFiles)
 {
     TempProgramFolder folder;
     writeFile(folder.filePath(QStringLiteral("LIST.CSV")), "a,b\n");
     EXPECT_EQ(flattened(DisplayTableFile::read(folder.filePath(QStringLiteral("LIST.CSV")))), QStringList{"1:a|b"});
     const QString missing = folder.filePath(QStringLiteral("none.xlsx"));
     EXPECT_EQ(errorOf([&] { DisplayTableFile::read(missing); }), QStringLiteral("不能打开文件：") + missing);
+    // Larger than any display list: refused before it is read (the file is sparse, nothing is written).
+    const QString huge = folder.filePath(QStringLiteral("huge.csv"));
+    QFile hugeFile(huge);
+    ASSERT_TRUE(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(64 * 1024 * 1024 + 1));
+    hugeFile.close();
+    EXPECT_EQ(errorOf([&] { DisplayTableFile::read(huge); }), QStringLiteral("文件太大：") + huge);
     const QString other = folder.filePath(QStringLiteral("list.xls"));
     writeFile(other, "a,b\n");
     EXPECT_EQ(errorOf([&] { DisplayTableFile::read(other); }), QStringLiteral("只能导入 .csv 或 .xlsx 文件：") + other);
