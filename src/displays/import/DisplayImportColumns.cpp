@@ -1,5 +1,8 @@
 #include "displays/import/DisplayImportColumns.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QString headerName(const QString &cell)
