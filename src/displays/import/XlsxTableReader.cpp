@@ -23,6 +23,7 @@ AppError notAWorkbook(const QString &detail)
     return AppError(QStringLiteral("不是可读的 xlsx 工作簿：") + detail);
 }
 
+// The parts of one workbook file, each unpacked when asked for.
 class Workbook final
 {
 public:
@@ -39,6 +40,7 @@ public:
         return *content;
     }
 
+    // A part the workbook may do without; one that is damaged counts as missing.
     std::optional<QByteArray> optionalPart(const QString &name) const
     {
         return ZipArchive::ReadEntry(m_path, name, kMaxPartSize);
