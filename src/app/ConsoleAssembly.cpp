@@ -6,6 +6,7 @@
 #include "browsers/ui/DisplayTreeOnline.h"
 #include "common/Notices.h"
 #include "data/Database.h"
+#include "displays/ui/DisplayImportCommand.h"
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/DisplayTreeCommands.h"
 #include "gui/dialogs/CommandGuard.h"
@@ -36,6 +37,7 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     : m_main(main)
     , m_tree(new DisplayTree)
     , m_treeCommands(new DisplayTreeCommands(m_tree))
+    , m_displayImport(new DisplayImportCommand(m_tree))
     , m_programTree(std::make_unique<DisplayTreeProgramTree>(*m_tree))
     , m_browsers(new BrowserCommands(&main))
 {
@@ -70,6 +72,7 @@ QList<ConsoleAssembly::Command> ConsoleAssembly::commandTable()
         {"SMenuEditDisplay", [&displays] { displays.TBEditDisplayClick(); }},
         {"SMenuDelDisplay", [&displays] { displays.SMenuDelDisplayClick(); }},
         {"SMenuGroup", [&displays] { displays.SMenuGroupClick(); }},
+        {"mu_importdisplays", [this] { m_displayImport->mu_importdisplaysClick(); }},
         // 节目管理(&O)
         {"SMenuAddAct", [&programs] { programs.TBAddProgramClick(); }},
         {"SMenuEditAct", [&programs] { programs.TBEditProgramClick(); }},
@@ -180,6 +183,7 @@ void ConsoleAssembly::attachDisplayTree()
     DisplayTreeCommands::Hooks &hooks = m_treeCommands->hooks();
     hooks.showStatus = [this](const QString &text) { showStatus(text); };
     hooks.editingEnabled = [this] { return m_main.commandsEnabled(); };
+    m_displayImport->hooks().showStatus = [this](const QString &text) { showStatus(text); };
     m_main.hooks().buildDisplayTree = [this] { m_tree->LoadDisplayTree(); };
 }
 
@@ -229,6 +233,7 @@ void ConsoleAssembly::attachTransmission()
     DisplayTreeCommands::Hooks &treeHooks = m_treeCommands->hooks();
     treeHooks.sendSchedule = [this] { m_transmission->sendSchedule(); };
     treeHooks.refreshOnline = [this] { m_transmission->refreshOnline(); };
+    m_displayImport->hooks().refreshOnline = [this] { m_transmission->refreshOnline(); };
 }
 
 void ConsoleAssembly::openEditor(const ProgramEditRequest &request)

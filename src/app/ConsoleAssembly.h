@@ -8,6 +8,7 @@
 #include <memory>
 
 class BrowserCommands;
+class DisplayImportCommand;
 class DisplayTree;
 class DisplayTreeCommands;
 class DisplayTreeProgramTree;
@@ -60,6 +61,7 @@ private:
     TfrmMain &m_main;
     DisplayTree *m_tree;
     DisplayTreeCommands *m_treeCommands;
+    DisplayImportCommand *m_displayImport;
     std::unique_ptr<DisplayTreeProgramTree> m_programTree;
     std::unique_ptr<ProgramViews> m_views;
     std::unique_ptr<TransmissionAttach> m_transmission;

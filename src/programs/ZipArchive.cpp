@@ -56,6 +56,23 @@ bool extractEntry(QuaZip &zip, const QString &target, qint64 maxSize)
     return copied && entry.getZipError() == UNZ_OK && out.commit();
 }
 
+std::optional<QByteArray> readCurrentEntry(QuaZip &zip, qint64 maxSize)
+{
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > quint64(maxSize))
+        return std::nullopt;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const bool copied = copyStream(entry, out, maxSize);
+    entry.close(); // checks the entry's CRC
+    if (!copied || entry.getZipError() != UNZ_OK)
+        return std::nullopt;
+    return out.data();
+}
+
 bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask, qint64 maxSize)
 {
     const QString destinationName = QFileInfo(destination).fileName();
@@ -119,6 +136,18 @@ bool ZipArchive::ZipSingleFile(const QString &source, const QString &archive)
         return false;
     part.setAutoRemove(false);
     return true;
+}
+
+std::optional<QByteArray> ZipArchive::ReadEntry(const QString &archive, const QString &name, qint64 maxSize)
+{
+    QuaZip zip(archive);
+    if (!zip.open(QuaZip::mdUnzip))
+        return std::nullopt;
+    std::optional<QByteArray> content;
+    if (zip.setCurrentFile(name, QuaZip::csInsensitive))
+        content = readCurrentEntry(zip, maxSize);
+    zip.close();
+    return content;
 }
 
 bool ZipArchive::UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The zip archives of program files: one entry each, named with the packed file's base name.
 class ZipArchive final
 {
@@ -20,6 +22,11 @@ public:
     // look for destination.
     static bool UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,
                                    qint64 maxSize);
+
+    // The content of the entry whose whole name (folders included, "/" as separator) equals name,
+    // compared without regard to case, when it is no larger than maxSize and its checksum holds.
+    // Absent when the archive cannot be read or has no such entry, or the entry fails.
+    static std::optional<QByteArray> ReadEntry(const QString &archive, const QString &name, qint64 maxSize);
 
     // Largest file packed.
     static constexpr qint64 kMaxEntrySize = 256 * 1024 * 1024;

@@ -107,6 +107,7 @@ const CommandCase kCases[] = {
     asks("DeleteDisplay", Via::Item, "SMenuDelDisplay", {No}, {"您确认要删除显示屏[一号屏]吗？"}),
     asks("DeleteDisplayButton", Via::ToolButton, "TBDelDisplay", {No}, {"您确认要删除显示屏[一号屏]吗？"}),
     opens("Groups", Via::Item, "SMenuGroup", {"frmGroup"}),
+    asks("ImportDisplays", Via::Item, "mu_importdisplays", {}, {"导入显示屏"}),
 
     andChanges(opens("AddProgram", Via::Item, "SMenuAddAct", {"TfrmEditInfo"}), kAddedProgramLog, "1"),
     andChanges(opens("AddProgramButton", Via::ToolButton, "TBAddProgram", {"TfrmEditInfo"}), kAddedProgramLog, "1"),

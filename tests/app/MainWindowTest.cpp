@@ -48,7 +48,7 @@ const char *const kCommands[] = {
     "SMenuEditAct", "SMenuDelAct", "mu_program_delall", "SMenuSendSingle", "SMenuDisplayOpen", "TMenuControl",
     "TMenuEdit", "TMenuOpt", "mu_report", "pop_program_dele_all", "pop_program_delete_group", "pop_program_dele",
     "mu_refreshonline", "popmu_selallonlineled", "mu_selallled", "mu_selallledcancel", "popmu_selectgridled",
-    "mu_resend_byall",
+    "mu_resend_byall", "mu_importdisplays",
 };
 const char *const kAlwaysEnabled[] = {
     "SMenuLogin", "SMenuExit", "btn_login", "TBExit", "mu_help", "SMenuAbout",

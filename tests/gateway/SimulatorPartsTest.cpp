@@ -1,3 +1,4 @@
+#include "DemoFleet.h"
 #include "DisplayDataImage.h"
 #include "FrameDecoder.h"
 #include "GatewayReplies.h"
@@ -246,6 +247,28 @@ TEST(SimulatorOptionsTest, Parsing)
     QString error;
     ASSERT_TRUE(options.parse({QStringLiteral("g"), QStringLiteral("--online"), QStringLiteral("A,B,,C")}, error));
     EXPECT_EQ(options.online, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+TEST(SimulatorOptionsTest, DemoAddsTheDemoDisplaysToTheOnesNamed)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QStringList online;
+    };
+    const QStringList demo = DemoFleet::onlineNumbers();
+    const Case cases[] = {
+        {{"--demo"}, demo},
+        {{"--online", "A", "--demo"}, QStringList{"A"} + demo},
+        {{}, {}},
+    };
+    for (const Case &c : cases) {
+        SimulatorOptions options;
+        QString error;
+        ASSERT_TRUE(options.parse(QStringList{"g"} + c.arguments, error)) << error.toStdString();
+        EXPECT_EQ(options.online, c.online) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(demo.size(), 3);
 }
 
 } // namespace

@@ -634,4 +634,47 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
     }
 }
 
+TEST(ReadEntry, ReadsTheEntryOfThatWholeNameOnly)
+{
+    TempProgramFolder folder;
+    const QString archive = folder.filePath(QStringLiteral("book.xlsx"));
+    writeFile(archive, ZipTestArchives::build({{"sheet1.xml", QByteArray("top")},
+                                               {"xl/worksheets/sheet1.xml", QByteArray("first")},
+                                               {"xl/worksheets/sheet2.xml", QByteArray("second")}}));
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> content;
+    };
+    const Case cases[] = {
+        {"xl/worksheets/sheet1.xml", QByteArray("first")},
+        {"XL/Worksheets/Sheet2.XML", QByteArray("second")},
+        {"sheet1.xml", QByteArray("top")},
+        {"worksheets/sheet1.xml", std::nullopt},
+        {"xl/worksheets/sheet3.xml", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ZipArchive::ReadEntry(archive, QString::fromUtf8(c.name), 1024), c.content) << c.name;
+}
+
+TEST(ReadEntry, AnswersNothingForABrokenArchiveOrEntry)
+{
+    TempProgramFolder folder;
+    const QString archive = folder.filePath(QStringLiteral("book.xlsx"));
+    QByteArray badCrc = ZipTestArchives::build({{"a.xml", QByteArray(100, 'z')}});
+    badCrc[badCrc.indexOf(QByteArray("PK\x01\x02", 4)) + 16] ^= char(0xFF);
+    const QList<QPair<const char *, QByteArray>> cases = {
+        {"missing", QByteArray()},
+        {"garbage", QByteArray("PK\x03\x04 garbage", 12)},
+        {"tooLarge", ZipTestArchives::build({{"a.xml", QByteArray(1025, 'z')}})},
+        {"badCrc", badCrc},
+    };
+    for (const auto &[name, bytes] : cases) {
+        QFile::remove(archive);
+        if (QByteArray(name) != "missing")
+            writeFile(archive, bytes);
+        EXPECT_EQ(ZipArchive::ReadEntry(archive, QStringLiteral("a.xml"), 1024), std::nullopt) << name;
+    }
+}
+
 } // namespace

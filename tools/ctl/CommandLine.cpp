@@ -3,7 +3,8 @@
 #include "common/AppError.h"
 
 namespace {
-const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose")};
+const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose"),
+                           QStringLiteral("demo")};
 const QSet<QString> kListed{QStringLiteral("display")};
 // Every option that takes a value, of any command.
 const QSet<QString> kValued{QStringLiteral("brightness"), QStringLiteral("display"), QStringLiteral("document"),

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-// The words and options of one marqueelinkctl call: "--json", "--all" and "--verbose" stand alone,
+// The words and options of one marqueelinkctl call: "--json", "--all", "--verbose" and "--demo" stand alone,
 // "--display" takes every following argument up to the next option, every other "--name" takes the
 // next argument as its value; options may be repeated.
 class CommandLine final

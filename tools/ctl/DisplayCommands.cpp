@@ -13,8 +13,10 @@
 #include "displays/DisplayValidation.h"
 #include "displays/GroupStore.h"
 #include "displays/OnOffSchedule.h"
+#include "displays/import/DisplayImport.h"
 #include "users/UserLog.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -64,7 +66,10 @@ int DisplayCommands::list(const CommandLine &line)
 
 int DisplayCommands::run(const CommandLine &line)
 {
-    return line.runAction({{QStringLiteral("add"), add}, {QStringLiteral("edit"), edit}, {QStringLiteral("delete"), remove}});
+    return line.runAction({{QStringLiteral("add"), add},
+                           {QStringLiteral("edit"), edit},
+                           {QStringLiteral("delete"), remove},
+                           {QStringLiteral("import"), importFile}});
 }
 
 int DisplayCommands::add(const CommandLine &line)
@@ -121,6 +126,22 @@ int DisplayCommands::remove(const CommandLine &line)
     }
     say(QStringLiteral("显示屏[") + name + QStringLiteral("]信息删除成功！"));
     WriteUserLog(name, QStringLiteral("删除显示屏"));
+    return 0;
+}
+
+int DisplayCommands::importFile(const CommandLine &line)
+{
+    const QString path = line.requiredWord(2, QStringLiteral("文件名"));
+    const DisplayImportReport report = DisplayImport(Database::local()).importFile(path);
+    if (!report.succeeded()) {
+        QTextStream err(stderr);
+        for (const QString &badRow : report.badRowTexts())
+            err << badRow << '\n';
+        err << report.summary() << '\n';
+        return 1;
+    }
+    say(report.summary());
+    WriteUserLog(QFileInfo(path).fileName(), QStringLiteral("导入显示屏"));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "InitDbCommand.h"
 
+#include "DemoRegister.h"
 #include "LocalDatabase.h"
 #include "PasswordPrompt.h"
 
@@ -8,7 +9,7 @@
 
 #include <QTextStream>
 
-int InitDbCommand::run()
+int InitDbCommand::run(bool demo)
 {
     const DatabaseTarget target = LocalDatabase::configure();
     const PasswordPrompt prompt("MARQUEELINK_ADMIN_PASSWORD", QStringLiteral("管理员 admin 的密码："),
@@ -20,6 +21,15 @@ int InitDbCommand::run()
     const QString upgraded = DatabaseCreator::create(target, password);
     if (!upgraded.isEmpty())
         QTextStream(stderr) << upgraded << '\n';
-    QTextStream(stdout) << "数据库已创建：" << (target.isSqlite() ? target.sqliteFile() : target.url) << '\n';
+    QTextStream out(stdout);
+    out << "数据库已创建：" << (target.isSqlite() ? target.sqliteFile() : target.url) << '\n';
+    if (!demo)
+        return 0;
+    if (!DemoRegister::wanted()) {
+        out << "MARQUEELINK_DEMO=0：未填入演示数据\n";
+        return 0;
+    }
+    DemoRegister::fill();
+    out << "已填入演示数据：分组“" << DemoRegister::kGroupName << "”及其显示屏，节目“" << DemoRegister::kProgramName << "”\n";
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// "init-db": creates the configured local database with its first operator, admin.
+// "init-db [--demo]": creates the configured local database with its first operator, admin, and
+// with --demo the demo register (DemoRegister) unless MARQUEELINK_DEMO=0.
 class InitDbCommand final
 {
 public:
-    static int run();
+    static int run(bool demo);
 };

@@ -20,10 +20,10 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 const char kUsage[] =
-    "用法: marqueelinkctl init-db\n"
+    "用法: marqueelinkctl init-db [--demo]   (--demo: 填入演示数据，MARQUEELINK_DEMO=0 时不填)\n"
     "      marqueelinkctl backup 备份文件 | restore 备份文件   (SQLite 数据库；恢复前请退出显示屏管理系统)\n"
     "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
-    "  displays | display add|edit|delete ...\n"
+    "  displays | display add|edit|delete ... | display import 文件.csv|文件.xlsx\n"
     "  groups | group add|rename|delete ...\n"
     "  programs | program recycle|restore|purge 节目编号\n"
     "  program add --name 名称 (--display 名称 ... | --group 分组 | --all) (--document 文档文件 | --image 图片文件)\n"
@@ -73,7 +73,7 @@ int run(const QStringList &arguments)
         return kUsageStatus;
     }
     if (line.word(0) == QLatin1String("init-db") && line.wordCount() == 1)
-        return InitDbCommand::run();
+        return InitDbCommand::run(line.flag(QStringLiteral("demo")));
     if (line.word(0) == QLatin1String("backup") && line.wordCount() == 2)
         return BackupCommands::backup(line);
     if (line.word(0) == QLatin1String("restore") && line.wordCount() == 2)

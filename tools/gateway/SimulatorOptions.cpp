@@ -1,5 +1,7 @@
 #include "SimulatorOptions.h"
 
+#include "DemoFleet.h"
+
 #include <QCommandLineParser>
 #include <QHostAddress>
 
@@ -52,13 +54,14 @@ bool SimulatorOptions::parse(const QStringList &arguments, QString &error)
                                         QStringLiteral("ADDR"), bindAddress);
     const QCommandLineOption onlineOption(QStringLiteral("online"), QStringLiteral("Numbers reported online."),
                                           QStringLiteral("N1,N2,..."));
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("The demo displays are online too."));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("One JSON line per frame received."),
                                        QStringLiteral("FILE"));
     const QCommandLineOption stateOption(QStringLiteral("state-dir"),
                                          QStringLiteral("Display state as JSON and current page as PNG."),
                                          QStringLiteral("DIR"));
     const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("Fault to play."), QStringLiteral("MODE"));
-    parser.addOptions({portOption, bindOption, onlineOption, logOption, stateOption, faultOption});
+    parser.addOptions({portOption, bindOption, onlineOption, demoOption, logOption, stateOption, faultOption});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -76,6 +79,8 @@ bool SimulatorOptions::parse(const QStringList &arguments, QString &error)
     }
     if (parser.isSet(onlineOption))
         online = parser.value(onlineOption).split(u',', Qt::SkipEmptyParts);
+    if (parser.isSet(demoOption))
+        online += DemoFleet::onlineNumbers();
     logFile = parser.value(logOption);
     stateDir = parser.value(stateOption);
     if (parser.isSet(faultOption) && !parseFault(parser.value(faultOption), *this)) {
