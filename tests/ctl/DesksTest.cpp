@@ -1,0 +1,231 @@
+// Several operator desks on one PostgreSQL database: each desk is a program folder of its own (its
+// working directory, settings file and Temp) whose marqueelinkctl runs send over the shared task rows.
+#include "CtlProcess.h"
+#include "FreshPostgresDatabase.h"
+#include "GatewaySimulatorProcess.h"
+
+#include "data/SqlStatement.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const QString kPassword = QStringLiteral("secret");
+
+// One desk: its own program folder and settings, aimed at the shared database and a gateway.
+class Desk final
+{
+public:
+    Desk(const QString &databaseUrl, int gatewayPort, int threadSendCount)
+        : m_ctl(m_folder.path())
+    {
+        QFile file(m_folder.filePath(QStringLiteral("marqueelink.ini")));
+        if (file.open(QIODevice::WriteOnly))
+            QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << gatewayPort
+                               << "\nSendWaitMS=10\nRepeatCountFailed=1\nTcpConnTimeoutMS=2000\nSendTimeoutMS=2000"
+                               << "\nRecvTimeoutMS=2000\nThreadSendCount=" << threadSendCount
+                               << "\nDatabaseUrl=" << databaseUrl << "\n";
+        m_ctl.setVariable(QStringLiteral("MARQUEELINK_HOME"), m_folder.path());
+        m_ctl.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), kPassword);
+        m_ctl.setVariable(QStringLiteral("MARQUEELINK_ADMIN_PASSWORD"), kPassword);
+    }
+
+    CtlOutcome initDb() const { return m_ctl.run({QStringLiteral("init-db")}); }
+    CtlOutcome send(const QString &command) const { return m_ctl.run(sendArguments(command)); }
+    bool startSend(QProcess &process, const QString &command) const { return m_ctl.start(process, sendArguments(command)); }
+
+private:
+    static QStringList sendArguments(const QString &command)
+    {
+        return {QStringLiteral("send"), command, QStringLiteral("--all"), QStringLiteral("--timeout"),
+                QStringLiteral("50"), QStringLiteral("--user"), QStringLiteral("admin")};
+    }
+
+    QTemporaryDir m_folder;
+    CtlProcess m_ctl;
+};
+
+// A task as the gateway saw it: the display's number and the transaction number.
+QString taskKey(const QString &number, int transaction)
+{
+    return number + QLatin1Char('#') + QString::number(transaction);
+}
+
+// How often the simulator logged each task.
+QMap<QString, int> loggedTasks(const QString &logFile)
+{
+    QMap<QString, int> counts;
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return counts;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.isEmpty()) {
+            const QJsonObject frame = QJsonDocument::fromJson(line).object();
+            ++counts[taskKey(frame.value("number").toString(), frame.value("transaction").toInt())];
+        }
+    return counts;
+}
+
+int logLineCount(const QString &logFile)
+{
+    QFile file(logFile);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+// A fresh database made by the first desk's init-db, with displays 1..count, and the gateways'
+// frame logs.
+class DesksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!database.available())
+            GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
+        ASSERT_TRUE(logs.isValid());
+    }
+
+    QString logFile(const QString &name) const { return logs.filePath(name); }
+
+    void createDatabase(const Desk &desk, int displays)
+    {
+        const CtlOutcome created = desk.initDb();
+        ASSERT_EQ(created.status, 0) << created.err.toStdString();
+        const QSqlDatabase db = database.connection();
+        for (int id = 1; id <= displays; ++id)
+            SqlStatement::execute(db,
+                                  QStringLiteral("insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet,"
+                                                 "DI_Width,DI_Height) values (?,0,?,?,?,5,160,128)"),
+                                  {id, QStringLiteral("屏%1").arg(id), number(id),
+                                   QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")});
+    }
+
+    static QString number(int displayId) { return QStringLiteral("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0')); }
+
+    struct Task
+    {
+        QString key;
+        int displayId;
+        QString state;
+    };
+    std::vector<Task> tasks() const
+    {
+        std::vector<Task> rows;
+        SqlStatement statement(database.connection(),
+                               QStringLiteral("SELECT DI_GPRSNum,CMDID,DI_ID,SubmitState FROM TabTasklist ORDER BY rid"));
+        statement.exec();
+        while (statement.next())
+            rows.push_back({taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toInt(),
+                            statement.value(3).toString()});
+        return rows;
+    }
+
+    int scalar(const QString &sql) const
+    {
+        SqlStatement statement(database.connection(), sql);
+        statement.exec();
+        return statement.next() ? statement.value(0).toInt() : -1;
+    }
+
+    FreshPostgresDatabase database;
+    QTemporaryDir logs;
+};
+
+// Two desks (ThreadSendCount 20 and 7) queue and send nine commands to 280 displays at once, each
+// command a marqueelinkctl run of its own, one after the other on each desk: 2,520 task rows.
+TEST_F(DesksTest, TwoDesksSendEveryTaskRowOnceUnderNumbersOfItsOwn)
+{
+    constexpr int kDisplays = 280;
+    GatewaySimulatorProcess gateway{{QStringLiteral("--log"), logFile(QStringLiteral("frames.log"))}};
+    ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
+    const Desk first(database.target().url, gateway.port(), 20);
+    const Desk second(database.target().url, gateway.port(), 7);
+    createDatabase(first, kDisplays);
+
+    const auto runAll = [](const Desk &desk, const QStringList &commands, QStringList &failures) {
+        for (const QString &command : commands) {
+            const CtlOutcome sent = desk.send(command);
+            if (sent.status != 0)
+                failures << command + QStringLiteral(": ") + QString::number(sent.status) + QLatin1Char(' ') + sent.err;
+        }
+    };
+    QStringList firstFailures;
+    QStringList secondFailures;
+    std::thread firstDesk(runAll, std::cref(first),
+                          QStringList{"poweron", "timesync", "schedule", "brightness", "playlist"}, std::ref(firstFailures));
+    std::thread secondDesk(runAll, std::cref(second), QStringList{"poweroff", "reset", "loadparams", "timefont"},
+                           std::ref(secondFailures));
+    firstDesk.join();
+    secondDesk.join();
+    EXPECT_TRUE(firstFailures.isEmpty()) << firstFailures.join('\n').toStdString();
+    EXPECT_TRUE(secondFailures.isEmpty()) << secondFailures.join('\n').toStdString();
+
+    const std::vector<Task> rows = tasks();
+    ASSERT_EQ(rows.size(), std::size_t(9 * kDisplays));
+    const QMap<QString, int> logged = loggedTasks(logFile(QStringLiteral("frames.log")));
+    int wrong = 0;
+    for (const Task &task : rows) {
+        if (task.state != QStringLiteral("已提交") || logged.value(task.key) != 1)
+            ADD_FAILURE() << task.key.toStdString() << " " << task.state.toStdString() << " sent "
+                          << logged.value(task.key) << " times";
+        wrong += task.state != QStringLiteral("已提交") || logged.value(task.key) != 1;
+        if (wrong > 10)
+            break;
+    }
+    EXPECT_EQ(logLineCount(logFile(QStringLiteral("frames.log"))), 9 * kDisplays);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT CMDID FROM TabTasklist GROUP BY CMDID "
+                                    "HAVING COUNT(DISTINCT DI_ID)>1) AS shared")),
+              0);
+    EXPECT_LT(scalar(QStringLiteral("SELECT MAX(CMDID) FROM TabTasklist")), 3000);
+}
+
+// A desk killed in the middle of its pass leaves its claims with its connection: the other desk,
+// on a gateway of its own, takes its rows over and nothing is lost.
+TEST_F(DesksTest, ADeskKilledMidPassHasItsRowsTakenOverByTheOther)
+{
+    constexpr int kDisplays = 40;
+    GatewaySimulatorProcess slow{{QStringLiteral("--fault"), QStringLiteral("slow-ack:150"), QStringLiteral("--log"),
+                                  logFile(QStringLiteral("slow.log"))}};
+    GatewaySimulatorProcess healthy{{QStringLiteral("--log"), logFile(QStringLiteral("healthy.log"))}};
+    ASSERT_TRUE(slow.started() && healthy.started());
+    const Desk killed(database.target().url, slow.port(), 20);
+    const Desk survivor(database.target().url, healthy.port(), 7);
+    createDatabase(killed, kDisplays);
+
+    QProcess run;
+    ASSERT_TRUE(killed.startSend(run, QStringLiteral("poweron")));
+    const QDeadlineTimer deadline(20000);
+    while (logLineCount(logFile(QStringLiteral("slow.log"))) < 4 && !deadline.hasExpired())
+        QThread::msleep(20);
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_GE(logLineCount(logFile(QStringLiteral("slow.log"))), 4);
+    const int leftByTheKilled = scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState='未提交'"));
+    ASSERT_GT(leftByTheKilled, 0) << "the desk finished before it was killed";
+
+    const CtlOutcome sent = survivor.send(QStringLiteral("timesync"));
+    EXPECT_EQ(sent.status, 0) << sent.err.toStdString();
+
+    const std::vector<Task> rows = tasks();
+    ASSERT_EQ(rows.size(), std::size_t(2 * kDisplays));
+    const QMap<QString, int> bySlow = loggedTasks(logFile(QStringLiteral("slow.log")));
+    const QMap<QString, int> byHealthy = loggedTasks(logFile(QStringLiteral("healthy.log")));
+    for (const Task &task : rows) {
+        EXPECT_EQ(task.state, QStringLiteral("已提交")) << task.key.toStdString();
+        // Acknowledged by the killed desk but not yet saved: sent once more, never lost.
+        EXPECT_GE(bySlow.value(task.key) + byHealthy.value(task.key), 1) << task.key.toStdString();
+    }
+    EXPECT_GE(byHealthy.size(), kDisplays + leftByTheKilled);
+}
+
+} // namespace
