@@ -128,8 +128,10 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
         if (tasks.empty())
             throw AppError(QStringLiteral("没有发送任务！"));
         printSubmitted(tasks);
-        if (printed.size() == static_cast<qsizetype>(tasks.size()))
+        if (printed.size() == static_cast<qsizetype>(tasks.size())) {
+            stopAfterTasksInHand(deadline);
             return 0;
+        }
         asleepPolls = queuesAsleep() ? asleepPolls + 1 : 0;
         if (asleepPolls >= kAsleepPollsToFinish || !anyServed(waitingDisplays(tasks, printed))) {
             printUnsubmitted(tasks);
@@ -158,6 +160,21 @@ bool SendSession::anyServed(const std::vector<int> &displayIds) const
 {
     // A task whose queue could not start is never sent in this run: waiting for it is pointless.
     return std::any_of(displayIds.begin(), displayIds.end(), [this](int id) { return m_pool.serves(id); });
+}
+
+void SendSession::stopAfterTasksInHand(const QDeadlineTimer &deadline)
+{
+    m_pool.StopAll();
+    while (queuesSubmitting() && !deadline.hasExpired())
+        QThread::msleep(kPollMs / 10);
+}
+
+bool SendSession::queuesSubmitting() const
+{
+    for (int slot = 0; slot < m_pool.count(); ++slot)
+        if (m_pool.thread(slot)->submitting())
+            return true;
+    return false;
 }
 
 bool SendSession::queuesAsleep() const

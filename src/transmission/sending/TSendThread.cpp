@@ -120,9 +120,13 @@ void TSendThread::body()
                 return;
             // A task whose result is not saved yet still reads as waiting: rows are fetched only
             // once the results are saved, so that no acknowledged task goes out twice.
-            if (m_results.empty() || saveResults())
+            if (m_results.empty() || saveResults()) {
+                m_submitting = true;
                 guardedPass(idle);
+                m_submitting = !m_results.empty();
+            }
             saveResults();
+            m_submitting = !m_results.empty();
             if (idle > kIdlePassesBeforeSleep) {
                 idle = 0;
                 suspend();

@@ -57,6 +57,9 @@ public:
     // heeds) and wakes it; wait() afterwards.
     void requestTerminate();
     bool isAsleep() const;
+    // True from before a pass fetches its rows until its results are saved: a process that ends
+    // the thread now may leave a task the gateway took without its result.
+    bool submitting() const { return m_submitting.load(); }
 
     void QueueThreadLine(const QString &line, int level = 1) { m_log.QueueThreadLine(line, level); }
 
@@ -106,6 +109,7 @@ private:
     // Created asleep: a wake while the connection is still opening is reported as a start.
     bool m_asleep = true;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_submitting{false};
     std::atomic<int> m_opened{-1}; // -1 not yet known, 0 failed, 1 open
 
     DisplayClaims m_claims;
