@@ -115,18 +115,16 @@ protected:
     struct Task
     {
         QString key;
-        int displayId;
         QString state;
     };
     std::vector<Task> tasks() const
     {
         std::vector<Task> rows;
         SqlStatement statement(database.connection(),
-                               QStringLiteral("SELECT DI_GPRSNum,CMDID,DI_ID,SubmitState FROM TabTasklist ORDER BY rid"));
+                               QStringLiteral("SELECT DI_GPRSNum,CMDID,SubmitState FROM TabTasklist ORDER BY rid"));
         statement.exec();
         while (statement.next())
-            rows.push_back({taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toInt(),
-                            statement.value(3).toString()});
+            rows.push_back({taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toString()});
         return rows;
     }
 
@@ -173,15 +171,11 @@ TEST_F(DesksTest, TwoDesksSendEveryTaskRowOnceUnderNumbersOfItsOwn)
     const std::vector<Task> rows = tasks();
     ASSERT_EQ(rows.size(), std::size_t(9 * kDisplays));
     const QMap<QString, int> logged = loggedTasks(logFile(QStringLiteral("frames.log")));
-    int wrong = 0;
-    for (const Task &task : rows) {
+    QStringList wrong;
+    for (const Task &task : rows)
         if (task.state != QStringLiteral("已提交") || logged.value(task.key) != 1)
-            ADD_FAILURE() << task.key.toStdString() << " " << task.state.toStdString() << " sent "
-                          << logged.value(task.key) << " times";
-        wrong += task.state != QStringLiteral("已提交") || logged.value(task.key) != 1;
-        if (wrong > 10)
-            break;
-    }
+            wrong << QStringLiteral("%1 %2, sent %3 times").arg(task.key, task.state).arg(logged.value(task.key));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " rows: " << wrong.mid(0, 10).join("; ").toStdString();
     EXPECT_EQ(logLineCount(logFile(QStringLiteral("frames.log"))), 9 * kDisplays);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT CMDID FROM TabTasklist GROUP BY CMDID "
                                     "HAVING COUNT(DISTINCT DI_ID)>1) AS shared")),
