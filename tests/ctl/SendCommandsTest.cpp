@@ -170,7 +170,8 @@ TEST_F(CtlSendTest, TargetsAreCheckedBeforeAnythingIsQueued)
 TEST_F(CtlSendTest, SendingRefusesWhileTheConsoleHoldsTheLock)
 {
     // The console of another program folder on the same database file.
-    SendThreadLock console(DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db"))}.sendLockFile());
+    SendThreadLock console(
+        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}.sendLockFile());
     ASSERT_TRUE(console.acquire());
     expectFailure({"send", "poweron", "--all"}, SendThreadLock::commandRefusal());
     EXPECT_TRUE(loggedFrames().isEmpty());

@@ -638,8 +638,8 @@ public:
             const bool id = m_taken == Taken::Id;
             SqlStatement::execute(m_db,
                                   "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter) values (?,?,?,'别处')",
-                                  {id ? m_session.programId : 90, id ? 90 : m_session.programNumber,
-                                   id ? 90 : m_session.playPosition});
+                                  {id ? m_session.programId : 90, id ? 2 : m_session.programNumber,
+                                   id ? 2 : m_session.playPosition});
         }
         return {};
     }

@@ -70,11 +70,14 @@ TEST_F(SharedDatabase, ADisplayIsHeldByOneDeskUntilItReleasesOrItsConnectionEnds
     EXPECT_TRUE(secondDesk.claim(second, 7));
     EXPECT_FALSE(firstDesk.claim(first, 7));
 
-    // The second desk ends without releasing: its claims end with its connection.
+    // The second desk ends without releasing: its claims end with its connection, once the server
+    // has seen it close.
     second = QSqlDatabase();
     Database::close(QStringLiteral("second-desk"));
-    firstDesk.releaseAll(first);
-    EXPECT_TRUE(firstDesk.claim(first, 7));
+    EXPECT_TRUE(SendingFixture::waitUntil([&] {
+        firstDesk.releaseAll(first);
+        return firstDesk.claim(first, 7);
+    }));
     EXPECT_TRUE(firstDesk.claim(first, 8));
 }
 
