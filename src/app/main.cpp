@@ -6,6 +6,7 @@
 #include "common/FontMapping.h"
 #include "common/SendThreadLock.h"
 #include "common/Settings.h"
+#include "data/DatabaseTarget.h"
 #include "gui/dialogs/QtDialogService.h"
 #include "gui/dialogs/QtTranslation.h"
 
@@ -24,16 +25,18 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QtTranslation::installChinese(app);
     DialogService::install(std::make_unique<QtDialogService>());
-    // Send threads of the console and of marqueelinkctl never run on one database at once.
-    SendThreadLock sendLock;
-    if (!sendLock.acquire()) {
-        DialogService::instance().showMessageBox(SendThreadLock::consoleRefusal(), DialogService::KindError, DialogService::Ok);
-        return 1;
-    }
     try {
         Settings::instance().readSettings();
     } catch (const AppError &e) {
         DialogService::instance().showMessageBox(e.message(), DialogService::KindError, DialogService::Ok);
+        return 1;
+    }
+    // Send threads of the console and of marqueelinkctl never run over one database's task rows
+    // unless the database keeps them apart itself.
+    const SettingsValues settings = Settings::instance().values();
+    SendThreadLock sendLock(DatabaseTarget{settings.databaseUrl, settings.password}.sendLockFile());
+    if (!sendLock.acquire()) {
+        DialogService::instance().showMessageBox(SendThreadLock::consoleRefusal(), DialogService::KindError, DialogService::Ok);
         return 1;
     }
     FontMapping::install();

@@ -1,9 +1,7 @@
 #include "common/SendThreadLock.h"
 
-#include "common/ProgramFolder.h"
-
-SendThreadLock::SendThreadLock()
-    : m_file(ProgramFolder::filePath(QStringLiteral("marqueelink-send.lock")))
+SendThreadLock::SendThreadLock(const QString &lockFile)
+    : m_file(lockFile)
 {
     // Held for as long as the process runs: only a lock whose owner has ended is stale.
     m_file.setStaleLockTime(0);

@@ -2,12 +2,13 @@
 
 #include <QLockFile>
 
-// The program folder's lock for running send threads: the console holds it for its whole run and
-// marqueelinkctl while a command sends, so the two never send from one database at the same time.
+// The lock that keeps two processes from running send threads over the same task rows where the
+// database itself cannot tell them apart: the console holds it for its whole run and marqueelinkctl
+// while a command sends. Its file is named by the database it guards (DatabaseTarget::sendLockFile).
 class SendThreadLock final
 {
 public:
-    SendThreadLock();
+    explicit SendThreadLock(const QString &lockFile);
 
     // True when this process now holds the lock; a lock left by a process that ended is taken over.
     bool acquire();

@@ -16,4 +16,9 @@ struct DatabaseTarget
     bool isSqlite() const { return url.trimmed().isEmpty() || url.startsWith(QLatin1String("sqlite:")); }
     // The SQLite file: "marqueelink.db" in the program folder, or the path after "sqlite:".
     QString sqliteFile() const;
+    // The file of the lock that keeps senders apart (SendThreadLock). A SQLite database has no
+    // claims of its own, so its senders exclude each other by the database file, whichever program
+    // folders they run from. On PostgreSQL each desk claims its displays in the database; the lock
+    // then only keeps two processes of one program folder from working on its Temp files at once.
+    QString sendLockFile() const;
 };

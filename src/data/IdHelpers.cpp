@@ -50,3 +50,26 @@ int LowestFreeId(const QSqlDatabase &db, const QString &table, const QString &co
     }
     return a + 1;
 }
+
+int InsertWithNewId(const std::function<int()> &nextId, const std::function<void(int id)> &insert)
+{
+    for (int attempt = 1;; ++attempt) {
+        const int id = nextId();
+        try {
+            insert(id);
+            return id;
+        } catch (const DbError &error) {
+            if (!error.isUniqueViolation() || attempt >= kNewIdTries)
+                throw;
+        }
+    }
+}
+
+void LockProgramNumbers(const QSqlDatabase &db)
+{
+    // The key pair names this lock among any other advisory lock on the server.
+    constexpr int kLockClass = 0x4d4e;
+    constexpr int kProgramNumbers = 1;
+    if (db.driverName() == QLatin1String("QPSQL"))
+        SqlStatement::execute(db, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {kLockClass, kProgramNumbers});
+}

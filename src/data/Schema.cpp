@@ -44,10 +44,13 @@ const TableDefinition kLocalTables[] = {
     {"Tab_BillAttach", "BA_ID INTEGER, PI_ID INTEGER, BA_Remark TEXT"},
 };
 
-// Indexes for the lookups every list and producer makes; the system still enforces no keys.
+// Indexes for the lookups every list and producer makes. The unique ones let only one of several
+// desks insert an id (or the counter's name) that both computed at once; the rest is not enforced.
 const char *const kLocalIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS ix_displayinfo_id ON Tab_DisplayInfo (DI_ID)",
-    "CREATE INDEX IF NOT EXISTS ix_programinfo_id ON Tab_ProgramInfo (PI_ID)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS ux_displayinfo_id ON Tab_DisplayInfo (DI_ID)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS ux_programinfo_id ON Tab_ProgramInfo (PI_ID)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS ux_groupinfo_id ON Tab_GroupInfo (GI_ID)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS ux_tabparameter_name ON tabparameter (fieldname)",
     "CREATE INDEX IF NOT EXISTS ix_programattach_pi ON Tab_ProgramAttach (PI_ID, DI_ID)",
     "CREATE INDEX IF NOT EXISTS ix_programattach_di ON Tab_ProgramAttach (DI_ID)",
     "CREATE INDEX IF NOT EXISTS ix_tasklist_cmdid ON TabTasklist (CMDID)",

@@ -39,7 +39,8 @@ SqlStatement &SqlStatement::exec()
     m_columns.reset();
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_text);
     if (!ok)
-        throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()));
+        throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()),
+                      DbError::kindOf(m_query.lastError()));
     return *this;
 }
 

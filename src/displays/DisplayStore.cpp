@@ -70,6 +70,15 @@ void DisplayStore::insert(const DisplayRecord &r) const
          kDelay, kIsOnOff, r.schedule, r.installPlace, kAuditing, r.mobileNumber, r.remark, kSpecial});
 }
 
+int DisplayStore::insertNew(DisplayRecord record) const
+{
+    return InsertWithNewId([this] { return nextId(); },
+                           [this, &record](int id) {
+                               record.id = id;
+                               insert(record);
+                           });
+}
+
 void DisplayStore::update(const DisplayRecord &r) const
 {
     SqlStatement::execute(

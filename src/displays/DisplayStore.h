@@ -26,6 +26,9 @@ public:
 
     // A new display, with the fixed columns of a new record (DI_Port 27694).
     void insert(const DisplayRecord &record) const;
+    // A new display under the next free id (NextTableId), taken again should another desk insert
+    // the same id first; returns the id.
+    int insertNew(DisplayRecord record) const;
     // Rewrites every column of an existing display (DI_Port becomes 5005).
     void update(const DisplayRecord &record) const;
 

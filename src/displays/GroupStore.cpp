@@ -1,5 +1,6 @@
 #include "displays/GroupStore.h"
 
+#include "data/IdHelpers.h"
 #include "data/SqlStatement.h"
 
 namespace {
@@ -51,6 +52,11 @@ void GroupStore::insert(const GroupRow &group) const
 {
     SqlStatement::execute(m_db, QStringLiteral("insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (?,?,?)"),
                           {group.id, group.name, group.parentId});
+}
+
+int GroupStore::insertNew(const QString &name, int parentId) const
+{
+    return InsertWithNewId([this] { return nextId(); }, [&](int id) { insert({id, name, parentId}); });
 }
 
 void GroupStore::rename(int groupId, const QString &name) const

@@ -26,6 +26,9 @@ public:
     // The largest id + 1, or 1.
     int nextId() const;
     void insert(const GroupRow &group) const;
+    // A new group under the next id, taken again should another desk insert the same id first;
+    // returns the id.
+    int insertNew(const QString &name, int parentId) const;
     void rename(int groupId, const QString &name) const;
     // Deletes the group and leaves its displays in no group (-1); its subgroups keep their parent.
     void remove(int groupId) const;

@@ -3,6 +3,7 @@
 #include "VersionOneDatabase.h"
 
 #include "common/SendThreadLock.h"
+#include "data/DatabaseTarget.h"
 #include "data/Database.h"
 #include "data/SchemaVersion.h"
 #include "users/OperatorAccounts.h"
@@ -44,7 +45,8 @@ TEST_F(CtlBackupTest, RestoreIsRefusedWhileTheSendLockIsHeld)
     expectSuccess({"group", "add", "南区"});
 
     // As the console holds it for its whole run.
-    SendThreadLock console;
+    SendThreadLock console(
+        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}.sendLockFile());
     ASSERT_TRUE(console.acquire());
     const CtlOutcome refused = ctlProcess.run({"restore", copy});
     EXPECT_EQ(refused.status, 1);

@@ -8,16 +8,23 @@ CtlProcess::CtlProcess(QString workingDirectory)
 {
 }
 
-CtlOutcome CtlProcess::run(const QStringList &arguments) const
+bool CtlProcess::start(QProcess &process, const QStringList &arguments) const
 {
-    QProcess process;
     process.setProcessEnvironment(m_environment);
     process.setWorkingDirectory(m_workingDirectory);
     process.start(QStringLiteral(MARQUEELINKCTL_EXE), arguments);
-    CtlOutcome outcome;
     if (!process.waitForStarted(10000))
-        return outcome;
+        return false;
     process.closeWriteChannel();
+    return true;
+}
+
+CtlOutcome CtlProcess::run(const QStringList &arguments) const
+{
+    QProcess process;
+    CtlOutcome outcome;
+    if (!start(process, arguments))
+        return outcome;
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished(5000);

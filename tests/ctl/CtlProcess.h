@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ public:
     void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
     void removeVariable(const QString &name) { m_environment.remove(name); }
     CtlOutcome run(const QStringList &arguments) const;
+    // Starts a run without waiting for its end, for a test that stops it; false when it did not start.
+    bool start(QProcess &process, const QStringList &arguments) const;
 
 private:
     QString m_workingDirectory;

@@ -1,130 +1,225 @@
-#include "CtlDatabase.h"
-
+// Several operator desks on one PostgreSQL database: each desk is a program folder of its own (its
+// working directory, settings file and Temp) whose marqueelinkctl runs send over the shared task rows.
+#include "CtlProcess.h"
+#include "FreshPostgresDatabase.h"
 #include "GatewaySimulatorProcess.h"
-#include "ScriptedDialogService.h"
 
-#include "data/Database.h"
-#include "programs/BmpImageReader.h"
-#include "programs/PagePalette.h"
-#include "programs/ProgramFilePaths.h"
-#include "programs/ui/LedTextEdit.h"
-#include "programs/ui/TfrmEditInfo.h"
+#include "data/SqlStatement.h"
 
-#include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QImage>
-#include <QLineEdit>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
-#include <memory>
+#include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
-// Two program folders, each with its own Temp, on one database file, and one gateway simulator.
-// Desk A edits in this process; desk B sends with marqueelinkctl and edits in this process too.
-class TwoDesksTest : public CtlDatabase
+const QString kPassword = QStringLiteral("secret");
+
+// One desk: its own program folder and settings, aimed at the shared database and a gateway.
+class Desk final
+{
+public:
+    Desk(const QString &databaseUrl, int gatewayPort, int threadSendCount)
+        : m_ctl(m_folder.path())
+    {
+        QFile file(m_folder.filePath(QStringLiteral("marqueelink.ini")));
+        if (file.open(QIODevice::WriteOnly))
+            QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << gatewayPort
+                               << "\nSendWaitMS=10\nRepeatCountFailed=1\nTcpConnTimeoutMS=2000\nSendTimeoutMS=2000"
+                               << "\nRecvTimeoutMS=2000\nThreadSendCount=" << threadSendCount
+                               << "\nDatabaseUrl=" << databaseUrl << "\n";
+        m_ctl.setVariable(QStringLiteral("MARQUEELINK_HOME"), m_folder.path());
+        m_ctl.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), kPassword);
+        m_ctl.setVariable(QStringLiteral("MARQUEELINK_ADMIN_PASSWORD"), kPassword);
+    }
+
+    CtlOutcome initDb() const { return m_ctl.run({QStringLiteral("init-db")}); }
+    CtlOutcome send(const QString &command) const { return m_ctl.run(sendArguments(command)); }
+    bool startSend(QProcess &process, const QString &command) const { return m_ctl.start(process, sendArguments(command)); }
+
+private:
+    static QStringList sendArguments(const QString &command)
+    {
+        return {QStringLiteral("send"), command, QStringLiteral("--all"), QStringLiteral("--timeout"),
+                QStringLiteral("50"), QStringLiteral("--user"), QStringLiteral("admin")};
+    }
+
+    QTemporaryDir m_folder;
+    CtlProcess m_ctl;
+};
+
+// A task as the gateway saw it: the display's number and the transaction number.
+QString taskKey(const QString &number, int transaction)
+{
+    return number + QLatin1Char('#') + QString::number(transaction);
+}
+
+// How often the simulator logged each task.
+QMap<QString, int> loggedTasks(const QString &logFile)
+{
+    QMap<QString, int> counts;
+    QFile file(logFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return counts;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (!line.isEmpty()) {
+            const QJsonObject frame = QJsonDocument::fromJson(line).object();
+            ++counts[taskKey(frame.value("number").toString(), frame.value("transaction").toInt())];
+        }
+    return counts;
+}
+
+int logLineCount(const QString &logFile)
+{
+    QFile file(logFile);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+// A fresh database made by the first desk's init-db, with displays 1..count, and the gateways'
+// frame logs.
+class DesksTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        CtlDatabase::SetUp();
-        ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
-        const QString database = folder.filePath(QStringLiteral("marqueelink.db"));
-        writeSettings(folder.path(), QString());
-        writeSettings(deskB.path(), QStringLiteral("sqlite:") + database);
-        deskBProcess.setVariable(QStringLiteral("MARQUEELINK_HOME"), deskB.path());
-        deskBProcess.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), kPassword);
-        expectSuccess({"display", "add", "--name", "甲", "--number", "BX-GP000001"});
-        // Both desks' editors in this process reach the file whichever program folder is current.
-        Database::closeThreadConnection();
-        Database::configure(DatabaseTarget{QStringLiteral("sqlite:") + database, QString()});
+        if (!database.available())
+            GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
+        ASSERT_TRUE(logs.isValid());
     }
 
-    void TearDown() override
+    QString logFile(const QString &name) const { return logs.filePath(name); }
+
+    void createDatabase(const Desk &desk, int displays)
     {
-        editor.reset();
-        Database::closeThreadConnection();
-        qputenv("MARQUEELINK_HOME", folder.path().toUtf8());
+        const CtlOutcome created = desk.initDb();
+        ASSERT_EQ(created.status, 0) << created.err.toStdString();
+        const QSqlDatabase db = database.connection();
+        for (int id = 1; id <= displays; ++id)
+            SqlStatement::execute(db,
+                                  QStringLiteral("insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet,"
+                                                 "DI_Width,DI_Height) values (?,0,?,?,?,5,160,128)"),
+                                  {id, QStringLiteral("屏%1").arg(id), number(id),
+                                   QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")});
     }
 
-    void writeSettings(const QString &deskFolder, const QString &databaseUrl) const
+    static QString number(int displayId) { return QStringLiteral("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0')); }
+
+    struct Task
     {
-        QFile file(QDir(deskFolder).filePath(QStringLiteral("marqueelink.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << gateway.port()
-                           << "\nSendWaitMS=100\nRepeatCountFailed=2\nDatabaseUrl=" << databaseUrl << '\n';
-    }
-
-    // The editor of the desk whose program folder is given, on program 1 or on a new one.
-    TfrmEditInfo &openEditor(const QString &deskFolder, bool existing)
+        QString key;
+        QString state;
+    };
+    std::vector<Task> tasks() const
     {
-        qputenv("MARQUEELINK_HOME", deskFolder.toUtf8());
-        editor = std::make_unique<TfrmEditInfo>();
-        TfrmEditInfo::Hooks hooks;
-        hooks.displayTreeNodes = [] { return QList<SaveTargetNode>{{true, 1}}; };
-        hooks.displayTreeNodeCount = [] { return 1; };
-        editor->setHooks(hooks);
-        if (existing)
-            editor->openExistingProgram(1, QStringLiteral("早间"), 160, 112, {1});
-        else
-            editor->openNewProgram(160, 112);
-        editor->show();
-        return *editor;
+        std::vector<Task> rows;
+        SqlStatement statement(database.connection(),
+                               QStringLiteral("SELECT DI_GPRSNum,CMDID,SubmitState FROM TabTasklist ORDER BY rid"));
+        statement.exec();
+        while (statement.next())
+            rows.push_back({taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toString()});
+        return rows;
     }
 
-    void saveText(const QString &deskFolder, bool existing, const QString &text)
+    int scalar(const QString &sql) const
     {
-        TfrmEditInfo &edit = openEditor(deskFolder, existing);
-        edit.findChild<QLineEdit *>(QStringLiteral("edt_name"))->setText(QStringLiteral("早间"));
-        edit.editArea()->selectAll();
-        edit.editArea()->insertPlainText(text);
-        ASSERT_TRUE(edit.TBtSaveClick());
-        ASSERT_EQ(edit.session().programId, 1);
-        editor.reset();
+        SqlStatement statement(database.connection(), sql);
+        statement.exec();
+        return statement.next() ? statement.value(0).toInt() : -1;
     }
 
-    // Desk B clears its task list and sends the program; the page the simulated display then shows.
-    QImage sendFromDeskB() const
-    {
-        EXPECT_EQ(deskBProcess.run({"tasks", "clear", "--user", "admin"}).status, 0);
-        const CtlOutcome sent = deskBProcess.run({"send", "programs", "--display", "甲", "--user", "admin"});
-        EXPECT_EQ(sent.status, 0) << sent.err.toStdString();
-        return QImage(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.png"))).convertToFormat(QImage::Format_RGB32);
-    }
-
-    // The page desk A saved, in the colours a display shows.
-    QImage deskAPage() const
-    {
-        QFile file(QDir(folder.filePath(QStringLiteral("Temp"))).filePath(QStringLiteral("1.bmp")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return PagePalette::toPageColours(BmpImageReader::read(file.readAll(), nullptr)).convertToFormat(QImage::Format_RGB32);
-    }
-
-    QTemporaryDir deskB;
-    CtlProcess deskBProcess{deskB.path()};
-    QString stateDir = folder.filePath(QStringLiteral("gateway-state"));
-    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--state-dir"),
-                                     stateDir}};
-    ScriptedDialogService::Installed dialogs;
-    std::unique_ptr<TfrmEditInfo> editor;
+    FreshPostgresDatabase database;
+    QTemporaryDir logs;
 };
 
-TEST_F(TwoDesksTest, AProgramEditedOnOneDeskIsSentAndOpenedNewOnTheOther)
+// Two desks (ThreadSendCount 20 and 7) queue and send nine commands to 280 displays at once, each
+// command a marqueelinkctl run of its own, one after the other on each desk: 2,520 task rows.
+TEST_F(DesksTest, TwoDesksSendEveryTaskRowOnceUnderNumbersOfItsOwn)
 {
-    saveText(folder.path(), false, QStringLiteral("早上好"));
-    const QImage first = sendFromDeskB();
-    ASSERT_EQ(first, deskAPage());
-    // Desk B has the program cached now, sent and opened.
-    EXPECT_EQ(openEditor(deskB.path(), true).editArea()->toPlainText(), QStringLiteral("早上好"));
-    editor.reset();
-    ASSERT_TRUE(QFile::exists(QDir(deskB.filePath(QStringLiteral("Temp"))).filePath(QStringLiteral("1.bmp"))));
+    constexpr int kDisplays = 280;
+    GatewaySimulatorProcess gateway{{QStringLiteral("--log"), logFile(QStringLiteral("frames.log"))}};
+    ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
+    const Desk first(database.target().url, gateway.port(), 20);
+    const Desk second(database.target().url, gateway.port(), 7);
+    createDatabase(first, kDisplays);
 
-    saveText(folder.path(), true, QStringLiteral("晚上好 18:30"));
-    const QImage second = sendFromDeskB();
-    EXPECT_NE(second, first);
-    EXPECT_EQ(second, deskAPage());
-    EXPECT_EQ(openEditor(deskB.path(), true).editArea()->toPlainText(), QStringLiteral("晚上好 18:30"));
+    const auto runAll = [](const Desk &desk, const QStringList &commands, QStringList &failures) {
+        for (const QString &command : commands) {
+            const CtlOutcome sent = desk.send(command);
+            if (sent.status != 0)
+                failures << command + QStringLiteral(": ") + QString::number(sent.status) + QLatin1Char(' ') + sent.err;
+        }
+    };
+    QStringList firstFailures;
+    QStringList secondFailures;
+    std::thread firstDesk(runAll, std::cref(first),
+                          QStringList{"poweron", "timesync", "schedule", "brightness", "playlist"}, std::ref(firstFailures));
+    std::thread secondDesk(runAll, std::cref(second), QStringList{"poweroff", "reset", "loadparams", "timefont"},
+                           std::ref(secondFailures));
+    firstDesk.join();
+    secondDesk.join();
+    EXPECT_TRUE(firstFailures.isEmpty()) << firstFailures.join('\n').toStdString();
+    EXPECT_TRUE(secondFailures.isEmpty()) << secondFailures.join('\n').toStdString();
+
+    const std::vector<Task> rows = tasks();
+    ASSERT_EQ(rows.size(), std::size_t(9 * kDisplays));
+    const QMap<QString, int> logged = loggedTasks(logFile(QStringLiteral("frames.log")));
+    QStringList wrong;
+    for (const Task &task : rows)
+        if (task.state != QStringLiteral("已提交") || logged.value(task.key) != 1)
+            wrong << QStringLiteral("%1 %2, sent %3 times").arg(task.key, task.state).arg(logged.value(task.key));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " rows: " << wrong.mid(0, 10).join("; ").toStdString();
+    EXPECT_EQ(logLineCount(logFile(QStringLiteral("frames.log"))), 9 * kDisplays);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT CMDID FROM TabTasklist GROUP BY CMDID "
+                                    "HAVING COUNT(DISTINCT DI_ID)>1) AS shared")),
+              0);
+    EXPECT_LT(scalar(QStringLiteral("SELECT MAX(CMDID) FROM TabTasklist")), 3000);
+}
+
+// A desk killed in the middle of its pass leaves its claims with its connection: the other desk,
+// on a gateway of its own, takes its rows over and nothing is lost.
+TEST_F(DesksTest, ADeskKilledMidPassHasItsRowsTakenOverByTheOther)
+{
+    constexpr int kDisplays = 40;
+    GatewaySimulatorProcess slow{{QStringLiteral("--fault"), QStringLiteral("slow-ack:150"), QStringLiteral("--log"),
+                                  logFile(QStringLiteral("slow.log"))}};
+    GatewaySimulatorProcess healthy{{QStringLiteral("--log"), logFile(QStringLiteral("healthy.log"))}};
+    ASSERT_TRUE(slow.started() && healthy.started());
+    const Desk killed(database.target().url, slow.port(), 20);
+    const Desk survivor(database.target().url, healthy.port(), 7);
+    createDatabase(killed, kDisplays);
+
+    QProcess run;
+    ASSERT_TRUE(killed.startSend(run, QStringLiteral("poweron")));
+    const QDeadlineTimer deadline(20000);
+    while (logLineCount(logFile(QStringLiteral("slow.log"))) < 4 && !deadline.hasExpired())
+        QThread::msleep(20);
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_GE(logLineCount(logFile(QStringLiteral("slow.log"))), 4);
+    const int leftByTheKilled = scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState='未提交'"));
+    ASSERT_GT(leftByTheKilled, 0) << "the desk finished before it was killed";
+
+    const CtlOutcome sent = survivor.send(QStringLiteral("timesync"));
+    EXPECT_EQ(sent.status, 0) << sent.err.toStdString();
+
+    const std::vector<Task> rows = tasks();
+    ASSERT_EQ(rows.size(), std::size_t(2 * kDisplays));
+    const QMap<QString, int> bySlow = loggedTasks(logFile(QStringLiteral("slow.log")));
+    const QMap<QString, int> byHealthy = loggedTasks(logFile(QStringLiteral("healthy.log")));
+    for (const Task &task : rows) {
+        EXPECT_EQ(task.state, QStringLiteral("已提交")) << task.key.toStdString();
+        // Acknowledged by the killed desk but not yet saved: sent once more, never lost.
+        EXPECT_GE(bySlow.value(task.key) + byHealthy.value(task.key), 1) << task.key.toStdString();
+    }
+    EXPECT_GE(byHealthy.size(), kDisplays + leftByTheKilled);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "StalledListener.h"
 
 #include "common/SendThreadLock.h"
+#include "data/DatabaseTarget.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,7 +169,9 @@ TEST_F(CtlSendTest, TargetsAreCheckedBeforeAnythingIsQueued)
 
 TEST_F(CtlSendTest, SendingRefusesWhileTheConsoleHoldsTheLock)
 {
-    SendThreadLock console;
+    // The console of another program folder on the same database file.
+    SendThreadLock console(
+        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}.sendLockFile());
     ASSERT_TRUE(console.acquire());
     expectFailure({"send", "poweron", "--all"}, SendThreadLock::commandRefusal());
     EXPECT_TRUE(loggedFrames().isEmpty());

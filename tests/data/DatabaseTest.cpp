@@ -238,6 +238,13 @@ TEST(Database, PostgresSchemaAndHelpers)
         SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_Matter) values ('no id')");
         EXPECT_EQ(LowestFreeId(db, "Tab_ProgramInfo", "PI_ID"), 3);
         EXPECT_EQ(NextTableId(db, "Tab_ProgramInfo", "PI_ID"), 5);
+        // Two desks inserting one id: the second learns that the index refused it.
+        try {
+            SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID) values (4)");
+            ADD_FAILURE() << "a second program with id 4";
+        } catch (const DbError &error) {
+            EXPECT_TRUE(error.isUniqueViolation()) << error.message().toStdString();
+        }
         SqlStatement::execute(db, "insert into TabTasklist (CMDID) values (5)");
         SqlStatement rid(db, "select rid from TabTasklist");
         rid.exec();

@@ -80,11 +80,10 @@ int DisplayCommands::add(const CommandLine &line)
     draft.schedule = scheduleOf(QString());
     applyOptions(line, draft);
     validate(draft, store, std::nullopt);
-    draft.id = store.nextId();
     if (store.gprsNumberTaken(draft.gprsNumber))
         throw AppError(QStringLiteral("您指定的GPRS编号已存在，请重新输入!"));
     try {
-        store.insert(draft);
+        store.insertNew(draft);
     } catch (const AppError &) {
         throw AppError(QStringLiteral("显示屏信息保存失败！"));
     }

@@ -44,7 +44,7 @@ int GroupCommands::add(const CommandLine &line)
     const GroupStore store(Database::local());
     const QString name = checkedName(line.word(2), store, std::nullopt);
     const int parentId = line.has(QStringLiteral("parent")) ? GroupLookup(store).idOf(line.value(QStringLiteral("parent"))) : 0;
-    store.insert({store.nextId(), name, parentId});
+    store.insertNew(name, parentId);
     return 0;
 }
 

@@ -81,7 +81,7 @@ int SendCommands::send(const CommandLine &line)
     const int timeoutSeconds = line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds);
     const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     TargetSelection targets(line);
-    SendThreadLock lock;
+    SendThreadLock lock(Database::target().sendLockFile());
     if (!lock.acquire())
         throw AppError(SendThreadLock::commandRefusal());
     // The command line confirms the firmware upgrade; the task list is never cleared unasked.

@@ -54,11 +54,14 @@ struct TaskState
     bool submitted;
 };
 
-std::vector<TaskState> tasksAfter(int rid)
+// The rows of this run: added after the run began, under the numbers its command took. Another
+// desk on the same database adds rows meanwhile under numbers of its own.
+std::vector<TaskState> tasksOfRun(int ridBefore, const TaskProducer::Numbers &numbers)
 {
     std::vector<TaskState> tasks;
-    SqlStatement statement(Database::local(), QStringLiteral("SELECT * FROM TabTasklist WHERE rid>? ORDER BY rid"));
-    statement.bind(rid).exec();
+    SqlStatement statement(Database::local(),
+                           QStringLiteral("SELECT * FROM TabTasklist WHERE rid>? AND CMDID>=? AND CMDID<? ORDER BY rid"));
+    statement.bindAll({ridBefore, numbers.first, numbers.next}).exec();
     while (statement.next()) {
         const QString state = statement.textValue(QStringLiteral("SubmitState"));
         tasks.push_back({statement.intValue(QStringLiteral("rid")), statement.intValue(QStringLiteral("DI_ID")),
@@ -121,12 +124,14 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
     };
     int asleepPolls = 0;
     for (;;) {
-        std::vector<TaskState> tasks = tasksAfter(m_lastRidBefore);
+        std::vector<TaskState> tasks = tasksOfRun(m_lastRidBefore, m_producer.lastNumbers());
         if (tasks.empty())
             throw AppError(QStringLiteral("没有发送任务！"));
         printSubmitted(tasks);
-        if (printed.size() == static_cast<qsizetype>(tasks.size()))
+        if (printed.size() == static_cast<qsizetype>(tasks.size())) {
+            stopAfterTasksInHand(deadline);
             return 0;
+        }
         asleepPolls = queuesAsleep() ? asleepPolls + 1 : 0;
         if (asleepPolls >= kAsleepPollsToFinish || !anyServed(waitingDisplays(tasks, printed))) {
             printUnsubmitted(tasks);
@@ -135,7 +140,7 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
         if (deadline.hasExpired()) {
             // Every wait of the threads ends at this request; what they acknowledged meanwhile is saved first.
             m_pool.TerminateAll();
-            tasks = tasksAfter(m_lastRidBefore);
+            tasks = tasksOfRun(m_lastRidBefore, m_producer.lastNumbers());
             printSubmitted(tasks);
             const int unsubmitted = printUnsubmitted(tasks);
             QTextStream(stderr) << timeoutLine(timeoutSeconds, QStringLiteral("%1个任务未提交").arg(unsubmitted)) << Qt::endl;
@@ -155,6 +160,21 @@ bool SendSession::anyServed(const std::vector<int> &displayIds) const
 {
     // A task whose queue could not start is never sent in this run: waiting for it is pointless.
     return std::any_of(displayIds.begin(), displayIds.end(), [this](int id) { return m_pool.serves(id); });
+}
+
+void SendSession::stopAfterTasksInHand(const QDeadlineTimer &deadline)
+{
+    m_pool.StopAll();
+    while (queuesSubmitting() && !deadline.hasExpired())
+        QThread::msleep(kPollMs / 10);
+}
+
+bool SendSession::queuesSubmitting() const
+{
+    for (int slot = 0; slot < m_pool.count(); ++slot)
+        if (m_pool.thread(slot)->submitting())
+            return true;
+    return false;
 }
 
 bool SendSession::queuesAsleep() const

@@ -27,6 +27,10 @@ public:
 
 private:
     bool queuesAsleep() const;
+    bool queuesSubmitting() const;
+    // Once this run's tasks are all submitted, the threads may still be sending another desk's:
+    // they finish the task in hand and save its result before the run ends, within the deadline.
+    void stopAfterTasksInHand(const QDeadlineTimer &deadline);
     bool anyServed(const std::vector<int> &displayIds) const;
 
     int m_lastRidBefore;

@@ -218,7 +218,6 @@ std::optional<DisplayRecord> TfrmDisplayInfo::validatedDraft()
     draft.schedule = scheduleFromSlots();
     draft.groupId = selectedGroupId();
     if (m_addMode) {
-        draft.id = store.nextId();
         if (store.gprsNumberTaken(draft.gprsNumber)) {
             DialogService::instance().showPlainBox(QStringLiteral("您指定的GPRS编号已存在，请重新输入!"),
                                                    DialogService::Icon::None, DialogService::Ok);
@@ -239,7 +238,7 @@ void TfrmDisplayInfo::BtSaveClick()
     try {
         const DisplayStore store(Database::local());
         if (m_addMode) {
-            store.insert(draft);
+            store.insertNew(draft);
         } else {
             store.update(draft);
             if (draft.schedule != m_loadedSchedule)

@@ -157,7 +157,7 @@ void TfrmGroup::saveName(const QString &name)
     if (m_editMode)
         store.rename(m_editedId, name);
     else
-        store.insert({store.nextId(), name, selectedGroupId()});
+        store.insertNew(name, selectedGroupId());
 }
 
 void TfrmGroup::BtDeleteClick()

@@ -35,6 +35,12 @@ bool ProgramRecords::numberExists(int number) const
     return SqlStatement::exists(m_db, QStringLiteral("select PI_Single from Tab_ProgramInfo where PI_Single=?"), {number});
 }
 
+bool ProgramRecords::playPositionExists(int lineSpace) const
+{
+    return SqlStatement::exists(m_db, QStringLiteral("select PI_LineSpace from Tab_ProgramInfo where PI_LineSpace=?"),
+                                {lineSpace});
+}
+
 int ProgramRecords::MaxOrderIdOfDisplay(int displayId) const
 {
     SqlStatement max(m_db, QStringLiteral("Select max(PA_OrderID)As PA_OrderID from Tab_ProgramAttach where DI_ID=?"));

@@ -18,6 +18,7 @@ public:
     std::optional<QSqlRecord> programRow(int programId) const;
     bool nameExists(const QString &name) const;
     bool numberExists(int number) const;
+    bool playPositionExists(int lineSpace) const;
     // The display's largest PA_OrderID, 0 when it has no links.
     int MaxOrderIdOfDisplay(int displayId) const;
     bool linkExists(int displayId, int programId) const;

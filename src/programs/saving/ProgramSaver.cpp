@@ -78,17 +78,11 @@ bool ProgramSaver::saveSteps(Links links)
         return false;
     m_session.loadedName = name;
     if (m_session.newProgram)
-        takeNewNumbers(Database::local());
+        return insertNewProgram(name, [this] { return selectedDisplayLinks(LinkStep::Kind::Insert); });
     StagedProgramFiles files(m_session.programId);
     m_host.renderPageImage(files.paths());
     m_session.currentName = name;
     const ProgramRow row = rowFor(name);
-
-    if (m_session.newProgram) {
-        if (!ConfirmProgramNumber(m_session.programNumber))
-            return false;
-        return writeProgram(true, row, selectedDisplayLinks(LinkStep::Kind::Insert), files);
-    }
     return writeProgram(false, row,
                         links == Links::OfTheOpening ? linksOfOpening() : selectedDisplayLinks(LinkStep::Kind::Replace),
                         files);
@@ -120,14 +114,28 @@ bool ProgramSaver::saveAsSteps(const QString &newName)
         return false;
     m_session.loadedName = newName;
     const int oldId = m_session.programId;
-    takeNewNumbers(Database::local());
-    StagedProgramFiles files(m_session.programId);
-    m_host.renderPageImage(files.paths());
-    m_session.currentName = newName;
-    const ProgramRow row = rowFor(newName);
-    if (!ConfirmProgramNumber(m_session.programNumber))
-        return false;
-    return writeProgram(true, row, copiedLinks(oldId), files);
+    return insertNewProgram(newName, [this, oldId] { return copiedLinks(oldId); });
+}
+
+bool ProgramSaver::insertNewProgram(const QString &name, const std::function<QList<LinkStep>()> &links)
+{
+    // Another desk saving a new program at the same moment may take the same id: the unique index
+    // then refuses this row, and the save takes new numbers and makes its files for the new id.
+    bool written = false;
+    InsertWithNewId(
+        [this] {
+            takeNewNumbers(Database::local());
+            return m_session.programId;
+        },
+        [&](int programId) {
+            StagedProgramFiles files(programId);
+            m_host.renderPageImage(files.paths());
+            m_session.currentName = name;
+            // A number in use now is the operator's to share; one taken after the question is not.
+            m_sharedNumberAccepted = m_records.numberExists(m_session.programNumber);
+            written = ConfirmProgramNumber(m_session.programNumber) && writeProgram(true, rowFor(name), links(), files);
+        });
+    return written;
 }
 
 bool ProgramSaver::refuseEmptyName()
@@ -233,9 +241,9 @@ bool ProgramSaver::writeTogether(bool insert, const ProgramRow &row, const QList
     const QSqlDatabase db = Database::local();
     const QString savedAt = TextFormat::dateTime(Clock::now());
     const std::lock_guard lock(ProcessState::instance().databaseWriteLock);
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Lock::Write);
     if (insert)
-        m_records.insertProgram(m_session.programId, row, savedAt);
+        m_records.insertProgram(m_session.programId, withNumbersTakenNow(db, row), savedAt);
     else if (!m_records.updateProgram(m_session.programId, row, savedAt))
         return false;
     for (const LinkStep &link : links)
@@ -249,6 +257,20 @@ bool ProgramSaver::writeTogether(bool insert, const ProgramRow &row, const QList
         throw;
     }
     return true;
+}
+
+ProgramRow ProgramSaver::withNumbersTakenNow(const QSqlDatabase &db, ProgramRow row)
+{
+    // The numbers taken before the save may have gone to a program another desk saved meanwhile:
+    // those are taken again while no other desk can take any, so two saves never share one unasked.
+    LockProgramNumbers(db);
+    if (!m_sharedNumberAccepted && m_records.numberExists(m_session.programNumber))
+        m_session.programNumber = LowestFreeId(db, kProgramTable, QStringLiteral("PI_Single"));
+    if (m_records.playPositionExists(m_session.playPosition))
+        m_session.playPosition = LowestFreeId(db, kProgramTable, QStringLiteral("PI_LineSpace"));
+    row.number = m_session.programNumber;
+    row.lineSpace = m_session.playPosition;
+    return row;
 }
 
 void ProgramSaver::applyLink(const LinkStep &link)

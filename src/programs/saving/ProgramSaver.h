@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ProgramSaveHost;
 class StagedProgramFiles;
 
@@ -42,6 +44,12 @@ private:
     bool refuseEmptyName();
     bool refuseDuplicate(const QString &name);
     void takeNewNumbers(const QSqlDatabase &db);
+    // Saves the program as a new one under new numbers, with the links the callable lists.
+    bool insertNewProgram(const QString &name, const std::function<QList<LinkStep>()> &links);
+    // The row with the program number and play position taken again, under the database's lock for
+    // new numbers, where another program has them by now; the session keeps them. Within the save's
+    // transaction.
+    ProgramRow withNumbersTakenNow(const QSqlDatabase &db, ProgramRow row);
     ProgramRow rowFor(const QString &name) const;
     bool ConfirmProgramNumber(int number) const;
     QList<LinkStep> selectedDisplayLinks(LinkStep::Kind kind);
@@ -56,4 +64,6 @@ private:
     ProgramEditSession &m_session;
     ProgramSaveHost &m_host;
     ProgramRecords m_records;
+    // The operator agreed to save a new program under a number another program has.
+    bool m_sharedNumberAccepted = false;
 };

@@ -45,6 +45,7 @@ TSendThread::TSendThread(int queue, const QString &displayName, SettingsSource s
     , m_services(std::move(services))
     , m_sleeper(std::move(sleeper))
     , m_log(m_services.status)
+    , m_claims(!Database::target().isSqlite())
 {
 }
 
@@ -119,9 +120,13 @@ void TSendThread::body()
                 return;
             // A task whose result is not saved yet still reads as waiting: rows are fetched only
             // once the results are saved, so that no acknowledged task goes out twice.
-            if (m_results.empty() || saveResults())
+            if (m_results.empty() || saveResults()) {
+                m_submitting = true;
                 guardedPass(idle);
+                m_submitting = !m_results.empty();
+            }
             saveResults();
+            m_submitting = !m_results.empty();
             if (idle > kIdlePassesBeforeSleep) {
                 idle = 0;
                 suspend();
@@ -133,7 +138,7 @@ void TSendThread::body()
             if (ending())
                 return;
         }
-        if (!wokenByIdleRule)
+        if (!wokenByIdleRule && !m_rowsLeftToOthers)
             suspend();
     }
 }
@@ -167,6 +172,7 @@ void TSendThread::guardedPass(int &idle)
 
 TSendThread::Pass TSendThread::submitPass()
 {
+    m_rowsLeftToOthers = false;
     m_log.QueueThreadLine(QStringLiteral("正在查询待处理任务,队列:%1 .... ").arg(m_queue), 1);
     const TaskDataSet rows = fetchWaitingRows();
     if (rows.empty()) {
@@ -175,6 +181,12 @@ TSendThread::Pass TSendThread::submitPass()
     }
     m_log.QueueThreadLine(QStringLiteral("开始提交任务,队列:%1,总数:%2 .... ").arg(m_queue).arg(rows.size()), 1);
     visitRows(rows);
+    const int refused = m_claims.refusedCount();
+    m_rowsLeftToOthers = refused > 0;
+    if (m_rowsLeftToOthers)
+        m_log.QueueThreadLine(QStringLiteral("%1个屏正由其他席位发送,稍后再试,队列:%2").arg(refused).arg(m_queue), 1);
+    if (m_results.empty())
+        releaseClaims();
     return Pass::Worked;
 }
 
@@ -216,6 +228,8 @@ void TSendThread::visitRows(const TaskDataSet &rows)
             }
             if (ending())
                 break;
+            if (!mayNowSubmit(row))
+                continue;
             current.switchTo(row.intValue(QStringLiteral("DI_ID")), row.textValue(QStringLiteral("DI_GPRSNum")),
                              loadPlayList);
             if (current.number().isEmpty()) {
@@ -243,6 +257,23 @@ void TSendThread::visitRows(const TaskDataSet &rows)
         } catch (const std::exception &error) {
             reportRowError(row, QString::fromUtf8(error.what()));
         }
+    }
+}
+
+bool TSendThread::mayNowSubmit(const TaskRecord &row)
+{
+    const QSqlDatabase db = Database::local();
+    return m_claims.claim(db, row.intValue(QStringLiteral("DI_ID")))
+           && m_claims.stillWaiting(db, row.intValue(QStringLiteral("rid")));
+}
+
+void TSendThread::releaseClaims()
+{
+    try {
+        m_claims.releaseAll(Database::local());
+    } catch (const AppError &error) {
+        // The claims then end with the connection, at the latest when the thread ends.
+        m_log.QueueThreadLine(error.message(), 0);
     }
 }
 
@@ -348,6 +379,7 @@ bool TSendThread::runResultBatch()
                                    [this](int milliseconds) { pause(milliseconds); });
         saved = batch.RunStatementBatch(Database::local(), pendingStatements());
         m_results.clear();
+        releaseClaims();
     } catch (const AppError &error) {
         // The batch as a whole failed: the results stay for the next try.
         m_log.QueueThreadLine(error.message(), 0);

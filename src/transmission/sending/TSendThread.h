@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "transmission/protocol/Sleeper.h"
 #include "transmission/sending/BoundStatement.h"
+#include "transmission/sending/DisplayClaims.h"
 #include "transmission/sending/SendServices.h"
 #include "transmission/sending/TaskDataSet.h"
 #include "transmission/sending/ThreadLog.h"
@@ -56,6 +57,9 @@ public:
     // heeds) and wakes it; wait() afterwards.
     void requestTerminate();
     bool isAsleep() const;
+    // True from before a pass fetches its rows until its results are saved: a process that ends
+    // the thread now may leave a task the gateway took without its result.
+    bool submitting() const { return m_submitting.load(); }
 
     void QueueThreadLine(const QString &line, int level = 1) { m_log.QueueThreadLine(line, level); }
 
@@ -72,6 +76,10 @@ private:
     Pass submitPass();
     TaskDataSet fetchWaitingRows();
     void visitRows(const TaskDataSet &rows);
+    // Whether this thread may submit the row now: its display claimed and the row still waiting.
+    bool mayNowSubmit(const TaskRecord &row);
+    // Gives up the claims of the pass once nothing of it is left unsaved.
+    void releaseClaims();
     std::unique_ptr<TGatewayClient> newClient();
     DisplayData pageData(int programId, int width, int height) const;
     void reportRowError(const TaskRecord &row, const QString &message);
@@ -101,7 +109,13 @@ private:
     // Created asleep: a wake while the connection is still opening is reported as a start.
     bool m_asleep = true;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_submitting{false};
     std::atomic<int> m_opened{-1}; // -1 not yet known, 0 failed, 1 open
+
+    DisplayClaims m_claims;
+    // Rows of displays that another desk held in the last pass wait for a pass of this thread: it
+    // does not go to sleep while there are any.
+    bool m_rowsLeftToOthers = false;
 
     // The result statements of one task, named for the log should they never be saved.
     struct PendingResult

@@ -68,10 +68,11 @@ int TaskProducer::insert(const TaskTable &tasks, TaskTable::DisplayRows &known, 
     return cmdId + 1;
 }
 
-void TaskProducer::startQueues(Transaction &transaction, int nextTransNo)
+void TaskProducer::startQueues(Transaction &transaction, Numbers numbers)
 {
-    SetParamValue(db(), kMaxTransNo, nextTransNo);
+    SetParamValue(db(), kMaxTransNo, numbers.next);
     transaction.commit();
+    m_lastNumbers = numbers;
     m_pool.StartMarkedQueues();
 }
 
@@ -81,7 +82,8 @@ void TaskProducer::produceCommand(const TaskCommand &command)
         return;
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
-    int n = NextTransNo(db());
+    const int first = NextTransNo(db());
+    int n = first;
     const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
         m_displays.setChecked(display.id, true);
@@ -89,7 +91,7 @@ void TaskProducer::produceCommand(const TaskCommand &command)
         n = insert(tasks, known, n, display, command.caption, command.caption, command.code, 0);
         m_pool.QueueThreadFor(display.id, display.name);
     }
-    startQueues(transaction, n);
+    startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
 }
 
@@ -111,9 +113,10 @@ void TaskProducer::produceFirmwareUpgrade()
     const TaskCommand &command = TaskCommand::firmwareUpgrade();
     const TaskTable tasks(db());
     TaskTable::DisplayRows known = tasks.RowsOf(display->id);
-    const int n = insert(tasks, known, NextTransNo(db()), *display, command.caption, command.caption, command.code, 0);
+    const int first = NextTransNo(db());
+    const int n = insert(tasks, known, first, *display, command.caption, command.caption, command.code, 0);
     m_pool.QueueThreadFor(display->id, display->name);
-    startQueues(transaction, n);
+    startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
 }
 
@@ -130,7 +133,8 @@ void TaskProducer::sendPrograms()
     {
         const TaskGridPause gridPause(m_services.taskGridUpdates);
         Transaction transaction(db(), Transaction::Lock::Write);
-        int n = NextTransNo(db());
+        const int first = NextTransNo(db());
+        int n = first;
         const TaskTable tasks(db());
         for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
             repaintNowAndThen();
@@ -146,7 +150,7 @@ void TaskProducer::sendPrograms()
                            program.programId);
             m_pool.QueueThreadFor(display.id, display.name);
         }
-        startQueues(transaction, n);
+        startQueues(transaction, {first, n});
     }
     m_services.refreshTaskGrid();
 }
@@ -175,7 +179,8 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
     if (!confirmSelected(TaskWords::kSendProgram))
         return;
     Transaction transaction(db(), Transaction::Lock::Write);
-    int n = NextTransNo(db());
+    const int first = NextTransNo(db());
+    int n = first;
     const TaskTable tasks(db());
     for (const DisplaySelection::Display &display : m_displays.checkedDisplays()) {
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
@@ -183,6 +188,6 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
         m_pool.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
     }
-    startQueues(transaction, n);
+    startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
 }

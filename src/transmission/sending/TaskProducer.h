@@ -36,6 +36,13 @@ public:
         std::function<void(bool enabled)> taskGridUpdates = nullptr;
     };
 
+    // The transaction numbers a command gave its rows: from first up to, not including, next.
+    struct Numbers
+    {
+        int first = 0;
+        int next = 0;
+    };
+
     TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services);
 
     // One of the commands for the selected displays (power, time sync, schedule, ...).
@@ -48,6 +55,8 @@ public:
     bool clearAllTasks();
     // "发送该节目": queues the program for the checked displays (its online displays), each then unchecked.
     void sendProgramToCheckedDisplays(int programId, const QString &matter);
+    // The numbers of the last command that wrote its rows; none before the first.
+    Numbers lastNumbers() const { return m_lastNumbers; }
 
 private:
     bool confirmSelected(const QString &caption);
@@ -55,7 +64,7 @@ private:
     int insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId, const DisplaySelection::Display &display,
                const QString &cmdStr, const QString &matter, int cmd, int programId);
     // Stores "MaxTransNo", commits the rows and wakes their queues.
-    void startQueues(Transaction &transaction, int nextTransNo);
+    void startQueues(Transaction &transaction, Numbers numbers);
     void repaintNowAndThen();
     QSqlDatabase db() const;
 
@@ -63,4 +72,5 @@ private:
     DisplaySelection &m_displays;
     Services m_services;
     QElapsedTimer m_sinceRepaint;
+    Numbers m_lastNumbers;
 };

@@ -617,6 +617,76 @@ private:
     QSqlDatabase m_db;
 };
 
+// A host whose display tree is read after the number question, when another desk stores a new
+// program under the id, or the number and play position, that this save has chosen.
+class LateRacingHost final : public PlainHost
+{
+public:
+    enum class Taken { Id, NumberAndPosition };
+
+    LateRacingHost(QSqlDatabase db, const ProgramEditSession &session, Taken taken)
+        : m_db(db)
+        , m_session(session)
+        , m_taken(taken)
+    {
+    }
+
+    QList<SaveTargetNode> displayTreeNodes() override
+    {
+        if (!m_raced) {
+            m_raced = true;
+            const bool id = m_taken == Taken::Id;
+            SqlStatement::execute(m_db,
+                                  "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter) values (?,?,?,'别处')",
+                                  {id ? m_session.programId : 90, id ? 2 : m_session.programNumber,
+                                   id ? 2 : m_session.playPosition});
+        }
+        return {};
+    }
+
+private:
+    QSqlDatabase m_db;
+    const ProgramEditSession &m_session;
+    Taken m_taken;
+    bool m_raced = false;
+};
+
+struct LateRaceCase
+{
+    LateRacingHost::Taken taken;
+    int id;
+    int number;
+    int position;
+};
+
+class LateRaceTest : public EditorFixture, public ::testing::WithParamInterface<LateRaceCase>
+{
+};
+
+TEST_P(LateRaceTest, TheSaveTakesFreeNumbersWithoutAskingAndFilesForItsId)
+{
+    ProgramEditSession session;
+    LateRacingHost host(database.db(), session, GetParam().taken);
+    ASSERT_TRUE(ProgramSaver(session, host).TBtSave());
+
+    EXPECT_EQ(dialogs->askedTexts(), QStringList{kSaved});
+    SqlStatement row(database.db(), "select * from Tab_ProgramInfo where PI_Matter='节目'");
+    row.exec();
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.intValue("PI_ID"), GetParam().id);
+    EXPECT_EQ(row.intValue("PI_Single"), GetParam().number);
+    EXPECT_EQ(row.intValue("PI_LineSpace"), GetParam().position);
+    EXPECT_EQ(session.programId, GetParam().id);
+    EXPECT_EQ(session.programNumber, GetParam().number);
+    // The archive's entry carries the id the row was stored under.
+    EXPECT_TRUE(row.value("PI_Bmp").toByteArray().contains(QByteArray::number(GetParam().id) + ".bmp"));
+    EXPECT_EQ(programCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, LateRaceTest,
+                         ::testing::Values(LateRaceCase{LateRacingHost::Taken::Id, 2, 1, 1},
+                                           LateRaceCase{LateRacingHost::Taken::NumberAndPosition, 1, 2, 2}));
+
 using WriteLockTest = EditorFixture;
 
 TEST_F(WriteLockTest, SaveWritesNothingWhileASendThreadHoldsTheDatabaseWriteLock)
