@@ -130,9 +130,10 @@ bool ProgramSaver::saveAsSteps(const QString &newName)
     return writeProgram(true, row, copiedLinks(oldId), files);
 }
 
+// A name of blanks counts as empty: it would be saved trimmed, as a program without a name.
 bool ProgramSaver::refuseEmptyName()
 {
-    if (!m_host.nameText().isEmpty())
+    if (!m_host.nameText().trimmed().isEmpty())
         return false;
     ShowHintBox(emptyNameMessage(), DialogService::Icon::Warning);
     m_host.focusName();

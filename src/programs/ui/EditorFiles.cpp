@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 namespace {
 
@@ -22,7 +23,10 @@ EditorFiles::EditorFiles(LedTextEdit *edit)
 
 QString EditorFiles::pictureFilter()
 {
-    return QStringLiteral("Graphics(*.bmp *.wmf *.emf *.ico);;All(*.*)");
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Graphics(%1);;All(*.*)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QString EditorFiles::chooseDocument() const

@@ -87,8 +87,8 @@ void buildFileMenu(QMenuBar *menuBar, EditorControls &c)
 void buildEditMenu(QMenuBar *menuBar, EditorControls &c)
 {
     c.editMenu = addMenu(menuBar, "mu_edit", "编辑(&E)");
-    c.mu_undo = addItem(c.editMenu, "mu_undo", "撤销键入", QKeySequence(QStringLiteral("Ctrl+Z")));
-    c.mu_redo = addItem(c.editMenu, "mu_redo", "重复键入", QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    c.mu_undo = addItem(c.editMenu, "mu_undo", UndoHistory::kOpeningUndoCaption, QKeySequence(QStringLiteral("Ctrl+Z")));
+    c.mu_redo = addItem(c.editMenu, "mu_redo", UndoHistory::kOpeningRedoCaption, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     c.editMenu->addSeparator();
     c.mu_cut = addItem(c.editMenu, "mu_cut", "剪切", QKeySequence(QStringLiteral("Ctrl+X")));
     c.mu_copy = addItem(c.editMenu, "mu_copy", "复制", QKeySequence(QStringLiteral("Ctrl+C")));

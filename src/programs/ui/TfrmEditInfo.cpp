@@ -248,6 +248,11 @@ void TfrmEditInfo::FormShow()
     }
     m_loading = false;
     m_session.modified = false;
+    // A new program starts with its name; an existing one with its page.
+    if (m_session.newProgram)
+        m_c.edt_name->setFocus();
+    else
+        m_c.REdit->setFocus();
 }
 
 void TfrmEditInfo::loadExistingProgram(const QSqlRecord &row)
