@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class EditorCanvas;
 class LedTextEdit;
 class QAction;
 class QActionGroup;
@@ -58,6 +59,7 @@ struct EditorControls final
 
     QTabWidget *pgc_program = nullptr;
     LedTextEdit *REdit = nullptr;
+    EditorCanvas *canvas = nullptr;
     QLabel *img_led = nullptr;
     QLabel *img_temp = nullptr;
     QStatusBar *st_info = nullptr;

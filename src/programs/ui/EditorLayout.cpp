@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/FontMapping.h"
+#include "programs/ui/EditorCanvas.h"
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/TableOperations.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -43,6 +46,7 @@ const char *const kFontSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18",
                                   "20", "22", "24", "26", "28", "36", "48", "72"};
 // The frame of the editing area takes 2 pixels on each side.
 constexpr int kEditFrame = 2;
+constexpr int kIconSize = 24;
 
 template <typename Widget>
 Widget *named(Widget *widget, const char *name)
@@ -130,12 +134,29 @@ void buildTableMenu(QMenuBar *menuBar, EditorControls &c)
     }
 }
 
-QAction *addButton(QToolBar *toolBar, const char *name, const char *hint, bool checkable = false)
+QAction *addButton(QToolBar *toolBar, const char *name, const char *hint, const QIcon &icon, bool checkable = false)
 {
-    QAction *action = named(toolBar->addAction(QString::fromUtf8(hint)), name);
+    QAction *action = named(toolBar->addAction(icon, QString::fromUtf8(hint)), name);
     action->setToolTip(QString::fromUtf8(hint));
     action->setCheckable(checkable);
     return action;
+}
+
+QIcon drawnIcon(const char *name)
+{
+    return QIcon(QStringLiteral(":/editor/editor-%1.svg").arg(QString::fromLatin1(name)));
+}
+
+// A colour button shows the colour it gives the text.
+QIcon colourIcon(const QColor &colour)
+{
+    QPixmap swatch(kIconSize, kIconSize);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.setPen(QColor(0x2b, 0x3a, 0x4a));
+    painter.setBrush(colour);
+    painter.drawRect(swatch.rect().adjusted(3, 3, -4, -4));
+    return QIcon(swatch);
 }
 
 QComboBox *fontBox()
@@ -146,6 +167,9 @@ QComboBox *fontBox()
         families.prepend(QString::fromUtf8(FontMapping::kDesignFamily));
     box->addItems(families);
     box->setMaxVisibleItems(20);
+    // Long family names must not push the toolbar's buttons into its overflow menu.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
     box->setToolTip(QStringLiteral("字体"));
     return box;
 }
@@ -164,44 +188,46 @@ QComboBox *sizeBox()
 void buildToolBar(EditorControls &c)
 {
     c.toolBar = named(new QToolBar, "ToolBar");
-    c.TBtSave = addButton(c.toolBar, "TBtSave", "保存节目信息");
-    addButton(c.toolBar, "TBtNew", "清空节目内容")->setVisible(false);
-    addButton(c.toolBar, "TBtOpen", "打开文档");
-    addButton(c.toolBar, "TBtTable", "绘制表格");
-    addButton(c.toolBar, "TBtPicture", "插入图片");
+    c.toolBar->setIconSize(QSize(kIconSize, kIconSize));
+    c.TBtSave = addButton(c.toolBar, "TBtSave", "保存节目信息", drawnIcon("save"));
+    addButton(c.toolBar, "TBtNew", "清空节目内容", drawnIcon("new"))->setVisible(false);
+    addButton(c.toolBar, "TBtOpen", "打开文档", drawnIcon("open"));
+    addButton(c.toolBar, "TBtTable", "绘制表格", drawnIcon("table"));
+    addButton(c.toolBar, "TBtPicture", "插入图片", drawnIcon("picture"));
     c.cmbFont = fontBox();
     c.toolBar->addWidget(c.cmbFont);
     c.cmbFontSize = sizeBox();
     c.toolBar->addWidget(c.cmbFontSize);
-    c.TBtBold = addButton(c.toolBar, "TBtBold", "加粗", true);
-    c.TBtItalic = addButton(c.toolBar, "TBtItalic", "倾斜", true);
-    c.TBtUnderline = addButton(c.toolBar, "TBtUnderline", "下划线", true);
-    addButton(c.toolBar, "TBtGreen", "文字绿色");
-    addButton(c.toolBar, "TBtYellow", "文字黄色");
-    addButton(c.toolBar, "TBtRed", "文字红色");
-    addButton(c.toolBar, "TBtBackColor", "文字背景颜色");
+    c.TBtBold = addButton(c.toolBar, "TBtBold", "加粗", drawnIcon("bold"), true);
+    c.TBtItalic = addButton(c.toolBar, "TBtItalic", "倾斜", drawnIcon("italic"), true);
+    c.TBtUnderline = addButton(c.toolBar, "TBtUnderline", "下划线", drawnIcon("underline"), true);
+    addButton(c.toolBar, "TBtGreen", "文字绿色", colourIcon(QColor(0, 255, 0)));
+    addButton(c.toolBar, "TBtYellow", "文字黄色", colourIcon(QColor(255, 255, 0)));
+    addButton(c.toolBar, "TBtRed", "文字红色", colourIcon(QColor(255, 0, 0)));
+    addButton(c.toolBar, "TBtBackColor", "文字背景颜色", drawnIcon("background"));
 
     c.alignments = new QActionGroup(c.toolBar);
     const struct
     {
         const char *name;
         const char *hint;
+        const char *icon;
         int alignment;
     } alignments[] = {
-        {"TBtLeft", "左对齐", ParagraphStyleConversion::Left},
-        {"TBtCenter", "居中", ParagraphStyleConversion::Centre},
-        {"TBtRight", "右对齐", ParagraphStyleConversion::Right},
-        {"TBtJustify", "两端对齐", ParagraphStyleConversion::Justify},
+        {"TBtLeft", "左对齐", "align-left", ParagraphStyleConversion::Left},
+        {"TBtCenter", "居中", "align-center", ParagraphStyleConversion::Centre},
+        {"TBtRight", "右对齐", "align-right", ParagraphStyleConversion::Right},
+        {"TBtJustify", "两端对齐", "align-justify", ParagraphStyleConversion::Justify},
     };
     for (const auto &a : alignments) {
-        QAction *action = addButton(c.toolBar, a.name, a.hint, true);
+        QAction *action = addButton(c.toolBar, a.name, a.hint, drawnIcon(a.icon), true);
         action->setData(a.alignment);
         c.alignments->addAction(action);
     }
-    addButton(c.toolBar, "TBtIndentLess", "减小缩进");
-    addButton(c.toolBar, "TBtIndentMore", "增加缩进");
-    addButton(c.toolBar, "TBtPreview", "节目预览")->setVisible(false);
-    c.TBtExit = addButton(c.toolBar, "TBtExit", "退出");
+    addButton(c.toolBar, "TBtIndentLess", "减小缩进", drawnIcon("indent-less"));
+    addButton(c.toolBar, "TBtIndentMore", "增加缩进", drawnIcon("indent-more"));
+    addButton(c.toolBar, "TBtPreview", "节目预览", drawnIcon("preview"))->setVisible(false);
+    c.TBtExit = addButton(c.toolBar, "TBtExit", "退出", drawnIcon("exit"));
 }
 
 QWidget *buildAttributeBand(EditorControls &c)
@@ -272,12 +298,9 @@ QWidget *buildPages(EditorControls &c)
     c.REdit = named(new LedTextEdit, "REdit");
     c.REdit->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     c.REdit->setLineWidth(kEditFrame);
+    c.canvas = new EditorCanvas(c.REdit);
     c.pgc_program = named(new QTabWidget, "pgc_program");
-    auto *editPage = new QWidget;
-    auto *editLayout = new QVBoxLayout(editPage);
-    editLayout->addWidget(c.REdit, 0, Qt::AlignLeft | Qt::AlignTop);
-    editLayout->addStretch();
-    c.pgc_program->addTab(editPage, QStringLiteral("信息编辑"));
+    c.pgc_program->addTab(c.canvas, QStringLiteral("信息编辑"));
 
     c.img_led = named(new QLabel, "img_led");
     c.img_temp = named(new QLabel, "img_temp");
@@ -298,6 +321,8 @@ void buildStatusBar(EditorControls &c)
     c.st_info->addWidget(panel(QString(), 300));
     c.panel3 = named(panel(QString(), 50), "st_panel3");
     c.st_info->addWidget(c.panel3);
+    c.st_info->addPermanentWidget(c.canvas->gridBox());
+    c.st_info->addPermanentWidget(c.canvas->zoomBox());
 }
 
 } // namespace
@@ -319,11 +344,11 @@ EditorControls build(QDialog &window)
     addItem(addMenu(menuBar, "mu_insert", "插入(&I)"), "mu_picture", "图片(&P)...");
     buildTableMenu(menuBar, controls);
     buildToolBar(controls);
-    buildStatusBar(controls);
     layout->addWidget(controls.toolBar);
     layout->addWidget(buildAttributeBand(controls));
     layout->addWidget(buildPlayTimeGroup(controls));
     layout->addWidget(buildPages(controls), 1);
+    buildStatusBar(controls);
     layout->addWidget(controls.st_info);
     return controls;
 }

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimeEdit>
@@ -187,9 +186,6 @@ const QTextDocument &EditorSaving::document() const
 
 void EditorSaving::renderPageImage(const ProgramFilePaths &files)
 {
-    m_c.REdit->verticalScrollBar()->setValue(0);
-    m_c.REdit->horizontalScrollBar()->setValue(0);
-    m_c.REdit->viewport()->update();
     const Outcome rendered = PageImageRenderer::RenderPageImage(*m_c.REdit->document(), files);
     if (!rendered.ok)
         ShowInformationBox(rendered.message);

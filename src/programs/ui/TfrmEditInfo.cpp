@@ -8,6 +8,7 @@
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/saving/ProgramRecords.h"
+#include "programs/ui/EditorCanvas.h"
 #include "programs/ui/EditorFiles.h"
 #include "programs/ui/EditorFormatting.h"
 #include "programs/ui/EditorLayout.h"
@@ -60,9 +61,6 @@ TfrmEditInfo::TfrmEditInfo(QWidget *parent)
 {
     FontMapping::install();
     LedTextEdit *page = m_c.REdit;
-    page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->setLineWrapMode(QTextEdit::FixedPixelWidth);
     page->setFont(FontMapping::ledFont(12));
     page->document()->setDefaultFont(FontMapping::ledFont(12));
     page->setPageBlack();
@@ -297,12 +295,10 @@ void TfrmEditInfo::loadExistingProgram(const QSqlRecord &row)
     m_c.chk_send->setChecked(row.value(QStringLiteral("IsSend")).toString() != QStringLiteral("否"));
 }
 
+// The text area inside the editing area's frame is the program area at the canvas's zoom.
 void TfrmEditInfo::FitEditorToProgramArea()
 {
-    // The frame of the editing area takes 2 pixels on each side.
-    const int frame = 2 * m_c.REdit->frameWidth();
-    m_c.REdit->setLineWrapColumnOrWidth(m_session.width);
-    m_c.REdit->setFixedSize(m_session.width + frame, m_session.height);
+    m_c.canvas->showPage(QSize(m_session.width, m_session.height));
 }
 
 void TfrmEditInfo::ClearDocument()

@@ -7,6 +7,7 @@
 #include "programs/PagePalette.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/ui/EditorCanvas.h"
 #include "programs/ui/EditorFiles.h"
 #include "programs/ui/LedTextEdit.h"
 
@@ -52,13 +53,16 @@ TEST_F(EditorWindowTest, NewProgramOpensWithItsDefaults)
     EXPECT_FALSE(editor->session().modified);
 }
 
-TEST_F(EditorWindowTest, TextAreaInsideTheFrameIsExactlyTheProgramWidth)
+TEST_F(EditorWindowTest, TextAreaInsideTheFrameIsExactlyTheProgramAreaAtTheZoom)
 {
     openNew(96, 48);
     LedTextEdit *area = editor->editArea();
-    EXPECT_EQ(area->width(), 100);
-    EXPECT_EQ(area->height(), 48);
-    EXPECT_EQ(area->viewport()->width(), 96);
+    for (int zoom : {1, 4}) {
+        editor->findChild<EditorCanvas *>()->chooseZoom(zoom);
+        EXPECT_EQ(area->size(), QSize(96 * zoom + 4, 48 * zoom + 4)) << zoom;
+        EXPECT_EQ(area->viewport()->size(), QSize(96 * zoom, 48 * zoom)) << zoom;
+        EXPECT_EQ(area->document()->textWidth(), 96) << "laid out at 1:1 whatever the zoom";
+    }
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Left), 3);
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Top), 3);
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Right), 3);
@@ -490,7 +494,8 @@ TEST_F(EditorWindowTest, ClearDocumentTakesTheSideMarginsFromTheBoxAndKeepsTheTo
     EXPECT_FALSE(child<QAction>("mu_undo")->isEnabled());
 }
 
-TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShows)
+// Each pixel of the stored page shows as a square of zoom x zoom screen pixels of its colour.
+TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShowsAtEveryZoom)
 {
     openNew(160, 112);
     type("早上好 LED 12:30");
@@ -507,19 +512,23 @@ TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShows)
     QFile file(ProgramFilePaths(editor->session().programId).pageImage());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QImage stored = BmpImageReader::read(file.readAll(), nullptr).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stored.size(), QSize(160, 112));
     // The caret is the editor's own mark, not part of the page.
     editor->editArea()->setCursorWidth(0);
-    const QImage shown = PagePalette::toPageColours(editor->editArea()->viewport()->grab().toImage())
-                             .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(stored.size(), QSize(160, 112));
-    ASSERT_GE(shown.width(), 160);
-    int lit = 0;
-    for (int y = 0; y < std::min(shown.height(), 112); ++y)
-        for (int x = 0; x < 160; ++x) {
-            ASSERT_EQ(stored.pixel(x, y), shown.pixel(x, y)) << x << "," << y;
-            lit += stored.pixel(x, y) != qRgb(0, 0, 0);
-        }
-    EXPECT_GT(lit, 100);
+    for (int zoom : {1, 3}) {
+        editor->findChild<EditorCanvas *>()->chooseZoom(zoom);
+        const QImage shown = PagePalette::toPageColours(editor->editArea()->viewport()->grab().toImage())
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(160, 112) * zoom);
+        int lit = 0;
+        for (int y = 0; y < 112; ++y)
+            for (int x = 0; x < 160; ++x) {
+                for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1)})
+                    ASSERT_EQ(stored.pixel(x, y), shown.pixel(QPoint(x, y) * zoom + corner)) << x << "," << y << " at " << zoom;
+                lit += stored.pixel(x, y) != qRgb(0, 0, 0);
+            }
+        EXPECT_GT(lit, 100);
+    }
 }
 
 TEST_F(EditorWindowTest, SavedDocumentOpensAgainWithItsText)
