@@ -230,6 +230,20 @@ void buildToolBar(EditorControls &c)
     c.TBtExit = addButton(c.toolBar, "TBtExit", "退出", drawnIcon("exit"));
 }
 
+struct Labelled
+{
+    const char *label;
+    QWidget *field;
+};
+
+void addLabelled(QHBoxLayout *layout, std::initializer_list<Labelled> fields)
+{
+    for (const Labelled &f : fields) {
+        layout->addWidget(new QLabel(QString::fromUtf8(f.label)));
+        layout->addWidget(f.field);
+    }
+}
+
 QWidget *buildAttributeBand(EditorControls &c)
 {
     c.edt_name = named(new QLineEdit, "edt_name");
@@ -249,14 +263,11 @@ QWidget *buildAttributeBand(EditorControls &c)
 
     auto *band = new QWidget;
     auto *layout = new QHBoxLayout(band);
-    layout->addWidget(new QLabel(QStringLiteral("节目名称")));
-    layout->addWidget(c.edt_name, 1);
-    layout->addWidget(new QLabel(QStringLiteral("进入模式：")));
-    layout->addWidget(c.CboModel1);
-    layout->addWidget(new QLabel(QStringLiteral("移动速度：")));
-    layout->addWidget(c.CboMove1);
-    layout->addWidget(new QLabel(QStringLiteral("停留时间(1秒)")));
-    layout->addWidget(c.EdtTime1);
+    addLabelled(layout, {{"节目名称", c.edt_name},
+                         {"进入模式：", c.CboModel1},
+                         {"移动速度：", c.CboMove1},
+                         {"停留时间(1秒)", c.EdtTime1}});
+    layout->setStretchFactor(c.edt_name, 1);
     layout->addWidget(c.chk_send);
     return band;
 }
@@ -277,14 +288,10 @@ QWidget *buildPlayTimeGroup(EditorControls &c)
 
     auto *group = named(new QGroupBox(QStringLiteral("节目播放时间")), "grp_playtime");
     auto *layout = new QHBoxLayout(group);
-    layout->addWidget(new QLabel(QStringLiteral("开始日期时间")));
-    layout->addWidget(c.dtStartDate);
-    layout->addWidget(new QLabel(QStringLiteral("开始时间")));
-    layout->addWidget(c.dtStartTime);
-    layout->addWidget(new QLabel(QStringLiteral("结束日期时间")));
-    layout->addWidget(c.dtEndDate);
-    layout->addWidget(new QLabel(QStringLiteral("结束时间")));
-    layout->addWidget(c.dtEndTime);
+    addLabelled(layout, {{"开始日期时间", c.dtStartDate},
+                         {"开始时间", c.dtStartTime},
+                         {"结束日期时间", c.dtEndDate},
+                         {"结束时间", c.dtEndTime}});
     layout->addWidget(c.edt_leftmar);
     layout->addWidget(named(new QPushButton(QStringLiteral("左边距")), "btn_leftmargin"));
     layout->addWidget(named(new QPushButton(QStringLiteral("右边距")), "btn_rightmargin"));

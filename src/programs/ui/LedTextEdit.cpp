@@ -185,47 +185,48 @@ void LedTextEdit::mousePressEvent(QMouseEvent *event)
         setTextCursor(cursor);
         return;
     }
-    QMouseEvent page = onPage(event);
-    QTextEdit::mousePressEvent(&page);
-    event->setAccepted(page.isAccepted());
+    passOnPage(event, [this](QMouseEvent *page) { QTextEdit::mousePressEvent(page); });
     emit clicked();
 }
 
 void LedTextEdit::mouseMoveEvent(QMouseEvent *event)
 {
-    QMouseEvent page = onPage(event);
-    QTextEdit::mouseMoveEvent(&page);
-    event->setAccepted(page.isAccepted());
+    passOnPage(event, [this](QMouseEvent *page) { QTextEdit::mouseMoveEvent(page); });
 }
 
 void LedTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    QMouseEvent page = onPage(event);
-    QTextEdit::mouseReleaseEvent(&page);
-    event->setAccepted(page.isAccepted());
+    passOnPage(event, [this](QMouseEvent *page) { QTextEdit::mouseReleaseEvent(page); });
 }
 
 void LedTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QMouseEvent page = onPage(event);
-    QTextEdit::mouseDoubleClickEvent(&page);
-    event->setAccepted(page.isAccepted());
+    passOnPage(event, [this](QMouseEvent *page) { QTextEdit::mouseDoubleClickEvent(page); });
 }
 
 void LedTextEdit::dragMoveEvent(QDragMoveEvent *event)
 {
-    QDragMoveEvent page(pagePoint(event->position()), event->possibleActions(), event->mimeData(), event->buttons(),
-                        event->modifiers());
-    QTextEdit::dragMoveEvent(&page);
-    event->setDropAction(page.dropAction());
-    event->setAccepted(page.isAccepted());
+    dropOnPage(event, [this](QDragMoveEvent *page) { QTextEdit::dragMoveEvent(page); });
 }
 
 void LedTextEdit::dropEvent(QDropEvent *event)
 {
-    QDropEvent page(pagePoint(event->position()), event->possibleActions(), event->mimeData(), event->buttons(),
-                    event->modifiers());
-    QTextEdit::dropEvent(&page);
+    dropOnPage(event, [this](QDropEvent *page) { QTextEdit::dropEvent(page); });
+}
+
+void LedTextEdit::passOnPage(QMouseEvent *event, const std::function<void(QMouseEvent *)> &handle)
+{
+    QMouseEvent page = onPage(event);
+    handle(&page);
+    event->setAccepted(page.isAccepted());
+}
+
+template <typename DropEvent, typename Handle>
+void LedTextEdit::dropOnPage(DropEvent *event, const Handle &handle)
+{
+    DropEvent page(pagePoint(event->position()), event->possibleActions(), event->mimeData(), event->buttons(),
+                   event->modifiers());
+    handle(&page);
     event->setDropAction(page.dropAction());
     event->setAccepted(page.isAccepted());
 }

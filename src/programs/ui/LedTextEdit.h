@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
+
 class QMouseEvent;
 
 // The editing area of the program editor: a rich-text edit that names the undo step each key or
@@ -73,6 +75,10 @@ private:
     QSize shownArea() const;
     void fitToArea();
     QMouseEvent onPage(const QMouseEvent *event) const;
+    // Hands a pointer or drop event to the text edit with its position on the page.
+    void passOnPage(QMouseEvent *event, const std::function<void(QMouseEvent *)> &handle);
+    template <typename DropEvent, typename Handle>
+    void dropOnPage(DropEvent *event, const Handle &handle);
     void restartCaret();
 
     UndoHistory *m_history;

@@ -206,7 +206,7 @@ TEST_F(CanvasTest, ToolbarShowsEveryButtonWithItsIconAndHintAtTheDefaultSize)
         EXPECT_TRUE(shown->isVisible()) << action->objectName().toStdString();
         if (auto *button = qobject_cast<QToolButton *>(shown)) {
             ++buttons;
-            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_FALSE(action->icon().pixmap(24, 24).isNull()) << action->objectName().toStdString();
             EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
             EXPECT_EQ(action->toolTip(), action->text());
         }

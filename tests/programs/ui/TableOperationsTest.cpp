@@ -342,6 +342,15 @@ protected:
     QImage page() const { return PageImageRenderer::renderPage(*editor->editArea()->document()); }
 };
 
+// Splits one cell into columns through the split dialog.
+void splitIntoColumns(TableTest &t, QTextTable *table, int row, int column, int columns)
+{
+    t.editor->editArea()->setTextCursor(table->cellAt(row, column).firstCursorPosition());
+    answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(),
+                                [columns](TfrmGridSplit &d) { d.findChild<QSpinBox *>("RzEdtCol")->setValue(columns); });
+    t.editor->mCellsOperationClick(TableOperations::SplitCells);
+}
+
 struct PageTableCase
 {
     const char *title;
@@ -389,22 +398,10 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, TableStaysOnPageTest,
     ::testing::Values(
         PageTableCase{"split_last_cell_into_three", 5,
-                      [](TableTest &t, QTextTable *table) {
-                          t.editor->editArea()->setTextCursor(table->cellAt(0, 4).firstCursorPosition());
-                          answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(), [](TfrmGridSplit &d) {
-                              d.findChild<QSpinBox *>("RzEdtCol")->setValue(3);
-                          });
-                          t.editor->mCellsOperationClick(TableOperations::SplitCells);
-                      },
+                      [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 0, 4, 3); },
                       7},
         PageTableCase{"split_single_column_into_six", 1,
-                      [](TableTest &t, QTextTable *table) {
-                          t.editor->editArea()->setTextCursor(table->cellAt(1, 0).firstCursorPosition());
-                          answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(), [](TfrmGridSplit &d) {
-                              d.findChild<QSpinBox *>("RzEdtCol")->setValue(6);
-                          });
-                          t.editor->mCellsOperationClick(TableOperations::SplitCells);
-                      },
+                      [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 1, 0, 6); },
                       6},
         PageTableCase{"insert_right_of_last", 5,
                       [](TableTest &t, QTextTable *table) {
@@ -426,11 +423,7 @@ TEST_F(PageTableTest, SplitPiecesShareTheCellsWidthAndANewColumnTakesItsFromItsN
 {
     QTextTable *table = drawGrid(1, 5, 1);
     ASSERT_EQ(TableWidths::of(*table), QList<int>(5, 26));
-    editor->editArea()->setTextCursor(table->cellAt(0, 1).firstCursorPosition());
-    answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(), [](TfrmGridSplit &d) {
-        d.findChild<QSpinBox *>("RzEdtCol")->setValue(3);
-    });
-    editor->mCellsOperationClick(TableOperations::SplitCells);
+    splitIntoColumns(*this, table, 0, 1, 3);
     EXPECT_EQ(TableWidths::of(*onlyTable()), (QList<int>{26, 9, 9, 8, 26, 26, 26}));
 
     editor->editArea()->setTextCursor(onlyTable()->cellAt(0, 5).firstCursorPosition());
