@@ -1,9 +1,9 @@
 #include "gui/dialogs/QtDialogService.h"
 
+#include "gui/dialogs/BasicColourDialog.h"
 #include "gui/dialogs/Tfrm_Sd_Inputbox.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QAbstractButton>
 
@@ -80,5 +80,6 @@ QString QtDialogService::saveFileName(const QString &caption, const QString &fil
 
 QColor QtDialogService::chooseColor(const QColor &initial)
 {
-    return QColorDialog::getColor(initial, dialogParent());
+    BasicColourDialog dialog(initial, dialogParent());
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedColour() : QColor();
 }

@@ -138,9 +138,10 @@ bool ProgramSaver::insertNewProgram(const QString &name, const std::function<QLi
     return written;
 }
 
+// A name of blanks counts as empty: it would be saved trimmed, as a program without a name.
 bool ProgramSaver::refuseEmptyName()
 {
-    if (!m_host.nameText().isEmpty())
+    if (!m_host.nameText().trimmed().isEmpty())
         return false;
     ShowHintBox(emptyNameMessage(), DialogService::Icon::Warning);
     m_host.focusName();

@@ -1,9 +1,13 @@
 #include "programs/ui/TableOperations.h"
 
+#include "programs/ui/GridTableFormat.h"
+#include "programs/ui/TableWidths.h"
+
 #include <QSet>
 #include <QTextTable>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -108,14 +112,30 @@ void TableOperations::run(int tag)
     switch (tag) {
     case InsertRowAbove: m_table->insertRows(m_range.firstRow, 1); break;
     case InsertRowBelow: m_table->insertRows(m_range.firstRow + m_range.rows, 1); break;
-    case InsertColumnLeft: m_table->insertColumns(m_range.firstColumn, 1); break;
-    case InsertColumnRight: m_table->insertColumns(m_range.firstColumn + m_range.columns, 1); break;
+    case InsertColumnLeft: insertColumn(m_range.firstColumn); break;
+    case InsertColumnRight: insertColumn(m_range.firstColumn + m_range.columns); break;
     case DeleteRows: deleteRows(); break;
     case DeleteColumns: deleteColumns(); break;
     case MergeCells: merge(); break;
     default: break;
     }
+    keepOnPage();
     m_cursor.endEditBlock();
+}
+
+void TableOperations::insertColumn(int column)
+{
+    m_table->insertColumns(column, 1);
+    TableWidths::takeFromNeighbours(*m_table, column);
+}
+
+// Whatever an edit did, the table stays inside the page and its new cells are lined like the others.
+void TableOperations::keepOnPage()
+{
+    if (!m_table)
+        return;
+    TableWidths::fitToPage(*m_table);
+    GridTableFormat::styleCells(*m_table);
 }
 
 void TableOperations::deleteRows()
@@ -213,6 +233,7 @@ void TableOperations::splitSelected(int count, bool intoColumns)
     m_cursor.beginEditBlock();
     for (const auto &[row, column] : starts)
         splitCell(row, column, count, intoColumns);
+    keepOnPage();
     m_cursor.endEditBlock();
 }
 
@@ -226,7 +247,12 @@ void TableOperations::splitCell(int row, int column, int count, bool intoColumns
     const int crossSpan = axis.crossSpan(cell);
 
     if (span < count) {
+        const QList<int> widths = TableWidths::of(*m_table);
         axis.insert(along + span, count - span);
+        // The pieces of a cell split into columns share the cell's width.
+        if (intoColumns && !widths.isEmpty())
+            TableWidths::share(*m_table, along, count,
+                               std::accumulate(widths.begin() + along, widths.begin() + along + span, 0));
         // Cells of the other lines that ended where the new lines begin grow over them.
         for (int line = 0; line < axis.crossCount(); ++line) {
             if (line >= across && line < across + crossSpan)

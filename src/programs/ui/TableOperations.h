@@ -43,6 +43,8 @@ public:
     void splitIntoRows(int count);
 
 private:
+    void insertColumn(int column);
+    void keepOnPage();
     void deleteRows();
     void deleteColumns();
     void merge();

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QPixmap>
 #include <QSpinBox>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,9 +84,13 @@ void TfrmInsertGrid::BtOKClick()
         m_editor->setPageBlack();
         m_editor->history().setNextKind(UndoHistory::Kind::Insert);
         const QColor colour = RzColor->currentData().value<QColor>();
-        m_editor->textCursor().insertTable(
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.beginEditBlock();
+        QTextTable *table = cursor.insertTable(
             RzEdtRow->value(), RzEdtCol->value(),
             GridTableFormat::format(RzEdtCol->value(), colour, RzEdtWidth->value(), m_programWidth));
+        GridTableFormat::styleCells(*table);
+        cursor.endEditBlock();
     }
     accept();
 }

@@ -66,12 +66,17 @@ void UndoHistory::reset()
     emit changed();
 }
 
+// Until the document's first change the items keep the captions they open with.
 QString UndoHistory::undoCaption() const
 {
+    if (m_kinds.isEmpty())
+        return QString::fromUtf8(kOpeningUndoCaption);
     return QStringLiteral("撤消 ") + kindName(canUndo() ? m_kinds[m_done - 1] : Kind::None);
 }
 
 QString UndoHistory::redoCaption() const
 {
+    if (m_kinds.isEmpty())
+        return QString::fromUtf8(kOpeningRedoCaption);
     return QStringLiteral("重复 ") + kindName(canRedo() ? m_kinds[m_done] : Kind::None);
 }

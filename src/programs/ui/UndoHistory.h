@@ -31,6 +31,10 @@ public:
         ListChange,
     };
 
+    // The Undo and Redo items' captions before the document's first change.
+    static constexpr const char *kOpeningUndoCaption = "撤销键入";
+    static constexpr const char *kOpeningRedoCaption = "重复键入";
+
     explicit UndoHistory(QTextDocument *document);
 
     static QString kindName(Kind kind);

@@ -1,3 +1,4 @@
+#include "gui/dialogs/BasicColourDialog.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/QtDialogService.h"
 #include "gui/dialogs/Tfrm_Sd_Inputbox.h"
@@ -8,9 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,35 @@ TEST(CommandGuard, ErrorEndsOnlyTheCommandAndIsShownInTheErrorBox)
     EXPECT_TRUE(CommandGuard::run([&ran] { ran = true; }));
     EXPECT_TRUE(ran);
     EXPECT_EQ(dialogs->asked().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BasicColourDialog, OffersTheBasicColoursAndNothingToDefineOthers)
+{
+    const QColor initial = QColorDialog::standardColor(5);
+    BasicColourDialog dialog(initial);
+    const QList<QToolButton *> swatches = dialog.findChildren<QToolButton *>();
+    EXPECT_EQ(swatches.size(), BasicColourDialog::kColours);
+    EXPECT_TRUE(dialog.findChildren<QLineEdit *>().isEmpty()) << "no colour can be typed in";
+    EXPECT_TRUE(dialog.findChildren<QSpinBox *>().isEmpty());
+    EXPECT_EQ(dialog.findChildren<QPushButton *>().size(), 2);
+    EXPECT_TRUE(dialog.findChild<QToolButton *>("swatch5")->isChecked());
+    EXPECT_EQ(dialog.selectedColour(), initial);
+
+    dialog.findChild<QToolButton *>("swatch17")->click();
+    EXPECT_EQ(dialog.selectedColour(), QColorDialog::standardColor(17));
+    EXPECT_FALSE(dialog.findChild<QToolButton *>("swatch5")->isChecked());
+}
+
+TEST(BasicColourDialog, KeepsAColourOutsideTheBasicOnesUntilOneIsPicked)
+{
+    BasicColourDialog dialog(QColor(1, 2, 3));
+    for (QToolButton *swatch : dialog.findChildren<QToolButton *>())
+        EXPECT_FALSE(swatch->isChecked()) << swatch->objectName().toStdString();
+    EXPECT_EQ(dialog.selectedColour(), QColor(1, 2, 3));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "programs/PagePalette.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/ui/EditorCanvas.h"
+#include "programs/ui/EditorFiles.h"
 #include "programs/ui/LedTextEdit.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QTextTable>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -24,6 +28,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -48,17 +53,98 @@ TEST_F(EditorWindowTest, NewProgramOpensWithItsDefaults)
     EXPECT_FALSE(editor->session().modified);
 }
 
-TEST_F(EditorWindowTest, TextAreaInsideTheFrameIsExactlyTheProgramWidth)
+TEST_F(EditorWindowTest, TextAreaInsideTheFrameIsExactlyTheProgramAreaAtTheZoom)
 {
     openNew(96, 48);
     LedTextEdit *area = editor->editArea();
-    EXPECT_EQ(area->width(), 100);
-    EXPECT_EQ(area->height(), 48);
-    EXPECT_EQ(area->viewport()->width(), 96);
+    for (int zoom : {1, 4}) {
+        editor->findChild<EditorCanvas *>()->chooseZoom(zoom);
+        EXPECT_EQ(area->size(), QSize(96 * zoom + 4, 48 * zoom + 4)) << zoom;
+        EXPECT_EQ(area->viewport()->size(), QSize(96 * zoom, 48 * zoom)) << zoom;
+        EXPECT_EQ(area->document()->textWidth(), 96) << "laid out at 1:1 whatever the zoom";
+    }
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Left), 3);
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Top), 3);
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Right), 3);
     EXPECT_EQ(area->pageMargin(LedTextEdit::Margin::Bottom), 0);
+}
+
+struct OpeningCase
+{
+    const char *title;
+    bool existing;
+    const char *focused;
+};
+
+class OpeningTest : public EditorFixture, public ::testing::WithParamInterface<OpeningCase>
+{
+protected:
+    void openActive()
+    {
+        if (GetParam().existing) {
+            addProgram(1, "节目", 1);
+            openExisting(1, "节目");
+        } else {
+            openNew();
+        }
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    }
+};
+
+TEST_P(OpeningTest, FocusIsInTheNameForANewProgramAndInThePageForAnExistingOne)
+{
+    openActive();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), GetParam().focused);
+}
+
+// Passing through the font box without choosing a font leaves the focus where the operator puts it:
+// a click into the name box and the typed name stay there, not in the page.
+TEST_P(OpeningTest, TypedNameLandsInTheNameBoxAfterTheFontBoxHadTheFocus)
+{
+    openActive();
+    auto *name = child<QLineEdit>("edt_name");
+    name->clear();
+    child<QComboBox>("cmbFont")->setFocus();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), "Evening");
+    EXPECT_EQ(name->text(), "Evening");
+    EXPECT_FALSE(editor->editArea()->toPlainText().contains("Evening"));
+}
+
+TEST_P(OpeningTest, UndoAndRedoKeepTheirOpeningCaptionsUntilTheFirstChange)
+{
+    openActive();
+    const auto captions = [this] {
+        return QStringList{child<QAction>("mu_undo")->text(), child<QAction>("mu_redo")->text()};
+    };
+    EXPECT_EQ(captions(), (QStringList{"撤销键入", "重复键入"}));
+    EXPECT_FALSE(child<QAction>("mu_undo")->isEnabled());
+    type("a");
+    trigger("mu_undo");
+    EXPECT_EQ(captions(), (QStringList{"撤消 ", "重复 输入"}));
+    trigger("mu_clear");
+    EXPECT_EQ(captions(), (QStringList{"撤销键入", "重复键入"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, OpeningTest,
+                         ::testing::Values(OpeningCase{"new", false, "edt_name"},
+                                           OpeningCase{"existing", true, "REdit"}),
+                         [](const auto &info) { return std::string(info.param.title); });
+
+TEST_F(EditorWindowTest, FontBoxUsedGivesTheFocusBackToThePage)
+{
+    openNew();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    auto *fonts = child<QComboBox>("cmbFont");
+    fonts->setFocus();
+    const QString before = fonts->currentText();
+    QTest::keyClick(fonts, Qt::Key_Down);
+    ASSERT_NE(fonts->currentText(), before);
+    EXPECT_EQ(QApplication::focusWidget(), editor->editArea());
+    EXPECT_EQ(editor->editArea()->currentCharFormat().fontFamilies().toStringList().value(0), fonts->currentText());
 }
 
 struct CloseCase
@@ -408,7 +494,8 @@ TEST_F(EditorWindowTest, ClearDocumentTakesTheSideMarginsFromTheBoxAndKeepsTheTo
     EXPECT_FALSE(child<QAction>("mu_undo")->isEnabled());
 }
 
-TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShows)
+// Each pixel of the stored page shows as a square of zoom x zoom screen pixels of its colour.
+TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShowsAtEveryZoom)
 {
     openNew(160, 112);
     type("早上好 LED 12:30");
@@ -425,19 +512,23 @@ TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShows)
     QFile file(ProgramFilePaths(editor->session().programId).pageImage());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QImage stored = BmpImageReader::read(file.readAll(), nullptr).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stored.size(), QSize(160, 112));
     // The caret is the editor's own mark, not part of the page.
     editor->editArea()->setCursorWidth(0);
-    const QImage shown = PagePalette::toPageColours(editor->editArea()->viewport()->grab().toImage())
-                             .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(stored.size(), QSize(160, 112));
-    ASSERT_GE(shown.width(), 160);
-    int lit = 0;
-    for (int y = 0; y < std::min(shown.height(), 112); ++y)
-        for (int x = 0; x < 160; ++x) {
-            ASSERT_EQ(stored.pixel(x, y), shown.pixel(x, y)) << x << "," << y;
-            lit += stored.pixel(x, y) != qRgb(0, 0, 0);
-        }
-    EXPECT_GT(lit, 100);
+    for (int zoom : {1, 3}) {
+        editor->findChild<EditorCanvas *>()->chooseZoom(zoom);
+        const QImage shown = PagePalette::toPageColours(editor->editArea()->viewport()->grab().toImage())
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(160, 112) * zoom);
+        int lit = 0;
+        for (int y = 0; y < 112; ++y)
+            for (int x = 0; x < 160; ++x) {
+                for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1)})
+                    ASSERT_EQ(stored.pixel(x, y), shown.pixel(QPoint(x, y) * zoom + corner)) << x << "," << y << " at " << zoom;
+                lit += stored.pixel(x, y) != qRgb(0, 0, 0);
+            }
+        EXPECT_GT(lit, 100);
+    }
 }
 
 TEST_F(EditorWindowTest, SavedDocumentOpensAgainWithItsText)
@@ -550,6 +641,37 @@ TEST_F(EditorWindowTest, PictureIsInsertedAtTheCaretAndGoesIntoThePage)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QImage stored = BmpImageReader::read(file.readAll(), nullptr);
     EXPECT_EQ(stored.pixel(4, 6), qRgb(0, 255, 0));
+}
+
+// Every kind of picture the dialog offers can be inserted; none it cannot load is offered.
+TEST_F(EditorWindowTest, PictureDialogOffersOnlyFormatsThatLoad)
+{
+    const QString filter = EditorFiles::pictureFilter();
+    const QString graphics = filter.section(";;", 0, 0);
+    ASSERT_TRUE(graphics.startsWith("Graphics(")) << filter.toStdString();
+    const QStringList patterns = graphics.mid(9).chopped(1).split(' ');
+    for (const char *unreadable : {"*.wmf", "*.emf"})
+        EXPECT_FALSE(patterns.contains(unreadable)) << unreadable;
+    EXPECT_TRUE(patterns.contains("*.bmp"));
+
+    openNew();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(QColor(0, 255, 0));
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    int inserted = 0;
+    for (const QString &pattern : patterns) {
+        const QByteArray format = pattern.mid(2).toLatin1();
+        EXPECT_TRUE(QImageReader::supportedImageFormats().contains(format)) << pattern.toStdString();
+        const QString path = database.folder().path() + "/picture." + format;
+        if (!writable.contains(format) || !picture.save(path, format.constData()))
+            continue;
+        dialogs->clear();
+        dialogs->answerNextFile(path);
+        trigger("mu_picture");
+        EXPECT_EQ(dialogs->asked().size(), 1) << "no error for " << pattern.toStdString();
+        ++inserted;
+    }
+    EXPECT_GE(inserted, 3);
 }
 
 TEST_F(EditorWindowTest, PictureThatCannotBeLoadedIsReported)

@@ -36,24 +36,38 @@ QString duplicateMessage(const QString &name)
     return QStringLiteral("节目:") + name + QStringLiteral(" 已存在，请修改节目名称。");
 }
 
-TEST_F(SaveTest, EmptyNameIsRefusedWithTheLabelAndNothingIsWritten)
+struct EmptyNameCase
 {
+    const char *title;
+    const char *name;
+    std::function<void(TfrmEditInfo &)> save;
+};
+
+class EmptyNameTest : public EditorFixture, public ::testing::WithParamInterface<EmptyNameCase>
+{
+};
+
+// A name of blanks would be saved trimmed, as a program without a name: it is refused like an empty one.
+TEST_P(EmptyNameTest, IsRefusedWithTheLabelAndNothingIsWritten)
+{
+    selectDisplays({3});
     openNew();
-    EXPECT_FALSE(editor->TBtSaveClick());
+    setName(GetParam().name);
+    GetParam().save(*editor);
     ASSERT_EQ(dialogs->asked().size(), 1);
     EXPECT_EQ(dialogs->asked()[0].caption, "提示");
     EXPECT_EQ(dialogs->asked()[0].text, "节目名称：不允许为空！");
     EXPECT_EQ(programCount(), 0);
+    EXPECT_TRUE(editor->session().newProgram);
+    EXPECT_EQ(editor->focusWidget(), child<QLineEdit>("edt_name"));
 }
 
-TEST_F(SaveTest, NameOfBlanksPassesTheCheckAndIsStoredTrimmed)
-{
-    openNew();
-    setName("   ");
-    EXPECT_TRUE(editor->TBtSaveClick());
-    EXPECT_EQ(programNames(), QStringList{""});
-    EXPECT_TRUE(dialogs->askedTexts().contains(kSaved));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Names, EmptyNameTest,
+    ::testing::Values(EmptyNameCase{"empty_save", "", [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
+                      EmptyNameCase{"blanks_save", "   ", [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
+                      EmptyNameCase{"blanks_save_for_selected", " \t ", [](TfrmEditInfo &e) { e.mu_saveasallledClick(); }}),
+    [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(SaveTest, NewProgramRowCarriesTheAttributesAndFreshNumbers)
 {

@@ -2,12 +2,15 @@
 
 #include "QtPrinters.h"
 
+#include "programs/PageImageRenderer.h"
 #include "programs/ui/GridTableFormat.h"
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/TableOperations.h"
+#include "programs/ui/TableWidths.h"
 #include "programs/ui/TfrmGridSplit.h"
 #include "programs/ui/TfrmInsertGrid.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -16,7 +19,10 @@
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTextBlock>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -295,6 +301,157 @@ TEST_F(TableTest, InsertDialogCancelledInsertsNothing)
     answerDialog<TfrmInsertGrid>(TfrmInsertGrid::instance(), [](TfrmInsertGrid &) {}, false);
     trigger("mu_inserttable");
     EXPECT_EQ(onlyTable(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A table drawn through the insert dialog, as wide as the program allows.
+class PageTableTest : public TableTest
+{
+protected:
+    QTextTable *drawGrid(int rows, int columns, int lineWidth)
+    {
+        openNew(160, 112);
+        answerDialog<TfrmInsertGrid>(TfrmInsertGrid::instance(), [=](TfrmInsertGrid &d) {
+            d.findChild<QSpinBox *>("RzEdtCol")->setValue(columns);
+            d.findChild<QSpinBox *>("RzEdtRow")->setValue(rows);
+            QComboBox *colours = d.findChild<QComboBox *>("RzColor");
+            colours->setCurrentIndex(colours->findData(QColor(0, 255, 0)));
+            d.findChild<QSpinBox *>("RzEdtWidth")->setValue(lineWidth);
+        });
+        trigger("mu_inserttable");
+        return onlyTable();
+    }
+
+    // Where each cell's text starts and ends on the page.
+    QList<QRectF> cellRects(QTextTable *table) const
+    {
+        QList<QRectF> rects;
+        QTextDocument *document = editor->editArea()->document();
+        for (int row = 0; row < table->rows(); ++row)
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() == row && cell.column() == column)
+                    rects << document->documentLayout()->blockBoundingRect(document->findBlock(cell.firstPosition()));
+            }
+        return rects;
+    }
+
+    QImage page() const { return PageImageRenderer::renderPage(*editor->editArea()->document()); }
+};
+
+// Splits one cell into columns through the split dialog.
+void splitIntoColumns(TableTest &t, QTextTable *table, int row, int column, int columns)
+{
+    t.editor->editArea()->setTextCursor(table->cellAt(row, column).firstCursorPosition());
+    answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(),
+                                [columns](TfrmGridSplit &d) { d.findChild<QSpinBox *>("RzEdtCol")->setValue(columns); });
+    t.editor->mCellsOperationClick(TableOperations::SplitCells);
+}
+
+struct PageTableCase
+{
+    const char *title;
+    int columns;
+    std::function<void(TableTest &, QTextTable *)> edit;
+    int columnsAfter;
+};
+
+class TableStaysOnPageTest : public PageTableTest, public ::testing::WithParamInterface<PageTableCase>
+{
+};
+
+TEST_P(TableStaysOnPageTest, AndEveryCellIsOnTheStoredPage)
+{
+    const PageTableCase &c = GetParam();
+    QTextTable *table = drawGrid(2, c.columns, 1);
+    ASSERT_NE(table, nullptr);
+    const int linesBefore = TableWidths::of(*table).size() + 1;
+    c.edit(*this, table);
+    table = onlyTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), c.columnsAfter);
+    ASSERT_GT(table->columns() + 1, linesBefore);
+
+    // Across the edited row the stored page shows every cell's lines, one more than the cells, the
+    // last one included: no cell lies past the page's edge.
+    const QImage drawn = page();
+    int lines = 0;
+    int rightmost = 0;
+    for (int y = 0; y < 112; ++y) {
+        int crossed = 0;
+        for (int x = 0; x < 160; ++x) {
+            const bool line = drawn.pixel(x, y) == qRgb(0, 255, 0);
+            crossed += line && (x == 0 || drawn.pixel(x - 1, y) != qRgb(0, 255, 0));
+            if (line)
+                rightmost = std::max(rightmost, x);
+        }
+        lines = std::max(lines, crossed);
+    }
+    EXPECT_LT(rightmost, 160 - 2) << "inside the page's right margin";
+    EXPECT_EQ(lines, c.columnsAfter + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TableStaysOnPageTest,
+    ::testing::Values(
+        PageTableCase{"split_last_cell_into_three", 5,
+                      [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 0, 4, 3); },
+                      7},
+        PageTableCase{"split_single_column_into_six", 1,
+                      [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 1, 0, 6); },
+                      6},
+        PageTableCase{"insert_right_of_last", 5,
+                      [](TableTest &t, QTextTable *table) {
+                          t.editor->editArea()->setTextCursor(table->cellAt(0, 4).firstCursorPosition());
+                          t.editor->mCellsOperationClick(TableOperations::InsertColumnRight);
+                      },
+                      6},
+        PageTableCase{"insert_three_left_of_middle", 5,
+                      [](TableTest &t, QTextTable *table) {
+                          for (int i = 0; i < 3; ++i) {
+                              t.editor->editArea()->setTextCursor(table->cellAt(1, 2).firstCursorPosition());
+                              t.editor->mCellsOperationClick(TableOperations::InsertColumnLeft);
+                          }
+                      },
+                      8}),
+    [](const auto &info) { return std::string(info.param.title); });
+
+TEST_F(PageTableTest, SplitPiecesShareTheCellsWidthAndANewColumnTakesItsFromItsNeighbours)
+{
+    QTextTable *table = drawGrid(1, 5, 1);
+    ASSERT_EQ(TableWidths::of(*table), QList<int>(5, 26));
+    splitIntoColumns(*this, table, 0, 1, 3);
+    EXPECT_EQ(TableWidths::of(*onlyTable()), (QList<int>{26, 9, 9, 8, 26, 26, 26}));
+
+    editor->editArea()->setTextCursor(onlyTable()->cellAt(0, 5).firstCursorPosition());
+    editor->mCellsOperationClick(TableOperations::InsertColumnRight);
+    EXPECT_EQ(TableWidths::of(*onlyTable()), (QList<int>{26, 9, 9, 8, 26, 18, 16, 18}));
+}
+
+// Scans the page across the first row of cells and measures each run of line colour.
+TEST_F(PageTableTest, InnerLinesTakeTheChosenWidthLikeTheOuterOnes)
+{
+    for (int lineWidth : {1, 3}) {
+        QTextTable *table = drawGrid(2, 3, lineWidth);
+        ASSERT_NE(table, nullptr);
+        const QImage drawn = page();
+        const QRectF cell = cellRects(table).first();
+        const int y = int(cell.center().y());
+        QList<int> runs;
+        for (int x = 0, run = 0; x <= 160; ++x) {
+            const bool line = x < 160 && drawn.pixel(x, y) == qRgb(0, 255, 0);
+            if (line) {
+                ++run;
+            } else if (run > 0) {
+                runs << run;
+                run = 0;
+            }
+        }
+        EXPECT_EQ(runs, QList<int>(4, lineWidth)) << "width " << lineWidth;
+    }
 }
 
 } // namespace
