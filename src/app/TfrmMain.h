@@ -78,6 +78,7 @@ protected:
 
 private:
     void buildMenus();
+    void setItemIcons();
     void buildToolBar();
     void buildPopupMenus();
     QWidget *buildCentralArea();
