@@ -360,9 +360,12 @@ void TfrmMain::buildTimers()
     m_timerConn = timer("TimerConn", 1);
     m_timerRefreshOnline = timer("timer_refreshonline", 10000);
     m_timerRefreshGrid = timer("timer_refreshgrid", 1000);
+    m_timerClearMessage = timer("timer_clearmessage", 5000);
+    m_timerClearMessage->setSingleShot(true);
     connect(m_timerConn, &QTimer::timeout, this, &TfrmMain::TimerConnTimer);
     connect(m_timerRefreshOnline, &QTimer::timeout, this, &TfrmMain::timerRefreshOnlineTimer);
     connect(m_timerRefreshGrid, &QTimer::timeout, this, &TfrmMain::timerRefreshGridTimer);
+    connect(m_timerClearMessage, &QTimer::timeout, m_panels[4], &QLabel::clear);
 }
 
 // Without a notification area the console simply runs without the icon.
@@ -454,9 +457,15 @@ void TfrmMain::AddLogLine(const QString &line)
     if (m_log->blockCount() > 500)
         m_log->clear();
     m_log->appendPlainText(line + QStringLiteral("  ") + TextFormat::dateTime(Clock::now()));
-    m_panels[4]->setText(line);
+    showMessage(line);
     if (m_log->isVisible())
         m_log->viewport()->repaint();
+}
+
+void TfrmMain::showMessage(const QString &text)
+{
+    m_panels[4]->setText(text);
+    m_timerClearMessage->start();
 }
 
 void TfrmMain::QueueLogLine(const QString &line)

@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "gui/dialogs/QtDialogService.h"
 #include "gui/dialogs/QtTranslation.h"
+#include "gui/dialogs/WindowWidth.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QtTranslation::installChinese(app);
     DialogService::install(std::make_unique<QtDialogService>());
+    WindowWidth::keepCaptionsWhole();
     // Send threads of the console and of marqueelinkctl never run on one database at once.
     SendThreadLock sendLock;
     if (!sendLock.acquire()) {

@@ -9,6 +9,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
 #include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
@@ -145,6 +146,7 @@ void Tfrmsendlog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     m_choices->button(static_cast<int>(SendLogPeriods::Period::Today))->setChecked(true);
     rg_dateClick(static_cast<int>(SendLogPeriods::Period::Today));
+    FormWidgets::focusFirstField(m_from);
     Query();
 }
 

@@ -4,6 +4,7 @@
 #include "common/TextFormat.h"
 #include "data/DbError.h"
 #include "gui/dialogs/ExportFile.h"
+#include "gui/dialogs/FormWidgets.h"
 #include "gui/grid/ListGrid.h"
 #include "users/UserLog.h"
 
@@ -87,6 +88,7 @@ void TfrmUserLog::showEvent(QShowEvent *event)
     m_begin->setDate(Clock::today());
     m_end->setDate(Clock::today());
     QDialog::showEvent(event);
+    FormWidgets::focusFirstField(m_begin);
 }
 
 void TfrmUserLog::resetGrid()
