@@ -31,6 +31,11 @@ Tfrm_Sd_Inputbox::Tfrm_Sd_Inputbox(const QString &caption, const QString &prompt
     layout->addWidget(m_prompt);
     layout->addWidget(m_edit);
     layout->addWidget(buttons);
+}
+
+void Tfrm_Sd_Inputbox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
     FormWidgets::focusFirstField(m_edit);
 }
 

@@ -1,12 +1,12 @@
 #include "gui/grid/ListGrid.h"
 
+#include "CellWidths.h"
 #include "ScriptedDialogService.h"
 #include "TempProgramFolder.h"
 
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
-#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -220,21 +220,9 @@ TEST(ListGrid, FailedLayoutSaveIsReportedAndNotAnnounced)
     EXPECT_EQ(dialogs->asked()[0].caption, QStringLiteral("错误!"));
 }
 
-// The room the widest cell of a column needs to show its text whole, as the view's delegate measures
-// it, and the grid line.
 int neededWidth(const ListGrid &grid, int column)
 {
-    const QTableView *view = grid.view();
-    QStyleOptionViewItem option;
-    option.font = view->font();
-    option.fontMetrics = view->fontMetrics();
-    option.widget = view;
-    int widest = 0;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        const QModelIndex index = view->model()->index(row, column);
-        widest = std::max(widest, view->itemDelegateForIndex(index)->sizeHint(option, index).width());
-    }
-    return widest + 1;
+    return neededColumnWidth(*grid.view(), column);
 }
 
 TEST(ListGridWidths, DateTimeAndNumberColumnsTakeTheWidthOfTheirContentOnTheFirstFilling)
