@@ -24,7 +24,7 @@ QList<GridColumn> listColumns()
     };
     const QList<int> widths{50, 180, 140, 60, 70, 90, 90, 70};
     using C = GridContent;
-    const QList<GridContent> contents{C::Number, C::Text, C::DateTime, C::Number, C::Number, C::DateTime, C::DateTime, C::Text};
+    const QList<GridContent> contents{C::Number, C::Text, C::DateTime, C::Number, C::Number, C::Date, C::Date, C::Text};
     QList<GridColumn> columns;
     const QStringList &fields = RecycleBin::listedColumns();
     for (int i = 0; i < fields.size(); ++i)

@@ -7,7 +7,7 @@ enum class GridTotal { None, Count, Sum };
 
 // What a column holds. Numbers, dates and times have a known shape: their columns are sized to
 // their content when the grid is first filled, so that none of them is cut.
-enum class GridContent { Text, Number, DateTime };
+enum class GridContent { Text, Number, Date, DateTime };
 
 // One column of a list grid: the database field it shows, its caption and its built-in width.
 struct GridColumn

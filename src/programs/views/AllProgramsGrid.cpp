@@ -18,8 +18,8 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("PI_LineSpace"), QStringLiteral("播放顺序"), 60, GridTotal::None, GridContent::Number},
     {QStringLiteral("PI_Height"), QStringLiteral("高度"), 45, GridTotal::None, GridContent::Number},
     {QStringLiteral("PI_Width"), QStringLiteral("宽度"), 45, GridTotal::None, GridContent::Number},
-    {QStringLiteral("StartDate"), QStringLiteral("开始日期"), 85, GridTotal::None, GridContent::DateTime},
-    {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 85, GridTotal::None, GridContent::DateTime},
+    {QStringLiteral("StartDate"), QStringLiteral("开始日期"), 85, GridTotal::None, GridContent::Date},
+    {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 85, GridTotal::None, GridContent::Date},
     {QStringLiteral("IsSend"), QStringLiteral("发送"), 50},
 };
 

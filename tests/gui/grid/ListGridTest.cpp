@@ -231,6 +231,7 @@ TEST(ListGridWidths, DateTimeAndNumberColumnsTakeTheWidthOfTheirContentOnTheFirs
         {QStringLiteral("PI_ID"), QStringLiteral("编号"), 20, GridTotal::None, GridContent::Number},
         {QStringLiteral("PI_Matter"), QStringLiteral("名称"), 40},
         {QStringLiteral("PI_DateTime"), QStringLiteral("时间"), 30, GridTotal::None, GridContent::DateTime},
+        {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 20, GridTotal::None, GridContent::Date},
     };
     const QString dateTime = QStringLiteral("2026-12-13 23:27:59");
     ListGrid grid(QStringLiteral("grd_test"));
@@ -240,15 +241,18 @@ TEST(ListGridWidths, DateTimeAndNumberColumnsTakeTheWidthOfTheirContentOnTheFirs
     const int fullDateTime = grid.view()->fontMetrics().horizontalAdvance(dateTime);
     EXPECT_GE(grid.view()->columnWidth(2), fullDateTime) << "wide enough before any row";
 
-    grid.model().setRows({{QStringLiteral("123456789"), QStringLiteral("很长很长很长很长的节目名称"), dateTime}});
+    grid.model().setRows({{QStringLiteral("123456789"), QStringLiteral("很长很长很长很长的节目名称"), dateTime,
+                           QStringLiteral("2026-12-13")}});
     EXPECT_GE(grid.view()->columnWidth(0), neededWidth(grid, 0));
     EXPECT_EQ(grid.view()->columnWidth(1), 40) << "text columns keep their width";
     EXPECT_GE(grid.view()->columnWidth(2), neededWidth(grid, 2));
     EXPECT_GE(grid.view()->columnWidth(2), fullDateTime);
+    EXPECT_GE(grid.view()->columnWidth(3), neededWidth(grid, 3));
+    EXPECT_LT(grid.view()->columnWidth(3), fullDateTime) << "a date needs no room for a time";
 
     // Sized once: what the operator sets afterwards stays through later fillings.
     grid.view()->setColumnWidth(0, 70);
-    grid.model().setRows({{QStringLiteral("1234567890123"), QString(), dateTime}});
+    grid.model().setRows({{QStringLiteral("1234567890123"), QString(), dateTime, QString()}});
     EXPECT_EQ(grid.view()->columnWidth(0), 70);
 }
 
