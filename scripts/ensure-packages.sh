@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build ccache pkg-config g++
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libquazip1-qt6-dev libcrypto++-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei postgresql xdg-utils

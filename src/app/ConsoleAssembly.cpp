@@ -153,7 +153,7 @@ QAction *ConsoleAssembly::item(const QString &objectName) const
 
 void ConsoleAssembly::showStatus(const QString &text)
 {
-    m_main.statusPanel(4)->setText(text);
+    m_main.showMessage(text);
 }
 
 // Created once and kept: its size and column widths stay as the operator left them.

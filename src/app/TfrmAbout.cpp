@@ -1,9 +1,9 @@
 #include "app/TfrmAbout.h"
 
 #include "app/AppIdentity.h"
+#include "gui/icons/AppIcons.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,7 +25,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("关于系统"));
 
     QLabel *picture = label(QString(), QStringLiteral("img_about"), this);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(64, 64));
+    picture->setPixmap(AppIcons::icon(AppIcons::Name::DisplayOnline).pixmap(64, 64));
     QLabel *title = label(AppIdentity::title(), QStringLiteral("lbl_title"), this);
     QFont titleFont(QStringLiteral("KaiTi"));
     titleFont.setPixelSize(19);

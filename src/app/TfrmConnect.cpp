@@ -64,6 +64,7 @@ void TfrmConnect::showEvent(QShowEvent *event)
     m_address->setText(settings.serverIp);
     m_port->setText(QString::number(settings.serverPort));
     m_password->setText(settings.password);
+    FormWidgets::focusFirstField(m_address);
 }
 
 void TfrmConnect::btSaveClick()

@@ -21,6 +21,7 @@
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/icons/AppIcons.h"
 #include "users/ui/TfrmChangePWD.h"
 #include "users/ui/TfrmLogin.h"
 
@@ -33,7 +34,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -103,22 +103,48 @@ struct ToolButton
 {
     const char *name;
     const char *caption;
-    const char *menuItem; // the item whose action the button runs
-    QStyle::StandardPixmap icon;
+    const char *menuItem; // the item whose action and icon the button takes
 };
 
 const ToolButton kToolButtons[] = {
-    {"btn_login", "登录", "SMenuLogin", QStyle::SP_DialogYesButton},
-    {"TBAddDisplay", "添加屏", "SMenuAddDisplay", QStyle::SP_FileDialogNewFolder},
-    {"TBEditDisplay", "编辑屏", "SMenuEditDisplay", QStyle::SP_FileDialogDetailedView},
-    {"TBDelDisplay", "删除屏", "SMenuDelDisplay", QStyle::SP_TrashIcon},
-    {"TBAddProgram", "加节目", "SMenuAddAct", QStyle::SP_FileIcon},
-    {"TBEditProgram", "编辑节目", "SMenuEditAct", QStyle::SP_FileDialogContentsView},
-    {"TBDelProgram", "删节目", "SMenuDelAct", QStyle::SP_DialogDiscardButton},
-    {"tbtn_poweron", "开电", "SMenuDisplayOpen", QStyle::SP_MediaPlay},
-    {"tlbtn_poweroff", "关电", "mu_poweroff", QStyle::SP_MediaStop},
-    {"tlbtn_sendprog", "发节目", "SMenuSendSingle", QStyle::SP_ArrowUp},
-    {"TBExit", "退出", "SMenuExit", QStyle::SP_DialogCloseButton},
+    {"btn_login", "登录", "SMenuLogin"},
+    {"TBAddDisplay", "添加屏", "SMenuAddDisplay"},
+    {"TBEditDisplay", "编辑屏", "SMenuEditDisplay"},
+    {"TBDelDisplay", "删除屏", "SMenuDelDisplay"},
+    {"TBAddProgram", "加节目", "SMenuAddAct"},
+    {"TBEditProgram", "编辑节目", "SMenuEditAct"},
+    {"TBDelProgram", "删节目", "SMenuDelAct"},
+    {"tbtn_poweron", "开电", "SMenuDisplayOpen"},
+    {"tlbtn_poweroff", "关电", "mu_poweroff"},
+    {"tlbtn_sendprog", "发节目", "SMenuSendSingle"},
+    {"TBExit", "退出", "SMenuExit"},
+};
+
+struct ItemIcon
+{
+    const char *item;
+    AppIcons::Name icon;
+};
+
+// The pictures of the menu items; a tool button shows its item's picture.
+const ItemIcon kItemIcons[] = {
+    {"SMenuLogin", AppIcons::Name::Login},
+    {"SMenuExit", AppIcons::Name::Exit},
+    {"SMenuAddDisplay", AppIcons::Name::DisplayAdd},
+    {"SMenuEditDisplay", AppIcons::Name::DisplayEdit},
+    {"SMenuDelDisplay", AppIcons::Name::DisplayDelete},
+    {"SMenuGroup", AppIcons::Name::Group},
+    {"SMenuAddAct", AppIcons::Name::ProgramAdd},
+    {"SMenuEditAct", AppIcons::Name::ProgramEdit},
+    {"SMenuDelAct", AppIcons::Name::ProgramDelete},
+    {"SMenuSendSingle", AppIcons::Name::Send},
+    {"SMenuDisplayOpen", AppIcons::Name::PowerOn},
+    {"mu_poweroff", AppIcons::Name::PowerOff},
+    {"mu_refreshsendresult", AppIcons::Name::Refresh},
+    {"mu_refreshonline_view", AppIcons::Name::DisplayOnline},
+    {"mu_refreshonline", AppIcons::Name::Refresh},
+    {"mu_resend_byall", AppIcons::Name::Send},
+    {"tray_popmenu_exit", AppIcons::Name::Exit},
 };
 
 // Everything the login enables and the log-out disables; the rest stays enabled always. The
@@ -177,8 +203,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppIdentity::title());
     buildMenus();
-    buildToolBar();
     buildPopupMenus();
+    setItemIcons();
+    buildToolBar();
     setCentralWidget(buildCentralArea());
     buildStatusBar();
     buildTimers();
@@ -221,6 +248,12 @@ void TfrmMain::buildMenus()
     }
 }
 
+void TfrmMain::setItemIcons()
+{
+    for (const ItemIcon &item : kItemIcons)
+        action(text(item.item))->setIcon(AppIcons::icon(item.icon));
+}
+
 void TfrmMain::buildToolBar()
 {
     QToolBar *bar = addToolBar(QStringLiteral("ToolBar1"));
@@ -230,13 +263,13 @@ void TfrmMain::buildToolBar()
     bar->setIconSize(QSize(24, 24));
     for (const ToolButton &button : kToolButtons) {
         QAction *a = newAction(text(button.name), text(button.caption));
-        a->setIcon(style()->standardIcon(button.icon));
+        // The button is its menu item's twin: a click runs the item, never a handler of its own.
+        QAction *menuItem = action(text(button.menuItem));
+        a->setIcon(menuItem->icon());
         bar->addAction(a);
         QWidget *widget = bar->widgetForAction(a);
         widget->setObjectName(text(button.name));
         widget->setFixedSize(55, 44);
-        // The button is its menu item's twin: a click runs the item, never a handler of its own.
-        QAction *menuItem = action(text(button.menuItem));
         connect(a, &QAction::triggered, menuItem, &QAction::trigger);
     }
 }
@@ -329,9 +362,12 @@ void TfrmMain::buildTimers()
     m_timerConn = timer("TimerConn", 1);
     m_timerRefreshOnline = timer("timer_refreshonline", 10000);
     m_timerRefreshGrid = timer("timer_refreshgrid", 1000);
+    m_timerClearMessage = timer("timer_clearmessage", 5000);
+    m_timerClearMessage->setSingleShot(true);
     connect(m_timerConn, &QTimer::timeout, this, &TfrmMain::TimerConnTimer);
     connect(m_timerRefreshOnline, &QTimer::timeout, this, &TfrmMain::timerRefreshOnlineTimer);
     connect(m_timerRefreshGrid, &QTimer::timeout, this, &TfrmMain::timerRefreshGridTimer);
+    connect(m_timerClearMessage, &QTimer::timeout, m_panels[4], &QLabel::clear);
 }
 
 // Without a notification area the console simply runs without the icon.
@@ -339,7 +375,7 @@ void TfrmMain::buildTrayIcon()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    m_tray = new QSystemTrayIcon(AppIcons::icon(AppIcons::Name::DisplayOnline), this);
     m_tray->setObjectName(QStringLiteral("trayicon"));
     m_tray->setToolTip(QStringLiteral("澜湾小区LED"));
     m_tray->setContextMenu(menu(QStringLiteral("popmenu_trayicon")));
@@ -423,9 +459,15 @@ void TfrmMain::AddLogLine(const QString &line)
     if (m_log->blockCount() > 500)
         m_log->clear();
     m_log->appendPlainText(line + QStringLiteral("  ") + TextFormat::dateTime(Clock::now()));
-    m_panels[4]->setText(line);
+    showMessage(line);
     if (m_log->isVisible())
         m_log->viewport()->repaint();
+}
+
+void TfrmMain::showMessage(const QString &text)
+{
+    m_panels[4]->setText(text);
+    m_timerClearMessage->start();
 }
 
 void TfrmMain::QueueLogLine(const QString &line)

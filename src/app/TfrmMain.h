@@ -63,6 +63,8 @@ public:
 
     // A time-stamped line in the log view, echoed in status panel 4.
     void AddLogLine(const QString &text);
+    // Status panel 4, the latest message: emptied 5 s later unless a newer message came meanwhile.
+    void showMessage(const QString &text);
     // From any thread: the line reaches the log view in order, without waiting.
     void QueueLogLine(const QString &text);
     void SetCommandsEnabled(bool on);
@@ -78,6 +80,7 @@ protected:
 
 private:
     void buildMenus();
+    void setItemIcons();
     void buildToolBar();
     void buildPopupMenus();
     QWidget *buildCentralArea();
@@ -117,6 +120,7 @@ private:
     QTimer *m_timerConn = nullptr;
     QTimer *m_timerRefreshOnline = nullptr;
     QTimer *m_timerRefreshGrid = nullptr;
+    QTimer *m_timerClearMessage = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 
     Tfrmtcptimeout *m_timeoutDialog = nullptr;

@@ -75,6 +75,7 @@ void Tfrmtcptimeout::showEvent(QShowEvent *event)
     m_recvTimeout->setText(QString::number(settings.recvTimeoutMs));
     m_connTimeout->setText(QString::number(settings.tcpConnTimeoutMs));
     m_debug->setChecked(settings.debug);
+    FormWidgets::focusFirstField(m_sendWait);
 }
 
 void Tfrmtcptimeout::btnSetDefaultClick()

@@ -9,6 +9,7 @@
 #include "data/DatabaseTarget.h"
 #include "gui/dialogs/QtDialogService.h"
 #include "gui/dialogs/QtTranslation.h"
+#include "gui/dialogs/WindowWidth.h"
 
 #include <QApplication>
 
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QtTranslation::installChinese(app);
     DialogService::install(std::make_unique<QtDialogService>());
+    WindowWidth::keepCaptionsWhole();
     try {
         Settings::instance().readSettings();
     } catch (const AppError &e) {

@@ -1,11 +1,8 @@
 #include "browsers/TOLEExcel.h"
 
-#include "browsers/DocumentOpener.h"
+#include "browsers/WrittenDocument.h"
 #include "browsers/XlsxFileWriter.h"
 #include "common/Clock.h"
-
-#include <QDir>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -19,21 +16,12 @@ int columnCount(const StringGrid &grid)
     return static_cast<int>(count);
 }
 
-QString newWorkbookPath()
-{
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("marqueelink-XXXXXX.xlsx")));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return {};
-    return file.fileName();
-}
-
 } // namespace
 
 void TOLEExcel::openSheet()
 {
     m_sheet = Sheet();
-    m_path = FileName.isEmpty() ? newWorkbookPath() : FileName;
+    m_path = FileName;
     m_ready = !m_path.isEmpty();
 }
 
@@ -70,9 +58,7 @@ bool TOLEExcel::setVisible(bool visible)
     m_visible = visible;
     if (!visible)
         return true;
-    m_error = XlsxFileWriter::write(m_sheet, m_path);
-    if (!m_error.isEmpty())
-        return false;
-    DocumentOpener::instance().open(m_path);
-    return true;
+    const QString writeError = XlsxFileWriter::write(m_sheet, m_path);
+    m_error = writeError.isEmpty() ? WrittenDocument::open(m_path) : WrittenDocument::writeFailure(m_path, writeError);
+    return m_error.isEmpty();
 }

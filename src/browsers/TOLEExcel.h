@@ -11,14 +11,15 @@
 using StringGrid = QList<QStringList>;
 
 // Copies a string grid into a new workbook under a title, with top texts, a bordered block and the
-// print time, writes it as .xlsx and opens it with the desktop's spreadsheet program.
+// print time, writes it as .xlsx to the file the caller chose and opens it with the desktop's
+// spreadsheet program.
 class TOLEExcel final
 {
 public:
     QFont TitleFont;           // kept, not applied
     Sheet::CellFont CellFont;  // applied to every grid cell unless IgnoreFont
     bool IgnoreFont = true;
-    QString FileName;          // where the workbook goes; a new temporary file when empty
+    QString FileName;          // where the workbook goes; without it no sheet can be opened
     QString ETitle;
     QString ELeft_top;
     QString ERight_top;
@@ -26,16 +27,15 @@ public:
     QString ERight_bottom;     // kept, not written
     bool ENo_left_top = false; // leaves out both top texts
 
-    // Prepares a new, empty sheet; the component is ready afterwards unless no file could be
-    // prepared, which is not reported.
+    // Prepares a new, empty sheet; the component is ready afterwards when FileName names a file.
     void openSheet();
     bool isReady() const { return m_ready; }
 
     // Writes the grid into the sheet; does nothing when not ready.
     void ExportGridToSheet(const StringGrid &grid);
 
-    // Showing writes the workbook and opens it; a missing spreadsheet program is not an error.
-    // Returns false only when the workbook could not be written (errorText() says why).
+    // Showing writes the workbook and opens it. Returns false when the workbook could not be written
+    // or no program could open it; errorText() then tells the operator what happened, naming the file.
     bool setVisible(bool visible);
     bool Visible() const { return m_visible; }
 

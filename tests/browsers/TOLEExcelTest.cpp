@@ -107,30 +107,50 @@ TEST(TOLEExcel, NotReadyWritesAndOpensNothing)
     EXPECT_TRUE(opener.opened().isEmpty());
 }
 
-TEST(TOLEExcel, NoSpreadsheetProgramIsNotAnError)
+TEST(TOLEExcel, WithoutAFileNameNoSheetOpens)
 {
-    TempProgramFolder folder;
-    RecordingDocumentOpener opener(false);
-    TOLEExcel excel;
-    excel.openSheet();
-    excel.ExportGridToSheet(makeGrid(1, 1));
-    EXPECT_TRUE(excel.setVisible(true));
-    EXPECT_TRUE(QFile::exists(excel.workbookPath()));
-    EXPECT_EQ(opener.opened(), QStringList{excel.workbookPath()});
-    QFile::remove(excel.workbookPath());
-}
-
-TEST(TOLEExcel, UnwritableWorkbookIsReportedAndNotOpened)
-{
-    TempProgramFolder folder;
     RecordingDocumentOpener opener;
     TOLEExcel excel;
-    excel.FileName = folder.filePath(QStringLiteral("missing-folder/out.xlsx"));
     excel.openSheet();
+    EXPECT_FALSE(excel.isReady());
     excel.ExportGridToSheet(makeGrid(1, 1));
-    EXPECT_FALSE(excel.setVisible(true));
-    EXPECT_FALSE(excel.errorText().isEmpty());
+    EXPECT_TRUE(excel.sheet().cells().empty());
     EXPECT_TRUE(opener.opened().isEmpty());
+}
+
+// The operator learns of either failure with the file named: the workbook exists but nothing opened
+// it, or it was never written.
+TEST(TOLEExcel, FailuresToWriteOrToOpenNameTheFile)
+{
+    struct Case
+    {
+        const char *what;
+        const char *file;
+        bool openerSucceeds;
+        bool written;
+        QStringList opened;
+        const char *start;
+    };
+    TempProgramFolder folder;
+    const Case cases[] = {
+        {"no program opens it", "out.xlsx", false, true, {"out.xlsx"}, "文件已导出，但没有程序能打开它："},
+        {"folder missing", "missing-folder/out.xlsx", true, false, {}, "导出失败："},
+    };
+    for (const Case &c : cases) {
+        RecordingDocumentOpener opener(c.openerSucceeds);
+        TOLEExcel excel;
+        excel.FileName = folder.filePath(QString::fromUtf8(c.file));
+        excel.openSheet();
+        excel.ExportGridToSheet(makeGrid(1, 1));
+        EXPECT_FALSE(excel.setVisible(true)) << c.what;
+        EXPECT_TRUE(excel.errorText().startsWith(QString::fromUtf8(c.start))) << c.what << excel.errorText().toStdString();
+        EXPECT_TRUE(excel.errorText().contains(excel.FileName)) << c.what;
+        EXPECT_EQ(QFile::exists(excel.FileName), c.written) << c.what;
+        QStringList expectedOpened;
+        for (const QString &file : c.opened)
+            expectedOpened << folder.filePath(file);
+        EXPECT_EQ(opener.opened(), expectedOpened) << c.what;
+    }
 }
 
 TEST(TOLEExcel, CellFontAppliesOnlyToGridCellsAndOnlyWhenNotIgnored)

@@ -47,9 +47,9 @@ QString ScriptedDialogService::openFileName(const QString &caption, const QStrin
     return take(m_files, QString());
 }
 
-QString ScriptedDialogService::saveFileName(const QString &caption, const QString &, const QString &)
+QString ScriptedDialogService::saveFileName(const QString &caption, const QString &, const QString &suggested)
 {
-    m_asked.append({caption, QString(), Icon::None, NoButton});
+    m_asked.append({caption, QString(), Icon::None, NoButton, NoButton, suggested});
     return take(m_files, QString());
 }
 

@@ -21,6 +21,7 @@ public:
         Icon icon;
         int buttons;
         int defaultButton = NoButton;
+        QString suggested = QString(); // the file a save dialog proposed
     };
 
     // Installs a fresh scripted service for the lifetime of the returned guard.

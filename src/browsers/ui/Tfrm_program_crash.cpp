@@ -23,10 +23,12 @@ QList<GridColumn> listColumns()
         QStringLiteral("播放顺序"), QStringLiteral("开始日期"), QStringLiteral("结束日期"), QStringLiteral("是否发送"),
     };
     const QList<int> widths{50, 180, 140, 60, 70, 90, 90, 70};
+    using C = GridContent;
+    const QList<GridContent> contents{C::Number, C::Text, C::DateTime, C::Number, C::Number, C::Date, C::Date, C::Text};
     QList<GridColumn> columns;
     const QStringList &fields = RecycleBin::listedColumns();
     for (int i = 0; i < fields.size(); ++i)
-        columns << GridColumn{fields[i], captions[i], widths[i], i == 1 ? GridTotal::Count : GridTotal::None};
+        columns << GridColumn{fields[i], captions[i], widths[i], i == 1 ? GridTotal::Count : GridTotal::None, contents[i]};
     return columns;
 }
 

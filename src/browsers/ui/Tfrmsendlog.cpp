@@ -9,6 +9,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/FormWidgets.h"
 #include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
@@ -32,11 +33,11 @@ const QString kToLabel = QStringLiteral("至(&E)：");
 QList<GridColumn> listColumns()
 {
     return {
-        {QStringLiteral("SendDate"), QStringLiteral("发送时间"), 140, GridTotal::None},
-        {QStringLiteral("DI_ID"), QStringLiteral("屏编号"), 60, GridTotal::None},
+        {QStringLiteral("SendDate"), QStringLiteral("发送时间"), 140, GridTotal::None, GridContent::DateTime},
+        {QStringLiteral("DI_ID"), QStringLiteral("屏编号"), 60, GridTotal::None, GridContent::Number},
         {QStringLiteral("DI_Name"), QStringLiteral("显示屏名称"), 140, GridTotal::Count},
-        {QStringLiteral("PI_ID"), QStringLiteral("节目编号"), 60, GridTotal::None},
-        {QStringLiteral("PI_Single"), QStringLiteral("节目号"), 60, GridTotal::None},
+        {QStringLiteral("PI_ID"), QStringLiteral("节目编号"), 60, GridTotal::None, GridContent::Number},
+        {QStringLiteral("PI_Single"), QStringLiteral("节目号"), 60, GridTotal::None, GridContent::Number},
         {QStringLiteral("PI_Matter"), QStringLiteral("节目名称"), 160, GridTotal::None},
         {QStringLiteral("Result"), QStringLiteral("结果"), 60, GridTotal::None},
         {QStringLiteral("Remark"), QStringLiteral("备注"), 70, GridTotal::None},
@@ -145,6 +146,7 @@ void Tfrmsendlog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     m_choices->button(static_cast<int>(SendLogPeriods::Period::Today))->setChecked(true);
     rg_dateClick(static_cast<int>(SendLogPeriods::Period::Today));
+    FormWidgets::focusFirstField(m_from);
     Query();
 }
 
@@ -176,6 +178,7 @@ void Tfrmsendlog::queryRows()
     const SendLogCondition condition = SendLog::dateCondition(m_from->text().trimmed(), m_to->text().trimmed());
     m_grid->statement().setCondition(condition.text, condition.values);
     m_grid->refresh(Database::local());
+    m_grid->showNewestRows();
 }
 
 void Tfrmsendlog::tbtn_clearClick()

@@ -3,9 +3,11 @@
 #include "common/Notices.h"
 #include "data/Database.h"
 #include "displays/DisplayTreeBuilder.h"
-#include "displays/ui/DisplayTreeIcons.h"
+#include "gui/icons/AppIcons.h"
 
+#include <QHash>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -41,6 +43,15 @@ void collectDisplays(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &displays)
     }
 }
 
+// The captions of the root and group nodes, by kind and id.
+void collectCountCaptions(const DisplayTreeNode &node, QHash<QPair<int, int>, QString> &captions)
+{
+    if (node.kind != DisplayTreeNode::Kind::Display)
+        captions.insert({static_cast<int>(node.kind), node.id}, node.caption);
+    for (const DisplayTreeNode &child : node.children)
+        collectCountCaptions(child, captions);
+}
+
 } // namespace
 
 DisplayTree::DisplayTree(QWidget *parent)
@@ -73,6 +84,7 @@ DisplayTree::DisplayTree(QWidget *parent)
 void DisplayTree::LoadDisplayTree()
 {
     const DisplayTreeNode root = DisplayTreeBuilder(Database::local()).build();
+    const Shape before = shape();
     const CodeChange change(m_changingFromCode);
     clear();
     QTreeWidgetItem *rootItem = itemFor(root);
@@ -81,6 +93,45 @@ void DisplayTree::LoadDisplayTree()
     for (QTreeWidgetItem *item : displayItems())
         if (m_onlineNumbers.contains(item->data(0, GprsNumberRole).toString()))
             setOnline(item, true);
+    restore(before);
+}
+
+void DisplayTree::refreshCounts()
+{
+    QHash<QPair<int, int>, QString> captions;
+    collectCountCaptions(DisplayTreeBuilder(Database::local()).build(), captions);
+    const CodeChange change(m_changingFromCode);
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it)
+        if (!isDisplay(*it))
+            (*it)->setText(0, captions.value(keyOf(*it), (*it)->text(0)));
+}
+
+DisplayTree::Shape DisplayTree::shape()
+{
+    Shape shape;
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it)
+        if ((*it)->isExpanded())
+            shape.expanded.insert(keyOf(*it));
+    shape.vertical = verticalScrollBar()->value();
+    shape.horizontal = horizontalScrollBar()->value();
+    return shape;
+}
+
+// The root stays open in any case; groups open only when they were open before.
+void DisplayTree::restore(const Shape &shape)
+{
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it)
+        if (!isDisplay(*it) && shape.expanded.contains(keyOf(*it)))
+            (*it)->setExpanded(true);
+    // The scroll ranges follow the new rows only once the pending layout has run.
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(shape.vertical);
+    horizontalScrollBar()->setValue(shape.horizontal);
+}
+
+QPair<int, int> DisplayTree::keyOf(const QTreeWidgetItem *item)
+{
+    return {item->data(0, KindRole).toInt(), item->data(0, IdRole).toInt()};
 }
 
 QTreeWidgetItem *DisplayTree::itemFor(const DisplayTreeNode &node) const
@@ -97,9 +148,9 @@ QTreeWidgetItem *DisplayTree::itemFor(const DisplayTreeNode &node) const
         item->setData(0, HeightRole, node.height);
         item->setData(0, CaptionCopyRole, node.caption);
         item->setData(0, OnlineRole, false);
-        item->setIcon(0, DisplayTreeIcons::offline());
+        item->setIcon(0, AppIcons::icon(AppIcons::Name::DisplayOffline));
     } else {
-        item->setIcon(0, DisplayTreeIcons::group());
+        item->setIcon(0, AppIcons::icon(AppIcons::Name::Group));
     }
     QList<QTreeWidgetItem *> children;
     children.reserve(static_cast<qsizetype>(node.children.size()));
@@ -146,7 +197,7 @@ void DisplayTree::setOnline(QTreeWidgetItem *item, bool online)
 {
     const CodeChange change(m_changingFromCode);
     item->setData(0, OnlineRole, online);
-    item->setIcon(0, online ? DisplayTreeIcons::online() : DisplayTreeIcons::offline());
+    item->setIcon(0, AppIcons::icon(online ? AppIcons::Name::DisplayOnline : AppIcons::Name::DisplayOffline));
 }
 
 QList<SelectedDisplay> DisplayTree::takeSelectedDisplays()

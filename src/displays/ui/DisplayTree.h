@@ -4,6 +4,7 @@
 #include "displays/SelectedDisplay.h"
 
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -22,9 +23,13 @@ public:
 
     explicit DisplayTree(QWidget *parent = nullptr);
 
-    // Rebuilds the whole tree from the database; every check mark is dropped, and the displays whose
-    // numbers the last online refresh reported get their online picture again. Throws DbError.
+    // Rebuilds the whole tree from the database; every check mark and the highlight are dropped, the
+    // displays whose numbers the last online refresh reported get their online picture again, and
+    // the groups the operator had open stay open at the same scroll position. Throws DbError.
     void LoadDisplayTree();
+    // Reads the counts in the root's and the groups' captions again, leaving every node, check mark
+    // and picture as it is (after a display node was removed). Throws DbError.
+    void refreshCounts();
 
     // True when the highlighted node is a display; otherwise tells the operator to pick one.
     bool RequireSelectedDisplay() const;
@@ -59,6 +64,17 @@ public:
     void checkDisplaysNamed(const QStringList &names);
 
 private:
+    // What a rebuild keeps: the open root and group nodes, by kind and id, and the scroll position.
+    struct Shape
+    {
+        QSet<QPair<int, int>> expanded;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+
+    Shape shape();
+    void restore(const Shape &shape);
+    static QPair<int, int> keyOf(const QTreeWidgetItem *item);
     QTreeWidgetItem *itemFor(const DisplayTreeNode &node) const;
     void setOnline(QTreeWidgetItem *item, bool online);
     void cascadeUserCheck(QTreeWidgetItem *item);

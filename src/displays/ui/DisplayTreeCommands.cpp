@@ -104,6 +104,7 @@ void DisplayTreeCommands::SMenuDelDisplayClick()
     } catch (const AppError &error) {
         showStatus(QStringLiteral("显示屏[") + name + QStringLiteral("]信息删除失败！") + error.message());
     }
+    m_tree->refreshCounts();
     refreshOnline();
 }
 

@@ -64,6 +64,8 @@ void TfrmDisplayInfo::buildLayout()
 {
     m_name = lineEdit("EdtDisplayName");
     m_name->setMaxLength(kNameLength);
+    // Half the longest name in Chinese characters is in view at once; the window widens with it.
+    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QString(kNameLength / 2, QChar(0x5C4F))));
     m_group = new QComboBox;
     m_group->setObjectName(QStringLiteral("CobGroup"));
     m_group->setEditable(false);
@@ -103,9 +105,17 @@ void TfrmDisplayInfo::buildLayout()
     m_brightness->setValue(kInitialBrightness);
     m_brightness->setTickPosition(QSlider::TicksBelow);
     m_brightness->setTickInterval(1);
+    // The slider's position as a number beside it, wide enough for the largest value.
+    auto *brightnessValue = new QLabel;
+    brightnessValue->setObjectName(QStringLiteral("lbl_light"));
+    brightnessValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    brightnessValue->setMinimumWidth(brightnessValue->fontMetrics().horizontalAdvance(QString::number(kMaxBrightness)));
+    brightnessValue->setNum(m_brightness->value());
+    connect(m_brightness, &QSlider::valueChanged, brightnessValue, qOverload<int>(&QLabel::setNum));
     QPushButton *allBrightness = FormWidgets::namedButton(QStringLiteral("修改所有屏亮度"), "btn_updatealllight");
     auto *brightnessRow = new QHBoxLayout;
     brightnessRow->addWidget(m_brightness, 1);
+    brightnessRow->addWidget(brightnessValue);
     brightnessRow->addWidget(allBrightness);
 
     QPushButton *save = FormWidgets::namedButton(QStringLiteral("保存(&S)"), "BtSave");
@@ -153,7 +163,7 @@ void TfrmDisplayInfo::showEvent(QShowEvent *event)
             loadRecord();
     });
     m_saved = false;
-    m_name->setFocus();
+    FormWidgets::focusFirstField(m_name);
 }
 
 void TfrmDisplayInfo::resetFields()

@@ -79,6 +79,7 @@ void TfrmGroup::showEvent(QShowEvent *event)
     m_changed = false;
     switchToAddMode();
     loadTree();
+    FormWidgets::focusFirstField(m_name);
 }
 
 void TfrmGroup::loadTree()

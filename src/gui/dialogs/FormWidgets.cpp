@@ -1,5 +1,6 @@
 #include "gui/dialogs/FormWidgets.h"
 
+#include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,15 @@ QPushButton *namedButton(const QString &caption, const char *objectName)
     QPushButton *b = button(caption, QLatin1String(objectName), nullptr);
     b->setAutoDefault(false);
     return b;
+}
+
+void focusFirstField(QWidget *field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        spin->selectAll();
 }
 
 QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)

@@ -20,5 +20,7 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent);
 QPushButton *namedButton(const QString &caption, const char *objectName);
 // The buttons right-aligned in one row.
 QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons);
+// Where a dialog opens: the focus in its first field, whose text is selected so that typing replaces it.
+void focusFirstField(QWidget *field);
 
 } // namespace FormWidgets

@@ -2,10 +2,16 @@
 
 #include "gui/dialogs/BasicColourDialog.h"
 #include "gui/dialogs/Tfrm_Sd_Inputbox.h"
+#include "gui/dialogs/WindowWidth.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +46,26 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// A message box sizes itself to its text and may wrap a long line; a spacer across its grid keeps it
+// as wide as its caption and its longest text line, beside the icon.
+void keepWidthForCaptionAndText(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (grid == nullptr)
+        return;
+    const QFontMetrics metrics(box.font());
+    int longestLine = 0;
+    for (const QString &line : box.text().split(QLatin1Char('\n')))
+        longestLine = std::max(longestLine, metrics.horizontalAdvance(line));
+    const auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    const int iconRoom = icon != nullptr && !icon->pixmap().isNull() ? icon->sizeHint().width() + 2 * grid->horizontalSpacing() : 0;
+    const QMargins margins = grid->contentsMargins();
+    const int width = std::max(WindowWidth::forCaption(box.windowTitle()) - margins.left() - margins.right(),
+                               longestLine + iconRoom + 2 * metrics.averageCharWidth());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const QString &caption, const QString &text, Icon icon,
@@ -53,6 +79,7 @@ std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const QString &cap
             button->setText(QString::fromUtf8(b.text));
     if (defaultButton != NoButton)
         box->setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    keepWidthForCaptionAndText(*box);
     return box;
 }
 

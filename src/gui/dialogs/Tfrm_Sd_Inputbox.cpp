@@ -1,5 +1,7 @@
 #include "gui/dialogs/Tfrm_Sd_Inputbox.h"
 
+#include "gui/dialogs/FormWidgets.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +31,12 @@ Tfrm_Sd_Inputbox::Tfrm_Sd_Inputbox(const QString &caption, const QString &prompt
     layout->addWidget(m_prompt);
     layout->addWidget(m_edit);
     layout->addWidget(buttons);
-    m_edit->selectAll();
+}
+
+void Tfrm_Sd_Inputbox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormWidgets::focusFirstField(m_edit);
 }
 
 QString Tfrm_Sd_Inputbox::text() const

@@ -16,6 +16,9 @@ public:
 
     QString text() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QLabel *m_prompt;
     QLineEdit *m_edit;

@@ -1,7 +1,9 @@
 #include "gui/grid/ListGrid.h"
 
+#include "browsers/WrittenDocument.h"
 #include "common/DialogService.h"
 #include "common/ProgramFolder.h"
+#include "gui/dialogs/ExportFile.h"
 #include "gui/grid/GridExporter.h"
 #include "gui/grid/GridFooter.h"
 #include "gui/grid/GridLayoutFile.h"
@@ -9,12 +11,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor kCream(255, 251, 240);
+// The widest date-time text a grid shows: every digit of the grid's font takes at most this room.
+const QString kDateTimeSample = QStringLiteral("8888-88-88 88:88:88");
 
 QPalette gridPalette(QPalette palette)
 {
@@ -73,15 +78,50 @@ ListGrid::ListGrid(const QString &name, QWidget *parent)
                         if (!m_selectionOrder.contains(row))
                             m_selectionOrder << row;
             });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_selectionOrder.clear();
+        sizeColumnsToContentOnce();
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ListGrid::sizeColumnsToContentOnce);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_selectionOrder.clear(); });
 }
 
 void ListGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_model->setColumns(columns);
-    for (int i = 0; i < columns.size(); ++i)
-        m_view->setColumnWidth(i, columns[i].width);
+    for (int i = 0; i < columns.size(); ++i) {
+        const bool dateTime = columns[i].content == GridContent::DateTime;
+        m_view->setColumnWidth(i, dateTime ? std::max(columns[i].width, dateTimeWidth()) : columns[i].width);
+    }
+}
+
+// The room the view's delegate asks for the sample: the text, its margins on both sides, the grid line.
+int ListGrid::dateTimeWidth() const
+{
+    const int textMargin = m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+    return m_view->fontMetrics().horizontalAdvance(kDateTimeSample) + 2 * textMargin + 1;
+}
+
+// On the first filling with rows: the operator has not arranged the columns yet, so the number and
+// date-time columns take the width of their content (and caption), never less than a full date-time.
+void ListGrid::sizeColumnsToContentOnce()
+{
+    if (m_widthsSettled || m_model->rowCount() == 0)
+        return;
+    m_widthsSettled = true;
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].content == GridContent::Text)
+            continue;
+        m_view->resizeColumnToContents(i);
+        if (columns[i].content == GridContent::DateTime)
+            m_view->setColumnWidth(i, std::max(m_view->columnWidth(i), dateTimeWidth()));
+    }
+}
+
+void ListGrid::showNewestRows()
+{
+    m_view->scrollToBottom();
 }
 
 void ListGrid::setMultiSelection(bool on)
@@ -136,6 +176,7 @@ QString ListGrid::loadLayout()
         return QStringLiteral("表格布局文件与表格不符：%1").arg(layoutFilePath());
     if (!layout.statementTemplate.isEmpty())
         m_statement.setTemplate(layout.statementTemplate);
+    m_widthsSettled = true;
     return {};
 }
 
@@ -168,15 +209,18 @@ QAction *ListGrid::menuAction(const QString &objectName) const
 
 QString ListGrid::exportRows()
 {
-    const QString path = DialogService::instance().saveFileName(
-        QStringLiteral("导出"), QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"), objectName() + QStringLiteral(".xlsx"));
+    const QString path = ExportFile::ask(objectName() + QStringLiteral(".xlsx"),
+                                         QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return {};
-    const QString error = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
-    if (!error.isEmpty()) {
-        DialogService::instance().showMessageBox(QStringLiteral("导出失败：") + error, DialogService::KindError, DialogService::Ok);
+    const QString writeError = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
+    if (!writeError.isEmpty()) {
+        ExportFile::showFailure(WrittenDocument::writeFailure(path, writeError));
         return {};
     }
+    const QString openError = WrittenDocument::open(path);
+    if (!openError.isEmpty())
+        ExportFile::showFailure(openError);
     return path;
 }
 

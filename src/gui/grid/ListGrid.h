@@ -24,6 +24,7 @@ public:
     // name: the grid's objectName; its layout file is name + "_sel.txt" unless set otherwise.
     explicit ListGrid(const QString &name, QWidget *parent = nullptr);
 
+    // Date-time columns are made at least as wide as a full "yyyy-mm-dd hh:nn:ss" in the grid's font.
     void setColumns(const QList<GridColumn> &columns);
     GridTableModel &model() { return *m_model; }
     const GridTableModel &model() const { return *m_model; }
@@ -44,9 +45,13 @@ public:
     // Layout file.
     void setLayoutFileName(const QString &fileName) { m_layoutFileName = fileName; }
     QString layoutFilePath() const;
-    // Empty on success; otherwise the message for the operator, and the built-in layout stays.
+    // Empty on success; otherwise the message for the operator, and the built-in layout stays. A
+    // restored layout keeps its widths: the grid then never sizes its columns to their content.
     QString loadLayout();
     QString saveLayout();
+
+    // Scrolls to the last row, where the lists in time order show their newest rows.
+    void showNewestRows();
 
     // Query binding.
     GridStatement &statement() { return m_statement; }
@@ -59,8 +64,8 @@ public:
     // An item of the context menu by objectName; nullptr when there is none.
     QAction *menuAction(const QString &objectName) const;
 
-    // Asks for a file through the dialog service and writes the shown rows there; problems are
-    // reported through the dialog service. Returns the file written, empty when none.
+    // Asks for a file through the dialog service, writes the shown rows there and opens the file;
+    // a failure to write or to open is shown, naming the file. Returns the file written, empty when none.
     QString exportRows();
 
 signals:
@@ -69,6 +74,8 @@ signals:
     void rowDoubleClicked(int row);
 
 private:
+    void sizeColumnsToContentOnce();
+    int dateTimeWidth() const;
     void buildMenu();
     void saveLayoutFromMenu();
 
@@ -79,4 +86,6 @@ private:
     GridStatement m_statement;
     QString m_layoutFileName;
     QList<int> m_selectionOrder;
+    // Set once the number and date-time columns were sized to content, or a saved layout was restored.
+    bool m_widthsSettled = false;
 };

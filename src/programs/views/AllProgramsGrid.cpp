@@ -11,16 +11,16 @@
 namespace {
 
 const QList<GridColumn> kColumns = {
-    {QStringLiteral("PI_ID"), QStringLiteral("节目编号"), 60, GridTotal::Count},
+    {QStringLiteral("PI_ID"), QStringLiteral("节目编号"), 60, GridTotal::Count, GridContent::Number},
     {QStringLiteral("PI_Matter"), QStringLiteral("节目名称"), 160},
-    {QStringLiteral("PI_DateTime"), QStringLiteral("保存时间"), 130},
-    {QStringLiteral("PI_Single"), QStringLiteral("节目号"), 55},
-    {QStringLiteral("PI_LineSpace"), QStringLiteral("播放顺序"), 60},
-    {QStringLiteral("PI_Height"), QStringLiteral("高度"), 45},
-    {QStringLiteral("PI_Width"), QStringLiteral("宽度"), 45},
-    {QStringLiteral("StartDate"), QStringLiteral("开始日期"), 85},
-    {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 85},
-    {QStringLiteral("IsSend"), QStringLiteral("已发送"), 50},
+    {QStringLiteral("PI_DateTime"), QStringLiteral("保存时间"), 130, GridTotal::None, GridContent::DateTime},
+    {QStringLiteral("PI_Single"), QStringLiteral("节目号"), 55, GridTotal::None, GridContent::Number},
+    {QStringLiteral("PI_LineSpace"), QStringLiteral("播放顺序"), 60, GridTotal::None, GridContent::Number},
+    {QStringLiteral("PI_Height"), QStringLiteral("高度"), 45, GridTotal::None, GridContent::Number},
+    {QStringLiteral("PI_Width"), QStringLiteral("宽度"), 45, GridTotal::None, GridContent::Number},
+    {QStringLiteral("StartDate"), QStringLiteral("开始日期"), 85, GridTotal::None, GridContent::Date},
+    {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 85, GridTotal::None, GridContent::Date},
+    {QStringLiteral("IsSend"), QStringLiteral("发送"), 50},
 };
 
 // An end date today or earlier is over (grey); one within the next three days ends soon (red).

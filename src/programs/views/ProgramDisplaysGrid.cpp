@@ -9,7 +9,7 @@
 namespace {
 
 const QList<GridColumn> kColumns = {
-    {QStringLiteral("DI_ID"), QStringLiteral("屏编号"), 60, GridTotal::Count},
+    {QStringLiteral("DI_ID"), QStringLiteral("屏编号"), 60, GridTotal::Count, GridContent::Number},
     {QStringLiteral("DI_Name"), QStringLiteral("屏名称"), 160},
     {QStringLiteral("DI_OffTime"), QStringLiteral("安装位置"), 160},
     {QStringLiteral("DI_IP"), QStringLiteral("GPRS号码"), 110},

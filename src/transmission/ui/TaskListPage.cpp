@@ -10,15 +10,15 @@
 namespace {
 
 const QList<GridColumn> kColumns = {
-    {QStringLiteral("rid"), QStringLiteral("序号"), 50, GridTotal::Count},
-    {QStringLiteral("CMDID"), QStringLiteral("流水号"), 60},
+    {QStringLiteral("rid"), QStringLiteral("序号"), 50, GridTotal::Count, GridContent::Number},
+    {QStringLiteral("CMDID"), QStringLiteral("流水号"), 60, GridTotal::None, GridContent::Number},
     {QStringLiteral("DI_Name"), QStringLiteral("显示屏名称"), 140},
     {QStringLiteral("DI_GPRSNum"), QStringLiteral("GPRS编号"), 100},
     {QStringLiteral("PI_CMDSTR"), QStringLiteral("命令"), 110},
     {QStringLiteral("PI_Matter"), QStringLiteral("内容"), 160},
     {QStringLiteral("SubmitState"), QStringLiteral("提交状态"), 70},
     {QStringLiteral("SendState"), QStringLiteral("接收状态"), 70},
-    {QStringLiteral("SendDate"), QStringLiteral("提交时间"), 130},
+    {QStringLiteral("SendDate"), QStringLiteral("提交时间"), 130, GridTotal::None, GridContent::DateTime},
 };
 
 
@@ -34,6 +34,8 @@ TaskListPage::TaskListPage(QWidget *parent)
     m_menu->setObjectName(QStringLiteral("popmenu_tasklist"));
     m_clearAll->setObjectName(QStringLiteral("popmu_clearalltask"));
     m_grid->setColumns(kColumns);
+    // The 序号 column numbers the rows already.
+    m_grid->setRowNumbersVisible(false);
     m_grid->setLayoutFileName(QStringLiteral("grd_tasklist_sel.txt"));
     m_grid->statement().setTemplate(QStringLiteral("SELECT $Columns FROM TabTasklist $Wherestr $Orderby"));
     m_grid->statement().setOrderBy(QStringLiteral("rid"));

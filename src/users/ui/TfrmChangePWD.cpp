@@ -55,6 +55,7 @@ void TfrmChangePWD::showEvent(QShowEvent *event)
     m_oldPassword->clear();
     m_newPassword->clear();
     m_confirmation->clear();
+    FormWidgets::focusFirstField(m_oldPassword);
 }
 
 void TfrmChangePWD::btnOkClick()

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
+#include "gui/icons/AppIcons.h"
 #include "users/OperatorAccounts.h"
 
 #include <QFormLayout>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TfrmLogin::TfrmLogin(QWidget *parent)
@@ -28,7 +28,7 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     m_password->setMaxLength(15);
 
     auto *picture = new QLabel(this);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(48, 48));
+    picture->setPixmap(AppIcons::icon(AppIcons::Name::Login).pixmap(48, 48));
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("用户名："), m_name);
     fields->addRow(QStringLiteral("密码："), m_password);

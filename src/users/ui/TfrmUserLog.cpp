@@ -1,9 +1,10 @@
 #include "users/ui/TfrmUserLog.h"
 
 #include "common/Clock.h"
-#include "common/DialogService.h"
 #include "common/TextFormat.h"
 #include "data/DbError.h"
+#include "gui/dialogs/ExportFile.h"
+#include "gui/dialogs/FormWidgets.h"
 #include "gui/grid/ListGrid.h"
 #include "users/UserLog.h"
 
@@ -16,12 +17,12 @@
 namespace {
 
 const QList<GridColumn> kColumns = {
-    {QStringLiteral("No"), QStringLiteral("序号"), 40},
+    {QStringLiteral("No"), QStringLiteral("序号"), 40, GridTotal::None, GridContent::Number},
     {QStringLiteral("U_Name"), QStringLiteral("用户名"), 70},
     {QStringLiteral("UL_Computer"), QStringLiteral("计算机名"), 84},
     {QStringLiteral("UL_IP"), QStringLiteral("计算机IP"), 129},
     {QStringLiteral("UL_Information"), QStringLiteral("信息"), 262},
-    {QStringLiteral("UL_DateTime"), QStringLiteral("时间"), 134},
+    {QStringLiteral("UL_DateTime"), QStringLiteral("时间"), 134, GridTotal::None, GridContent::DateTime},
 };
 
 QDateEdit *datePicker(const QString &name, QWidget *parent)
@@ -87,6 +88,7 @@ void TfrmUserLog::showEvent(QShowEvent *event)
     m_begin->setDate(Clock::today());
     m_end->setDate(Clock::today());
     QDialog::showEvent(event);
+    FormWidgets::focusFirstField(m_begin);
 }
 
 void TfrmUserLog::resetGrid()
@@ -106,6 +108,7 @@ void TfrmUserLog::query()
     for (int row = 0; row < rows.size(); ++row)
         rows[row].prepend(QString::number(row + 1));
     m_grid->model().setRows(std::move(rows));
+    m_grid->showNewestRows();
 }
 
 StringGrid TfrmUserLog::gridTexts() const
@@ -129,7 +132,11 @@ StringGrid TfrmUserLog::gridTexts() const
 
 void TfrmUserLog::exportLog()
 {
+    const QString path = ExportFile::ask(QStringLiteral("显示屏管理系统操作日志.xlsx"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
     TOLEExcel excel;
+    excel.FileName = path;
     excel.openSheet();
     excel.ENo_left_top = false;
     excel.ETitle = QStringLiteral("显示屏管理系统操作日志");
@@ -137,6 +144,5 @@ void TfrmUserLog::exportLog()
     excel.ERight_top = QString();
     excel.ExportGridToSheet(gridTexts());
     if (!excel.setVisible(true))
-        DialogService::instance().showMessageBox(QStringLiteral("导出失败：") + excel.errorText(), DialogService::KindError,
-                                                 DialogService::Ok);
+        ExportFile::showFailure(excel.errorText());
 }

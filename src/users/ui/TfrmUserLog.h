@@ -18,7 +18,7 @@ public:
 
     // Runs the query for the range of the two pickers ("查询" and every date change).
     void query();
-    // Writes the grid, heading row included, to a new workbook and opens it ("导出").
+    // Writes the grid, heading row included, to a workbook the operator names and opens it ("导出").
     void exportLog();
 
     // The grid as the export sees it: heading row, then the log rows (one empty row when none).

@@ -255,4 +255,47 @@ TEST_F(DisplayTreeCommandsTest, GroupDialogReloadsTheTreeOnlyAfterAChange)
     EXPECT_FALSE(DisplayTree::isChecked(node("北门(101)")));
 }
 
+// The operator's open groups survive every command that changes the register; the counts follow it.
+TEST_F(DisplayTreeCommandsTest, OpenGroupsAndCountsFollowAddDeleteAndGroupEdits)
+{
+    addGroup(db(), 2, "南区");
+    addDisplay(db(), 3, "南一", "BX-GP000301", 2);
+    tree->LoadDisplayTree();
+    node("[组] 北区'(1)")->setExpanded(true);
+    const auto openGroups = [this] {
+        QStringList open;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+            if ((*it)->isExpanded())
+                open << (*it)->text(0);
+        return open;
+    };
+
+    tree->setCurrentItem(node("[组] 北区'(1)"));
+    whenShown<TfrmDisplayInfo>([](TfrmDisplayInfo &editor) {
+        editor.findChild<QLineEdit *>("EdtDisplayName")->setText("西门");
+        editor.findChild<QLineEdit *>("edt_trueip")->setText("BX-GP000401");
+        click(editor, "BtSave");
+    });
+    commands->TBAddDisplayClick();
+    EXPECT_EQ(openGroups(), QStringList({"全部LED显示屏(4)", "[组] 北区'(2)"})) << "after adding";
+
+    tree->setNodeChecked(node("南门'\"(201)"), true);
+    tree->setCurrentItem(node("西门(401)"));
+    dialogs->answerNext(DialogService::Yes);
+    commands->SMenuDelDisplayClick();
+    EXPECT_EQ(openGroups(), QStringList({"全部LED显示屏(3)", "[组] 北区'(1)"})) << "after deleting";
+    EXPECT_NE(node("[组] 南区(1)"), nullptr);
+    EXPECT_TRUE(DisplayTree::isChecked(node("南门'\"(201)"))) << "a deletion rebuilds nothing";
+
+    whenShown<TfrmGroup>([](TfrmGroup &groups) {
+        groups.findChild<QLineEdit *>("EdtName")->setText("西区");
+        click(groups, "BtSave");
+        click(groups, "BtCancel");
+    });
+    commands->SMenuGroupClick();
+    EXPECT_EQ(openGroups(), QStringList({"全部LED显示屏(3)", "[组] 北区'(1)"})) << "after the group dialog";
+    EXPECT_NE(node("[组] 西区(0)"), nullptr);
+    EXPECT_FALSE(DisplayTree::isChecked(node("南门'\"(201)"))) << "a rebuild drops the check marks";
+}
+
 } // namespace

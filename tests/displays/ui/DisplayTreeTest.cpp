@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -229,6 +230,49 @@ TEST_F(DisplayTreeTest, RebuildingDropsChecksButKeepsTheOnlinePictures)
     tree.LoadDisplayTree();
     EXPECT_FALSE(online("南门(301)"));
     EXPECT_FALSE(online("新屏(999)"));
+}
+
+// A rebuild keeps what the operator opened and where the view stood, and nothing of what was picked.
+TEST_F(DisplayTreeTest, RebuildingKeepsOpenGroupsAndTheScrollPositionButNoPicks)
+{
+    for (int id = 10; id < 70; ++id)
+        addDisplay(db(), id, QString("南%1").arg(id), QString("BX-GP%1").arg(id, 6, 10, QChar('0')), 3);
+    tree.resize(220, 160);
+    tree.LoadDisplayTree();
+    node("[组] 北区(1)")->setExpanded(true);
+    node("[组] 一栋(1)")->setExpanded(true);
+    node("[组] 南区(61)")->setExpanded(true);
+    tree.collapseItem(node("[组] 一栋(1)"));
+    tree.setCurrentItem(node("南40(040)"));
+    tree.setNodeChecked(node("南40(040)"), true);
+    tree.scrollToItem(node("南40(040)"), QAbstractItemView::PositionAtTop);
+    const int scrolled = tree.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    tree.LoadDisplayTree();
+    EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(node("[组] 北区(1)")->isExpanded());
+    EXPECT_FALSE(node("[组] 一栋(1)")->isExpanded());
+    EXPECT_TRUE(node("[组] 南区(61)")->isExpanded());
+    EXPECT_EQ(tree.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(tree.itemAt(2, 2), node("南40(040)"));
+    EXPECT_TRUE(checked().isEmpty());
+    EXPECT_EQ(tree.currentItem(), nullptr);
+}
+
+TEST_F(DisplayTreeTest, RecountingRewritesCountsAndKeepsNodesChecksAndPictures)
+{
+    tree.MarkDisplayOnline("BX-GP000301");
+    tree.setNodeChecked(node("无组(000)"), true);
+    SqlStatement::execute(db(), "delete from Tab_DisplayInfo where DI_ID in (2, 5)");
+    addDisplay(db(), 6, "南二", "BX-GP000302", 3);
+    tree.refreshCounts();
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "全部LED显示屏(4)") << "rows of the table, not nodes";
+    EXPECT_EQ(tree.displayItems().size(), 5);
+    EXPECT_EQ(node("[组] 北区(0)")->childCount(), 2) << "the node of the deleted display is the caller's to remove";
+    EXPECT_EQ(node("[组] 南区(2)")->childCount(), 1) << "no node added";
+    EXPECT_EQ(checked(), QStringList{"无组(000)"});
+    EXPECT_TRUE(node("南门(301)")->data(0, DisplayTree::OnlineRole).toBool());
 }
 
 } // namespace

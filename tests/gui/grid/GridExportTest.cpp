@@ -1,6 +1,8 @@
 #include "gui/grid/ListGrid.h"
 
+#include "RecordingDocumentOpener.h"
 #include "ScriptedDialogService.h"
+#include "TempHomeFolder.h"
 #include "TempProgramFolder.h"
 #include "XlsxTestReader.h"
 
@@ -29,7 +31,9 @@ protected:
     }
 
     TempProgramFolder folder;
+    TempHomeFolder home{true};
     ScriptedDialogService::Installed dialogs;
+    RecordingDocumentOpener opener;
     ListGrid grid{QStringLiteral("grd_program_leds")};
 };
 
@@ -50,6 +54,7 @@ TEST_F(GridExport, XlsxHoldsTheShownColumnsInTheirShownOrder)
         written[position] = cell.text;
     EXPECT_EQ(written, expected);
     EXPECT_EQ(dialogs->askedTexts(), QStringList{QString()}); // the file dialog only, no message
+    EXPECT_EQ(opener.opened(), QStringList{path});
 }
 
 TEST_F(GridExport, CsvIsChosenByTheFileName)
@@ -71,12 +76,58 @@ TEST_F(GridExport, CancelledDialogWritesNothing)
     EXPECT_EQ(dialogs->asked().size(), 1);
 }
 
-TEST_F(GridExport, UnwritableFileIsReported)
+TEST_F(GridExport, UnwritableFileIsReportedNamingItAndNotOpened)
 {
-    dialogs->answerNextFile(folder.filePath(QStringLiteral("no/such/folder/leds.xlsx")));
+    const QString path = folder.filePath(QStringLiteral("no/such/folder/leds.xlsx"));
+    dialogs->answerNextFile(path);
     EXPECT_EQ(grid.exportRows(), QString());
     ASSERT_EQ(dialogs->asked().size(), 2);
     EXPECT_TRUE(dialogs->asked()[1].text.startsWith(QStringLiteral("导出失败：")));
+    EXPECT_TRUE(dialogs->asked()[1].text.contains(path));
+    EXPECT_EQ(dialogs->asked()[1].caption, QStringLiteral("错误!"));
+    EXPECT_TRUE(opener.opened().isEmpty());
+}
+
+TEST(GridExportDestination, TheSaveDialogStartsInTheDocumentsFolderOrElseAtHome)
+{
+    for (const bool withDocuments : {true, false}) {
+        TempProgramFolder folder;
+        TempHomeFolder home(withDocuments);
+        ScriptedDialogService::Installed dialogs;
+        ListGrid grid(QStringLiteral("grd_proglist_all"));
+        grid.exportRows();
+        ASSERT_EQ(dialogs->asked().size(), 1);
+        const QString expected = withDocuments ? home.filePath(QStringLiteral("Documents/grd_proglist_all.xlsx"))
+                                               : home.filePath(QStringLiteral("grd_proglist_all.xlsx"));
+        EXPECT_EQ(dialogs->asked()[0].suggested, expected) << withDocuments;
+        EXPECT_FALSE(expected.startsWith(QDir::tempPath() + QStringLiteral("/marqueelink"))) << withDocuments;
+    }
+}
+
+TEST_F(GridExport, ANameWithoutSuffixBecomesAWorkbook)
+{
+    dialogs->answerNextFile(folder.filePath(QStringLiteral("leds")));
+    EXPECT_EQ(grid.exportRows(), folder.filePath(QStringLiteral("leds.xlsx")));
+    XlsxTestReader sheet;
+    EXPECT_EQ(sheet.read(folder.filePath(QStringLiteral("leds.xlsx"))), QString());
+}
+
+// Without a program that opens the file the operator still learns where it is.
+TEST(GridExportOpening, AFailingOpenerProducesAVisibleMessageNamingTheFile)
+{
+    TempProgramFolder folder;
+    ScriptedDialogService::Installed dialogs;
+    RecordingDocumentOpener opener(false);
+    ListGrid grid(QStringLiteral("grd_proglist_all"));
+    grid.setColumns({{QStringLiteral("PI_ID"), QStringLiteral("节目编号")}});
+    const QString path = folder.filePath(QStringLiteral("programs.xlsx"));
+    dialogs->answerNextFile(path);
+    EXPECT_EQ(grid.exportRows(), path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(opener.opened(), QStringList{path});
+    ASSERT_EQ(dialogs->asked().size(), 2);
+    EXPECT_TRUE(dialogs->asked()[1].text.contains(path)) << dialogs->asked()[1].text.toStdString();
+    EXPECT_EQ(dialogs->asked()[1].icon, DialogService::Icon::Critical);
 }
 
 } // namespace

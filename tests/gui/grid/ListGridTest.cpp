@@ -1,5 +1,6 @@
 #include "gui/grid/ListGrid.h"
 
+#include "CellWidths.h"
 #include "ScriptedDialogService.h"
 #include "TempProgramFolder.h"
 
@@ -217,6 +218,79 @@ TEST(ListGrid, FailedLayoutSaveIsReportedAndNotAnnounced)
     EXPECT_EQ(saved, 0);
     ASSERT_EQ(dialogs->asked().size(), 1);
     EXPECT_EQ(dialogs->asked()[0].caption, QStringLiteral("错误!"));
+}
+
+int neededWidth(const ListGrid &grid, int column)
+{
+    return neededColumnWidth(*grid.view(), column);
+}
+
+TEST(ListGridWidths, DateTimeAndNumberColumnsTakeTheWidthOfTheirContentOnTheFirstFilling)
+{
+    const QList<GridColumn> columns = {
+        {QStringLiteral("PI_ID"), QStringLiteral("编号"), 20, GridTotal::None, GridContent::Number},
+        {QStringLiteral("PI_Matter"), QStringLiteral("名称"), 40},
+        {QStringLiteral("PI_DateTime"), QStringLiteral("时间"), 30, GridTotal::None, GridContent::DateTime},
+        {QStringLiteral("EndDate"), QStringLiteral("结束日期"), 20, GridTotal::None, GridContent::Date},
+    };
+    const QString dateTime = QStringLiteral("2026-12-13 23:27:59");
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(columns);
+    grid.resize(600, 300);
+    grid.show();
+    const int fullDateTime = grid.view()->fontMetrics().horizontalAdvance(dateTime);
+    EXPECT_GE(grid.view()->columnWidth(2), fullDateTime) << "wide enough before any row";
+
+    grid.model().setRows({{QStringLiteral("123456789"), QStringLiteral("很长很长很长很长的节目名称"), dateTime,
+                           QStringLiteral("2026-12-13")}});
+    EXPECT_GE(grid.view()->columnWidth(0), neededWidth(grid, 0));
+    EXPECT_EQ(grid.view()->columnWidth(1), 40) << "text columns keep their width";
+    EXPECT_GE(grid.view()->columnWidth(2), neededWidth(grid, 2));
+    EXPECT_GE(grid.view()->columnWidth(2), fullDateTime);
+    EXPECT_GE(grid.view()->columnWidth(3), neededWidth(grid, 3));
+    EXPECT_LT(grid.view()->columnWidth(3), fullDateTime) << "a date needs no room for a time";
+
+    // Sized once: what the operator sets afterwards stays through later fillings.
+    grid.view()->setColumnWidth(0, 70);
+    grid.model().setRows({{QStringLiteral("1234567890123"), QString(), dateTime, QString()}});
+    EXPECT_EQ(grid.view()->columnWidth(0), 70);
+}
+
+TEST(ListGridWidths, ASavedLayoutKeepsItsWidths)
+{
+    TempProgramFolder folder;
+    ScriptedDialogService::Installed dialogs;
+    const QList<GridColumn> columns = {
+        {QStringLiteral("PI_ID"), QStringLiteral("编号"), 20, GridTotal::None, GridContent::Number},
+        {QStringLiteral("PI_DateTime"), QStringLiteral("时间"), 30, GridTotal::None, GridContent::DateTime},
+    };
+    {
+        ListGrid saved(QStringLiteral("grd_test"));
+        saved.setColumns(columns);
+        saved.view()->setColumnWidth(0, 33);
+        saved.view()->setColumnWidth(1, 44);
+        ASSERT_EQ(saved.saveLayout(), QString());
+    }
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(columns);
+    ASSERT_EQ(grid.loadLayout(), QString());
+    grid.show();
+    grid.model().setRows({{QStringLiteral("123456789"), QStringLiteral("2026-12-13 23:27:59")}});
+    EXPECT_EQ(grid.view()->columnWidth(0), 33);
+    EXPECT_EQ(grid.view()->columnWidth(1), 44);
+}
+
+TEST(ListGridWidths, NewestRowsAreScrolledIntoView)
+{
+    ListGrid grid(QStringLiteral("grd_test"));
+    grid.setColumns(kColumns);
+    grid.resize(400, 150);
+    grid.show();
+    fill(grid, 200);
+    ASSERT_EQ(grid.view()->rowAt(0), 0);
+    grid.showNewestRows();
+    const int bottom = grid.view()->viewport()->height() - 2;
+    EXPECT_EQ(grid.view()->rowAt(bottom), 199);
 }
 
 } // namespace

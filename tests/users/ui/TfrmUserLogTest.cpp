@@ -2,6 +2,7 @@
 
 #include "RecordingDocumentOpener.h"
 #include "ScriptedDialogService.h"
+#include "TempHomeFolder.h"
 #include "TestDatabase.h"
 #include "XlsxTestReader.h"
 #include "common/Clock.h"
@@ -107,20 +108,23 @@ TEST_F(TfrmUserLogTest, RowsShowEveryColumnUnchanged)
                                     QStringLiteral("10.0.0.7"), QStringLiteral("删除节目:7"), QStringLiteral("2026-03-10 08:00:00")}));
 }
 
-TEST_F(TfrmUserLogTest, ExportWritesTitleTimeHeadingAndRowsAndOpensTheWorkbook)
+TEST_F(TfrmUserLogTest, ExportAsksWhereWritesTitleTimeHeadingAndRowsAndOpensTheWorkbook)
 {
+    TempHomeFolder home(true);
     RecordingDocumentOpener opener;
     log(QString(), QStringLiteral("增加显示屏"), QStringLiteral("2026-03-10 08:00:00"));
     log(QStringLiteral("南门"), QStringLiteral("修改显示屏"), QStringLiteral("2026-03-10 09:00:00"));
     window.show();
     window.findChild<QPushButton *>(QStringLiteral("btn_query"))->click();
+    const QString path = home.filePath(QStringLiteral("Documents/日志"));
+    dialogs->answerNextFile(path);
     window.findChild<QPushButton *>(QStringLiteral("btn_export"))->click();
 
-    ASSERT_EQ(opener.opened().size(), 1);
-    const QString path = opener.opened().first();
+    ASSERT_EQ(dialogs->asked().size(), 1) << "the save dialog, no message";
+    EXPECT_EQ(dialogs->asked()[0].suggested, home.filePath(QStringLiteral("Documents/显示屏管理系统操作日志.xlsx")));
+    ASSERT_EQ(opener.opened(), QStringList{path + QStringLiteral(".xlsx")});
     XlsxTestReader sheet;
-    ASSERT_EQ(sheet.read(path), QString());
-    QFile::remove(path);
+    ASSERT_EQ(sheet.read(opener.opened().first()), QString());
     EXPECT_EQ(sheet.text(1, 4), QStringLiteral("显示屏管理系统操作日志"));
     EXPECT_EQ(sheet.text(2, 1), QStringLiteral("2026-03-10 14:30:05"));
     EXPECT_EQ(sheet.text(3, 1), QStringLiteral("序号"));
@@ -128,7 +132,42 @@ TEST_F(TfrmUserLogTest, ExportWritesTitleTimeHeadingAndRowsAndOpensTheWorkbook)
     EXPECT_EQ(sheet.text(5, 2), QStringLiteral("南门"));
     EXPECT_EQ(sheet.text(6, 1), QStringLiteral("打印时间：2026-03-10 14:30"));
     EXPECT_TRUE(sheet.bordered(5, 6));
-    EXPECT_TRUE(dialogs->asked().isEmpty());
+}
+
+TEST_F(TfrmUserLogTest, ExportFailuresEndInAVisibleMessageNamingTheFile)
+{
+    TempHomeFolder home(true);
+    struct Case
+    {
+        const char *what;
+        QString file;
+        bool openerSucceeds;
+        bool written;
+    };
+    const Case cases[] = {
+        {"no program opens it", home.filePath(QStringLiteral("Documents/log.xlsx")), false, true},
+        {"folder missing", home.filePath(QStringLiteral("missing/log.xlsx")), true, false},
+    };
+    window.show();
+    for (const Case &c : cases) {
+        dialogs->clear();
+        RecordingDocumentOpener opener(c.openerSucceeds);
+        dialogs->answerNextFile(c.file);
+        window.findChild<QPushButton *>(QStringLiteral("btn_export"))->click();
+        ASSERT_EQ(dialogs->asked().size(), 2) << c.what;
+        EXPECT_EQ(dialogs->asked()[1].caption, QStringLiteral("错误!")) << c.what;
+        EXPECT_TRUE(dialogs->asked()[1].text.contains(c.file)) << c.what << dialogs->asked()[1].text.toStdString();
+        EXPECT_EQ(QFile::exists(c.file), c.written) << c.what;
+    }
+}
+
+TEST_F(TfrmUserLogTest, CancellingTheSaveDialogExportsNothing)
+{
+    RecordingDocumentOpener opener;
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("btn_export"))->click();
+    EXPECT_EQ(dialogs->asked().size(), 1);
+    EXPECT_TRUE(opener.opened().isEmpty());
 }
 
 TEST_F(TfrmUserLogTest, ExportOfAnEmptyListKeepsOneEmptyRowUnderTheHeading)

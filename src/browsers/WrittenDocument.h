@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What follows writing an exported document: opening it with the desktop's program, and the texts
+// that tell the operator, naming the file, when writing or opening failed.
+namespace WrittenDocument {
+
+// The text for a document that could not be written to path; why is the writer's own text.
+QString writeFailure(const QString &path, const QString &why);
+// Opens the written document; empty on success, otherwise the text for the operator.
+QString open(const QString &path);
+
+} // namespace WrittenDocument
