@@ -13,12 +13,6 @@ namespace {
 constexpr qsizetype kReceiveSize = 6;
 constexpr qsizetype kMaxReply = 4096;
 
-std::shared_ptr<LoopbackPeer> peer()
-{
-    static const auto shared = std::make_shared<LoopbackPeer>();
-    return shared;
-}
-
 bool acknowledged(const QByteArray &sent)
 {
     const QByteArray first = sent.left(kReceiveSize);
@@ -31,11 +25,11 @@ bool acknowledged(const QByteArray &sent)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray reply(reinterpret_cast<const char *>(data), std::min<qsizetype>(qsizetype(size), kMaxReply));
-    auto client = clientOf(peer());
+    auto client = clientOf(sharedPeer());
     client->SetTarget(QByteArrayLiteral("BX-GP000001"), 1, 1);
-    peer()->script(reply);
+    sharedPeer()->script(reply);
     const bool good = client->SendPowerOn();
-    peer()->finish();
-    fuzzRequire(good == acknowledged(peer()->written()), "the command succeeds exactly on a good acknowledgement");
+    sharedPeer()->finish();
+    fuzzRequire(good == acknowledged(sharedPeer()->written()), "the command succeeds exactly on a good acknowledgement");
     return 0;
 }

@@ -1,6 +1,5 @@
 // The program document reader: any file is read, partly read with its damaged parts named, or
 // refused; a document it read is written again and read back to the same bytes.
-#include "FuzzApplication.h"
 #include "FuzzCheck.h"
 
 #include "programs/ProgramDocumentFile.h"
@@ -9,12 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    FuzzApplication::start();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,6 +6,13 @@
 
 #include <memory>
 
+// The process's one loopback peer.
+inline std::shared_ptr<LoopbackPeer> sharedPeer()
+{
+    static const auto peer = std::make_shared<LoopbackPeer>();
+    return peer;
+}
+
 // A gateway client aimed at a loopback peer, with no pause before its polls.
 inline std::unique_ptr<TGatewayClient> clientOf(const std::shared_ptr<LoopbackPeer> &peer)
 {

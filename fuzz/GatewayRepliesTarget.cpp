@@ -16,24 +16,18 @@ namespace {
 constexpr int kNumberSize = 11;
 constexpr qsizetype kMaxReply = 8192;
 
-std::shared_ptr<LoopbackPeer> peer()
-{
-    static const auto shared = std::make_shared<LoopbackPeer>();
-    return shared;
-}
-
 // Head of 10 bytes whose last is N, then N numbers of 11 bytes and a trailer of 2.
 void checkOnline(const QByteArray &reply)
 {
     int byteCount = -1;
     int numberCount = -1;
     QByteArray numbers;
-    auto client = clientOf(peer());
-    peer()->script(reply);
+    auto client = clientOf(sharedPeer());
+    sharedPeer()->script(reply);
     fuzzRequire(client->QueryOnline(byteCount, numberCount, numbers), "the question is asked");
-    peer()->finish();
+    sharedPeer()->finish();
 
-    const QByteArray sent = peer()->written();
+    const QByteArray sent = sharedPeer()->written();
     const int announced = sent.size() >= 10 ? static_cast<quint8>(sent.at(9)) : 0;
     const bool whole = sent.size() >= 10 + announced * kNumberSize + 2;
     const int expected = whole ? announced : 0;
@@ -52,12 +46,12 @@ void checkReceived(const QByteArray &reply)
     int status = -1;
     int numberCount = -1;
     std::vector<quint16> numbers;
-    auto client = clientOf(peer());
-    peer()->script(reply);
+    auto client = clientOf(sharedPeer());
+    sharedPeer()->script(reply);
     fuzzRequire(client->QueryReceived(status, numberCount, numbers), "the question is asked");
-    peer()->finish();
+    sharedPeer()->finish();
 
-    const QByteArray sent = peer()->written();
+    const QByteArray sent = sharedPeer()->written();
     const qint64 announced = sent.size() >= 13 ? qFromLittleEndian<quint32>(sent.constData() + 9) : 0;
     const int kept = static_cast<int>(std::min<qint64>(announced, TGatewayClient::kReceivedRoom));
     const bool whole = sent.size() >= 13 + 2 * announced + 2;

@@ -1,9 +1,7 @@
 // A list grid's layout file with its statement template: any file is taken whole or refused with
 // the grid's built-in layout kept; a taken layout is saved and taken again, and the statement
 // composed from a taken template stays one select statement.
-#include "FuzzApplication.h"
 #include "FuzzCheck.h"
-#include "ScratchFolder.h"
 
 #include "common/AppError.h"
 #include "gui/grid/ListGrid.h"
@@ -49,13 +47,6 @@ void prepare(ListGrid &grid)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qputenv("MARQUEELINK_HOME", ScratchFolder::path().toUtf8());
-    FuzzApplication::start();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

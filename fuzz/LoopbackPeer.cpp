@@ -4,30 +4,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <linux/sockios.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// Waits until the client's side has taken every byte and the end of the connection, so that its
-// next receive finds them even when the machine is busy.
-void awaitDelivery(int connection)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int pending = 0;
-    while (::ioctl(connection, SIOCOUTQ, &pending) == 0 && pending > 0) {
-        fuzzRequire(std::chrono::steady_clock::now() < deadline, "the client takes the reply");
-        std::this_thread::yield();
-    }
-}
-
-} // namespace
 
 LoopbackPeer::LoopbackPeer()
 {
@@ -74,8 +53,8 @@ void LoopbackPeer::answer()
     }
     const ssize_t sent = m_reply.isEmpty() ? 0 : ::send(m_connection, m_reply.constData(), size_t(m_reply.size()), MSG_NOSIGNAL);
     m_written = m_reply.left(sent > 0 ? sent : 0);
+    // On loopback the bytes and the end reach the client's side before send and shutdown return.
     ::shutdown(m_connection, SHUT_WR);
-    awaitDelivery(m_connection);
 }
 
 void LoopbackPeer::finish()

@@ -1,6 +1,5 @@
 // The program document reader followed by the page rendering: whatever a file holds, the page
 // drawn from it is 160 x 112 pixels in the page palette and packs into 4480 bytes.
-#include "FuzzApplication.h"
 #include "FuzzCheck.h"
 
 #include "programs/ColourPlanePacker.h"
@@ -11,12 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    FuzzApplication::start();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

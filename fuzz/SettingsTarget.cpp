@@ -1,9 +1,7 @@
 // The settings file and its cipher: any file either fills the settings or stops the start with a
 // message; a value written into any file reads back; and the stored password of any file's first
 // line survives encryption and decryption.
-#include "FuzzApplication.h"
 #include "FuzzCheck.h"
-#include "ScratchFolder.h"
 
 #include "common/AnsiText.h"
 #include "common/AppError.h"
@@ -11,7 +9,6 @@
 #include "common/Settings.h"
 #include "common/SettingsCipher.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cstddef>
@@ -65,13 +62,6 @@ void checkCipher(const uint8_t *data, size_t size)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    FuzzApplication::start();
-    QDir::setCurrent(ScratchFolder::path());
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
