@@ -5,6 +5,7 @@
 #include "ByteCursor.h"
 #include "vellum.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -73,8 +74,10 @@ bool fits(const char *text)
 }
 
 // A cell near the end of the file, where a field cut short by the end is likeliest.
-void readCells(const char *path, int32_t columns, size_t size)
+void readCells(const char *path, int32_t fileColumns, size_t size)
 {
+    // A count the library refuses places no cell; the reads below must fail then.
+    const int32_t columns = std::clamp(fileColumns, 0, VELLUM_MAX_COLUMNS);
     const int64_t cells = columns > 0 ? (static_cast<int64_t>(size) - kWideArrayOffset - 4 * int64_t{columns}) / kCellSize : 0;
     const int32_t lastRow = cells > 0 ? static_cast<int32_t>(cells / columns) : 0;
     const int32_t positions[][2] = {{0, 0}, {columns - 1, lastRow}, {columns - 1, lastRow + 1}, {columns, 0}, {-1, 0}};
