@@ -1,11 +1,9 @@
 // The start of every fuzz target that needs Qt: one QApplication on the offscreen platform unless
 // QT_QPA_PLATFORM names another (fonts, text documents and widgets need it), and the process's
-// scratch folder as its program folder and working folder, so that layout and settings files are
-// written there.
+// scratch folder as its program folder, so that layout files are written there.
 #include "ScratchFolder.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -19,6 +17,5 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static QApplication *application = new QApplication(argc, argv);
     Q_UNUSED(application);
     qputenv("MARQUEELINK_HOME", QFile::encodeName(ScratchFolder::path()));
-    QDir::setCurrent(ScratchFolder::path());
     return 0;
 }

@@ -2,6 +2,7 @@
 // message; a value written into any file reads back; and the stored password of any file's first
 // line survives encryption and decryption.
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 
 #include "common/AnsiText.h"
 #include "common/AppError.h"
@@ -9,12 +10,29 @@
 #include "common/Settings.h"
 #include "common/SettingsCipher.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
+
+// The settings file lives in the working folder; the scratch folder is the working folder only
+// while an input runs, so that libFuzzer's own relative paths keep their meaning.
+class InScratchFolder final
+{
+public:
+    InScratchFolder()
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(ScratchFolder::path());
+    }
+    ~InScratchFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+};
 
 const QString kKeyText = QStringLiteral("Qx7mPw3Zk8");
 
@@ -65,6 +83,7 @@ void checkCipher(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const InScratchFolder inFolder;
     store(data, size);
     checkReadSettings();
     checkWriteBack();
