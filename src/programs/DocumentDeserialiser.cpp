@@ -55,6 +55,20 @@ struct CellRecord
     QByteArray content;
 };
 
+// The character format of a block's start also marks a table cell and holds its spans, which the
+// table's own merges set: a file's spans are never taken, and a block that starts a cell keeps the
+// ones it has. A damaged file that dropped them would leave the table inconsistent.
+QTextCharFormat spansOf(const QTextCharFormat &current, QTextCharFormat read, bool startsExistingBlock)
+{
+    for (const int property : {QTextFormat::TableCellRowSpan, QTextFormat::TableCellColumnSpan}) {
+        if (startsExistingBlock && current.hasProperty(property))
+            read.setProperty(property, current.property(property));
+        else
+            read.clearProperty(property);
+    }
+    return read;
+}
+
 } // namespace
 
 DocumentDeserialiser::DocumentDeserialiser(QTextDocument &document)
@@ -227,7 +241,7 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
     }
 
     const auto paragraph = objectFree(blockFormat).toBlockFormat();
-    const auto paragraphChars = objectFree(blockCharFormat).toCharFormat();
+    const auto paragraphChars = spansOf(cursor.blockCharFormat(), objectFree(blockCharFormat).toCharFormat(), reuseBlock);
     if (reuseBlock) {
         cursor.setBlockFormat(paragraph);
         cursor.setBlockCharFormat(paragraphChars);

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <mutex>
-#include <ranges>
 
 namespace {
 
@@ -83,9 +82,13 @@ bool StagedProgramFiles::publish()
 void StagedProgramFiles::restore()
 {
     // A file that cannot be put back is removed instead, so that it is rebuilt from the row.
-    for (const auto &[file, kept] : std::views::reverse(m_replaced))
+    // Reverse iterators rather than std::views::reverse, which clang cannot compile with this
+    // standard library (the fuzz build uses clang).
+    for (auto it = m_replaced.crbegin(); it != m_replaced.crend(); ++it) {
+        const auto &[file, kept] = *it;
         if (!kept || !moveOver(keptCopy(file), file))
             QFile::remove(file);
+    }
     m_replaced.clear();
 }
 

@@ -228,7 +228,9 @@ constexpr quint8 kBlock = quint8(DocumentFormat::Item::Block);
 constexpr quint8 kTable = quint8(DocumentFormat::Item::Table);
 constexpr quint8 kFrame = quint8(DocumentFormat::Item::Frame);
 
-QByteArray tablePayload(qint32 rows, qint32 columns, QList<std::array<qint32, 4>> cells)
+// A table whose cells (row, column, row span, column span) all hold the given content.
+QByteArray tablePayload(qint32 rows, qint32 columns, QList<std::array<qint32, 4>> cells,
+                        const QByteArray &content = QByteArray())
 {
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
@@ -238,7 +240,7 @@ QByteArray tablePayload(qint32 rows, qint32 columns, QList<std::array<qint32, 4>
     for (const auto &cell : cells) {
         stream << cell[0] << cell[1] << cell[2] << cell[3];
         TextFormatCodec::writeFormat(stream, QTextCharFormat());
-        stream << QByteArray();
+        stream << content;
     }
     return out;
 }
@@ -349,6 +351,33 @@ TEST(DocumentFile, OverlappingMergesStillLoad)
         document);
     ASSERT_TRUE(report.ok);
     EXPECT_TRUE(document.toPlainText().endsWith(QStringLiteral("b")));
+}
+
+// Found by fuzzing: a cell's first block whose character format lacks the cell's spans (as
+// blockPayload writes it) took them away from the merged cell, leaving a table whose layout
+// crashed and which wrote itself differently each time.
+TEST(DocumentFile, MergedCellKeepsItsSpansWhateverItsFirstBlockSays)
+{
+    QByteArray content;
+    {
+        QDataStream stream(&content, QIODevice::WriteOnly);
+        stream.setVersion(DocumentFormat::kStreamVersion);
+        stream << quint32(1) << kBlock << blockPayload(QStringLiteral("x"));
+    }
+    const QByteArray file = containerWith(
+        {{kTable, tablePayload(2, 3, {{0, 0, 1, 1}, {0, 1, 2, 1}, {0, 2, 1, 1}, {1, 0, 1, 1}, {1, 2, 1, 1}}, content)}});
+    QTextDocument document;
+    ASSERT_TRUE(ProgramDocumentFile::deserialise(file, document).ok);
+    const auto *table = qobject_cast<QTextTable *>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(0, 1).rowSpan(), 2);
+    EXPECT_EQ(table->cellAt(1, 1).row(), 0);
+
+    const QByteArray written = ProgramDocumentFile::serialise(document);
+    QTextDocument again;
+    ASSERT_TRUE(ProgramDocumentFile::deserialise(written, again).ok);
+    EXPECT_EQ(ProgramDocumentFile::serialise(again), written);
+    EXPECT_FALSE(PageImageRenderer::renderPage(again).isNull());
 }
 
 TEST(DocumentFile, BlockAndFrameMarksInTextCannotBreakTheStructure)

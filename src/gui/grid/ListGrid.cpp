@@ -7,6 +7,7 @@
 #include "gui/grid/GridExporter.h"
 #include "gui/grid/GridFooter.h"
 #include "gui/grid/GridLayoutFile.h"
+#include "gui/grid/HeaderStateCheck.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -172,7 +173,8 @@ QString ListGrid::loadLayout()
     const QString error = GridLayoutFile::read(layoutFilePath(), layout);
     if (!error.isEmpty())
         return error;
-    if (layout.columnCount != m_model->columnCount() || !m_view->horizontalHeader()->restoreState(layout.headerState))
+    if (layout.columnCount != m_model->columnCount() || !HeaderStateCheck::fits(layout.headerState, layout.columnCount)
+        || !m_view->horizontalHeader()->restoreState(layout.headerState))
         return QStringLiteral("表格布局文件与表格不符：%1").arg(layoutFilePath());
     if (!layout.statementTemplate.isEmpty())
         m_statement.setTemplate(layout.statementTemplate);

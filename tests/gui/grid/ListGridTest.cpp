@@ -1,3 +1,4 @@
+#include "gui/grid/GridLayoutFile.h"
 #include "gui/grid/ListGrid.h"
 
 #include "CellWidths.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -189,11 +191,26 @@ TEST(ListGrid, UnusableLayoutFileIsReportedAndKeepsTheBuiltInLayout)
             ASSERT_EQ(other.saveLayout(), QString());
         };
     };
+    // A saved state with a moved section, one of its 32-bit words overwritten: the word at byte 21
+    // counts the visual order, the one at byte 25 is its first index.
+    const auto savedWithStateWord = [](int offset, quint32 value) {
+        return [offset, value](const QString &path) {
+            ListGrid other(QStringLiteral("grd_test"));
+            other.setColumns(kColumns);
+            other.view()->horizontalHeader()->moveSection(3, 0);
+            GridLayout layout{int(kColumns.size()), other.view()->horizontalHeader()->saveState(), QString()};
+            qToBigEndian(value, layout.headerState.data() + offset);
+            ASSERT_EQ(GridLayoutFile::write(path, layout), QString());
+        };
+    };
     const Case cases[] = {
         {"missing", [](const QString &) {}},
         {"empty", writeBytes(QByteArray())},
         {"foreign", writeBytes(QByteArray("select * from Tab_ProgramInfo"))},
         {"other column count", savedWithColumns(2)},
+        // Found by fuzzing: the header asked for gigabytes for an index in the billions.
+        {"visual index far beyond the columns", savedWithStateWord(25, 1364485496)},
+        {"visual order longer than the columns", savedWithStateWord(21, 0x7FFFFFFF)},
     };
     for (const Case &c : cases) {
         TempProgramFolder folder;

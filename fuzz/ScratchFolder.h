@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// A folder of the fuzz process's own for the files a target writes, removed when the process ends.
+namespace ScratchFolder {
+
+QString path();
+
+} // namespace ScratchFolder
