@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-// The zip archives of program files: one entry each, named with the packed file's base name.
+#include <optional>
+
+// Zip archives: the program files, one entry each, named with the packed file's base name, and
+// single entries of any archive read by name.
 class ZipArchive final
 {
 public:
@@ -21,6 +24,10 @@ public:
     // The same for an archive held in memory.
     static bool UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,
                                    qint64 maxSize);
+
+    // The content of the entry stored under exactly this name (folder parts included), when the
+    // archive reads, the entry exists, is no larger than maxSize and its checksum matches.
+    static std::optional<QByteArray> readEntry(const QString &archive, const QString &name, qint64 maxSize);
 
     // Largest file packed.
     static constexpr qint64 kMaxEntrySize = 256 * 1024 * 1024;
