@@ -9,6 +9,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
@@ -173,6 +174,7 @@ void Tfrmsendlog::Query()
 
 void Tfrmsendlog::queryRows()
 {
+    const OperationProgress progress(this, QStringLiteral("查询"));
     const SendLogCondition condition = SendLog::dateCondition(m_from->text().trimmed(), m_to->text().trimmed());
     m_grid->statement().setCondition(condition.text, condition.values);
     m_grid->refresh(Database::local());

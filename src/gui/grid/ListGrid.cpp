@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "gui/grid/GridExporter.h"
 #include "gui/grid/GridFooter.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/grid/GridLayoutFile.h"
 
 #include <QHeaderView>
@@ -172,6 +173,7 @@ QString ListGrid::exportRows()
         QStringLiteral("导出"), QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"), objectName() + QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return {};
+    const OperationProgress progress(this, QStringLiteral("导出"));
     const QString error = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
     if (!error.isEmpty()) {
         DialogService::instance().showMessageBox(QStringLiteral("导出失败：") + error, DialogService::KindError, DialogService::Ok);

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "common/TextFormat.h"
 #include "data/DbError.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/grid/ListGrid.h"
 #include "users/UserLog.h"
 
@@ -96,6 +97,7 @@ void TfrmUserLog::resetGrid()
 
 void TfrmUserLog::query()
 {
+    const OperationProgress progress(this, QStringLiteral("查询"));
     resetGrid();
     QList<QStringList> rows;
     try {
@@ -129,6 +131,7 @@ StringGrid TfrmUserLog::gridTexts() const
 
 void TfrmUserLog::exportLog()
 {
+    const OperationProgress progress(this, QStringLiteral("导出"));
     TOLEExcel excel;
     excel.openSheet();
     excel.ENo_left_top = false;
