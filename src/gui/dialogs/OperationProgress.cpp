@@ -66,6 +66,11 @@ OperationProgress::~OperationProgress()
     delete m_bar.data();
 }
 
+QProgressBar *OperationProgress::bar() const
+{
+    return m_bar;
+}
+
 void OperationProgress::pulse()
 {
     if (!s_current)

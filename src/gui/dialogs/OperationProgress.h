@@ -28,7 +28,7 @@ public:
 
     // The operation in progress, if any; for tests.
     static const OperationProgress *current() { return s_current; }
-    QProgressBar *bar() const { return m_bar; }
+    QProgressBar *bar() const;
 
 private:
     static inline OperationProgress *s_current = nullptr;
