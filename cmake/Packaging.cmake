@@ -15,12 +15,12 @@ set(CPACK_PACKAGE_NAME marqueelink)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The marqueelink developers <packages@marqueelink.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "operator console for outdoor LED message displays")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "operator console for outdoor LED message displays
- marqueelink keeps the register of a fleet of outdoor LED message displays,
- composes programs and delivers them, with control commands, through a
- gateway server over TCP. The package holds the console, the command-line
- companion marqueelinkctl, the gateway simulator marqueelink-gateway and
- the PRN file library libvellum.")
+# CPack puts the summary first and indents these lines as the extended description.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "marqueelink keeps the register of a fleet of outdoor LED message displays,
+composes programs and delivers them, with control commands, through a
+gateway server over TCP. The package holds the console, the command-line
+companion marqueelinkctl, the gateway simulator marqueelink-gateway and
+the PRN file library libvellum.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -30,7 +30,9 @@ set(CPACK_STRIP_FILES ON)
 # Libraries the programs link are found by dpkg-shlibdeps; what they load at run time (the SQL
 # drivers, the screen plugins) and the Chinese font cannot be seen that way and are listed here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# libvellum's shlibs entry, and ldconfig run by a trigger rather than by maintainer scripts.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/shlibs ${PROJECT_SOURCE_DIR}/packaging/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-wqy-zenhei, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, qt6-translations-l10n")
 include(CPack)
