@@ -93,8 +93,9 @@ TEST_F(InstallLayoutTest, FoldersFollowTheExecutablesPlaceAndMarqueelinkHome)
         QDir::setCurrent(tree.path());
         const auto in = [&](const char *relative) { return QDir::cleanPath(tree.filePath(QString::fromUtf8(relative))); };
         ASSERT_TRUE(QDir().mkpath(in(c.executableFolder)));
-        if (c.dataFolder)
+        if (c.dataFolder) {
             ASSERT_TRUE(QDir().mkpath(in(c.dataFolder)));
+        }
         ScopedEnv data("XDG_DATA_HOME", in("home/data"));
         ScopedEnv config("XDG_CONFIG_HOME", in("home/config"));
         ScopedEnv home("MARQUEELINK_HOME", !c.home ? std::nullopt : std::optional(*c.home ? in(c.home) : QString()));
