@@ -32,14 +32,20 @@ void letTheWindowRepaint()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Repaints at most every kRepaintIntervalMs, however often the operation reports.
+QElapsedTimer &sinceRepaint()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
+
+// Repaints at most every kRepaintIntervalMs of the operation, however often it reports. A short
+// operation never processes events, so nothing queued (a timer, a posted call) runs in its middle.
 void repaintNowAndThen()
 {
-    static QElapsedTimer sinceRepaint;
-    if (sinceRepaint.isValid() && sinceRepaint.elapsed() < kRepaintIntervalMs)
+    if (sinceRepaint().elapsed() < kRepaintIntervalMs)
         return;
     letTheWindowRepaint();
-    sinceRepaint.start();
+    sinceRepaint().restart();
 }
 
 } // namespace
@@ -57,7 +63,7 @@ OperationProgress::OperationProgress(QWidget *context, const QString &what)
         status->addPermanentWidget(m_bar);
         m_bar->show();
     }
-    letTheWindowRepaint();
+    sinceRepaint().start();
 }
 
 OperationProgress::~OperationProgress()
