@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the console need, when any is missing.
+# Installs the Debian packages the build, the tests and the console need, when any is missing; with
+# arguments, installs those packages instead (when missing). Never prompts: without root it uses
+# sudo -n, which fails rather than asks for a password.
 set -euo pipefail
 
 packages=(
   cmake ninja-build ccache pkg-config g++
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libquazip1-qt6-dev libcrypto++-dev libsodium-dev
+  libxlsxwriter-dev libzip-dev libminizip-dev libcrypto++-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-zenhei postgresql xdg-utils
+  fonts-wqy-zenhei postgresql xdg-utils man-db
 )
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,8 +26,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
-  [ -t 0 ] || sudo_cmd=(sudo -n)
+  sudo_cmd=(sudo -n)
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update

@@ -80,8 +80,8 @@ QList<ConsoleAssembly::Command> ConsoleAssembly::commandTable()
         {"mu_program_delall", [&programs] { programs.mu_program_delallClick(); }},
         {"mu_program_crash", [&browsers] { browsers.mu_program_crashClick(); }},
         // 控制管理(&C); the commands of the task set follow the table
-        {"SMenuSendSingle", [&tasks] { tasks.producer().sendPrograms(); }},
-        {"mu_firmware", [&tasks] { tasks.producer().produceFirmwareUpgrade(); }},
+        {"SMenuSendSingle", [&tasks] { tasks.sendPrograms(); }},
+        {"mu_firmware", [&tasks] { tasks.produceFirmwareUpgrade(); }},
         {"mu_stoptask", [&tasks] { tasks.pool().StopAll(); }},
         {"mu_refreshsendresult", [&tasks] { tasks.refreshSendResults(); }},
         {"mu_refreshonlin", [&tasks] { tasks.refreshOnline(); }},
@@ -115,7 +115,7 @@ QList<ConsoleAssembly::Command> ConsoleAssembly::commandTable()
     for (const TaskCommand &command : TaskCommand::selectedDisplayCommands())
         for (const QString &control : command.controls)
             if (!m_main.isToolButton(control))
-                table.append({control, [&tasks, &command] { tasks.producer().produceCommand(command); }});
+                table.append({control, [&tasks, &command] { tasks.produceCommand(command); }});
     return table;
 }
 

@@ -4,12 +4,8 @@
 
 #include <QString>
 
-// Writes a Sheet as the only worksheet of a new .xlsx workbook (Office Open XML: shared strings,
-// one font and border style per distinct look), packed with QuaZip.
-//
-// libxlsxwriter is not used: it reaches minizip's zip functions by name, and QuaZip, which the
-// program needs for its program files, exports functions of the same names with other
-// arguments, so in one process the spreadsheet writer ends up in QuaZip's functions and crashes.
+// Writes a Sheet as the only worksheet of a new .xlsx workbook with libxlsxwriter: one cell format
+// per distinct font and border.
 namespace XlsxFileWriter {
 
 // Returns an empty text on success, otherwise what went wrong; a failed write leaves no file.

@@ -1,19 +1,14 @@
 #include "common/ProgramFolder.h"
 
-#include <QCoreApplication>
+#include "common/InstallLayout.h"
+
 #include <QDir>
-#include <QFileInfo>
 
 namespace ProgramFolder {
 
 QString path()
 {
-    const QString home = qEnvironmentVariable("MARQUEELINK_HOME");
-    if (!home.isEmpty())
-        return QDir(home).absolutePath();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return InstallLayout::current().programFolder;
 }
 
 QString filePath(const QString &name)

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The program folder: where the database file, Temp, Tmp, TmpPlay and the grid layout files live.
-// It is the folder named by MARQUEELINK_HOME when set, otherwise the executable's folder.
+// It is the folder named by MARQUEELINK_HOME when set, otherwise the user's data folder when the
+// program runs installed, otherwise the executable's folder (InstallLayout).
 namespace ProgramFolder {
 
 QString path();

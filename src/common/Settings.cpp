@@ -2,10 +2,9 @@
 
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "common/InstallLayout.h"
 #include "common/OwnerOnlyFile.h"
 #include "common/SettingsCipher.h"
-
-#include <QDir>
 
 namespace {
 
@@ -35,7 +34,7 @@ Settings &Settings::instance()
 
 QString Settings::filePath()
 {
-    return QDir::current().filePath(QStringLiteral("marqueelink.ini"));
+    return InstallLayout::current().settingsFile;
 }
 
 QString Settings::readSettingValue(const QString &section, const QString &key, const QString &defaultValue)

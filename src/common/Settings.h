@@ -4,7 +4,8 @@
 
 #include <mutex>
 
-// The values of the settings file "marqueelink.ini" (section INFORMATION) in the working directory.
+// The values of the settings file "marqueelink.ini" (section INFORMATION): the one in the working
+// directory, or in the user's configuration folder when the program runs installed (InstallLayout).
 struct SettingsValues
 {
     QString serverIp = QStringLiteral("127.0.0.1");
@@ -33,7 +34,7 @@ public:
 
     static Settings &instance();
 
-    // The settings file of the current working directory.
+    // The settings file of this process.
     static QString filePath();
 
     static QString readSettingValue(const QString &section, const QString &key, const QString &defaultValue);

@@ -2,22 +2,48 @@
 
 #include "programs/AtomicFile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
+#include <zip.h>
 
-#include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr qint64 kChunk = 64 * 1024;
+
+struct ArchiveDiscarder
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using OpenArchive = std::unique_ptr<zip_t, ArchiveDiscarder>;
+
+struct EntryCloser
+{
+    void operator()(zip_file_t *entry) const { zip_fclose(entry); }
+};
+using OpenEntry = std::unique_ptr<zip_file_t, EntryCloser>;
+
+OpenArchive openFile(const QString &archive)
+{
+    int error = 0;
+    return OpenArchive(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+}
+
+// The archive reads straight from bytes, which must outlive it.
+OpenArchive openBytes(const QByteArray &bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return OpenArchive(archive);
+}
 
 // The part of an entry name after its last folder separator, either kind.
 QString entryBaseName(const QString &name)
@@ -29,75 +55,64 @@ QString entryBaseName(const QString &name)
     return base;
 }
 
-bool copyStream(QIODevice &from, QIODevice &to, qint64 limit)
+// Streams one entry to sink in chunks; false when it is larger than limit or fails, which
+// includes a content whose checksum does not match the one recorded.
+template<typename Sink>
+bool streamEntry(zip_t *archive, zip_uint64_t index, qint64 limit, Sink &&sink)
 {
+    OpenEntry entry(zip_fopen_index(archive, index, 0));
+    if (!entry)
+        return false;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
     qint64 total = 0;
-    QByteArray chunk;
     while (true) {
-        chunk = from.read(kChunk);
-        if (chunk.isEmpty())
-            return from.atEnd();
-        total += chunk.size();
-        if (total > limit || to.write(chunk) != chunk.size())
+        const zip_int64_t read = zip_fread(entry.get(), chunk.data(), zip_uint64_t(chunk.size()));
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return zip_fclose(entry.release()) == 0;
+        total += read;
+        if (total > limit || !sink(QByteArrayView(chunk.constData(), read)))
             return false;
     }
 }
 
-bool extractEntry(QuaZip &zip, const QString &target, qint64 maxSize)
+bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, qint64 maxSize)
 {
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
-        return false;
     AtomicFile out(target);
     if (!out.open())
         return false;
-    const bool copied = copyStream(entry, out.device(), maxSize);
-    entry.close(); // checks the entry's CRC
-    return copied && entry.getZipError() == UNZ_OK && out.commit();
+    const bool copied = streamEntry(archive, index, maxSize, [&out](QByteArrayView bytes) {
+        return out.device().write(bytes.constData(), bytes.size()) == bytes.size();
+    });
+    return copied && out.commit();
 }
 
-std::optional<QByteArray> readCurrentEntry(QuaZip &zip, qint64 maxSize)
-{
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info) || info.uncompressedSize > quint64(maxSize))
-        return std::nullopt;
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    const bool copied = copyStream(entry, out, maxSize);
-    entry.close(); // checks the entry's CRC
-    if (!copied || entry.getZipError() != UNZ_OK)
-        return std::nullopt;
-    return out.data();
-}
-
-bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask, qint64 maxSize)
+bool unzipFrom(zip_t *archive, const QString &destination, const QString &mask, qint64 maxSize)
 {
     const QString destinationName = QFileInfo(destination).fileName();
     const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
                                      QRegularExpression::CaseInsensitiveOption);
-    bool ok = zip.open(QuaZip::mdUnzip);
+    bool ok = archive != nullptr;
     bool destinationWritten = false;
-    for (bool more = ok && zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info)) {
+    const zip_int64_t count = ok ? zip_get_num_entries(archive, 0) : 0;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t info;
+        zip_stat_init(&info);
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &info) != 0 || !(info.valid & ZIP_STAT_NAME)
+            || !(info.valid & ZIP_STAT_SIZE)) {
             ok = false;
             continue;
         }
-        const QString name = entryBaseName(info.name);
+        const QString name = entryBaseName(QString::fromUtf8(info.name));
         if (name.compare(destinationName, Qt::CaseInsensitive) != 0 || !pattern.match(name).hasMatch())
             continue;
-        if (destinationWritten || info.uncompressedSize > quint64(maxSize) || !extractEntry(zip, destination, maxSize)) {
+        if (destinationWritten || info.size > zip_uint64_t(maxSize)
+            || !extractEntry(archive, zip_uint64_t(index), destination, maxSize)) {
             ok = false;
             continue;
         }
         destinationWritten = true;
-    }
-    if (zip.isOpen()) {
-        ok = ok && zip.getZipError() == UNZ_OK;
-        zip.close();
     }
     if (!destinationWritten)
         QFile::remove(destination);
@@ -109,52 +124,55 @@ bool unzipFrom(QuaZip &zip, const QString &destination, const QString &mask, qin
 bool ZipArchive::ZipSingleFile(const QString &source, const QString &archive)
 {
     QFile::remove(archive);
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile() || !QFile(source).open(QIODevice::ReadOnly) || sourceInfo.size() > kMaxEntrySize)
         return false;
 
-    // Built under a name of its own and renamed into place, so a reader never sees half an archive.
-    QTemporaryFile part(archive + QStringLiteral(".XXXXXX"));
-    if (!part.open())
+    // libzip writes the archive under a name of its own and renames it into place when it closes,
+    // so a reader never sees half an archive, and a failure leaves none.
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
         return false;
-    part.close();
-    QuaZip zip(part.fileName());
-    if (!zip.open(QuaZip::mdCreate))
+    zip_source_t *content = zip_source_file_create(QFile::encodeName(source).constData(), 0, -1, nullptr);
+    if (!content) {
+        zip_discard(zip);
         return false;
-    QuaZipFile entry(&zip);
-    bool ok = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(QFileInfo(source).fileName(), source));
-    ok = ok && copyStream(in, entry, kMaxEntrySize);
-    if (entry.isOpen())
-        entry.close();
-    ok = ok && entry.getZipError() == ZIP_OK;
-    zip.close();
-    ok = ok && zip.getZipError() == ZIP_OK;
-    if (!ok)
+    }
+    if (zip_file_add(zip, sourceInfo.fileName().toUtf8().constData(), content, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(content);
+        zip_discard(zip);
         return false;
-
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(archive).constData()) != 0)
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        QFile::remove(archive);
         return false;
-    part.setAutoRemove(false);
+    }
     return true;
-}
-
-std::optional<QByteArray> ZipArchive::ReadEntry(const QString &archive, const QString &name, qint64 maxSize)
-{
-    QuaZip zip(archive);
-    if (!zip.open(QuaZip::mdUnzip))
-        return std::nullopt;
-    std::optional<QByteArray> content;
-    if (zip.setCurrentFile(name, QuaZip::csInsensitive))
-        content = readCurrentEntry(zip, maxSize);
-    zip.close();
-    return content;
 }
 
 bool ZipArchive::UnzipMatchingBytes(const QByteArray &archive, const QString &destination, const QString &mask,
                                     qint64 maxSize)
 {
-    QBuffer buffer;
-    buffer.setData(archive);
-    QuaZip zip(&buffer);
-    return unzipFrom(zip, destination, mask, maxSize);
+    const OpenArchive zip = openBytes(archive);
+    return unzipFrom(zip.get(), destination, mask, maxSize);
+}
+
+std::optional<QByteArray> ZipArchive::ReadEntry(const QString &archive, const QString &name, qint64 maxSize)
+{
+    const OpenArchive zip = openFile(archive);
+    if (!zip)
+        return std::nullopt;
+    const zip_int64_t index = zip_name_locate(zip.get(), name.toUtf8().constData(), ZIP_FL_ENC_GUESS | ZIP_FL_NOCASE);
+    if (index < 0)
+        return std::nullopt;
+    QByteArray content;
+    const bool read = streamEntry(zip.get(), zip_uint64_t(index), maxSize, [&content](QByteArrayView bytes) {
+        content.append(bytes);
+        return true;
+    });
+    if (!read)
+        return std::nullopt;
+    return content;
 }

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// The zip archives of program files: one entry each, named with the packed file's base name.
+// Zip archives: the program files, one entry each, named with the packed file's base name, and
+// single entries of any archive read by name.
 class ZipArchive final
 {
 public:

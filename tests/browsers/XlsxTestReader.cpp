@@ -1,21 +1,17 @@
 #include "XlsxTestReader.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include "programs/ZipArchive.h"
 
 #include <QList>
 #include <QXmlStreamReader>
 
 namespace {
 
-QByteArray entry(QuaZip &zip, const QString &name)
+constexpr qint64 kMaxPartSize = 64 * 1024 * 1024;
+
+QByteArray entry(const QString &path, const QString &name)
 {
-    if (!zip.setCurrentFile(name))
-        return {};
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return ZipArchive::ReadEntry(path, name, kMaxPartSize).value_or(QByteArray());
 }
 
 QStringList sharedStrings(const QByteArray &xml)
@@ -88,14 +84,11 @@ XlsxTestReader::Position parseReference(const QString &reference)
 QString XlsxTestReader::read(const QString &path)
 {
     cells.clear();
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        return QStringLiteral("not a zip file: ") + path;
-    const QByteArray sheetXml = entry(zip, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray sheetXml = entry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     if (sheetXml.isEmpty())
-        return QStringLiteral("no xl/worksheets/sheet1.xml");
-    const QStringList strings = sharedStrings(entry(zip, QStringLiteral("xl/sharedStrings.xml")));
-    const QList<bool> formats = borderedFormats(entry(zip, QStringLiteral("xl/styles.xml")));
+        return QStringLiteral("no xl/worksheets/sheet1.xml in ") + path;
+    const QStringList strings = sharedStrings(entry(path, QStringLiteral("xl/sharedStrings.xml")));
+    const QList<bool> formats = borderedFormats(entry(path, QStringLiteral("xl/styles.xml")));
 
     QXmlStreamReader reader(sheetXml);
     Position position;

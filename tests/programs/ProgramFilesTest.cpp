@@ -611,6 +611,44 @@ TEST(ZipSingleFile, PacksOneEntryUnderTheBaseNameAndFailsWithoutASource)
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("11b.zip*")}, QDir::Files), QStringList());
 }
 
+TEST(ZipReadEntry, ReadsOnlyTheNamedIntactEntryWithinTheLimit)
+{
+    TempProgramFolder folder;
+    const QString archive = folder.filePath(QStringLiteral("book.xlsx"));
+    writeFile(archive, ZipTestArchives::build({{"[Content_Types].xml", QByteArray("types")},
+                                               {"xl/worksheets/sheet1.xml", QByteArray("<worksheet/>")},
+                                               {"xl/empty.xml", QByteArray()}}));
+    const QString badCrc = folder.filePath(QStringLiteral("bad.xlsx"));
+    writeFile(badCrc, [] {
+        QByteArray zip = ZipTestArchives::build({{"xl/a.xml", QByteArray(100, 'z')}});
+        const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+        zip[central + 16] = char(zip[central + 16] ^ 0xFF);
+        return zip;
+    }());
+    struct Case
+    {
+        const char *name;
+        QString archive;
+        const char *entry;
+        qint64 limit;
+        std::optional<QByteArray> expected;
+    };
+    const Case cases[] = {
+        {"topLevel", archive, "[Content_Types].xml", 1024, QByteArray("types")},
+        {"inFolder", archive, "xl/worksheets/sheet1.xml", 1024, QByteArray("<worksheet/>")},
+        {"empty", archive, "xl/empty.xml", 1024, QByteArray()},
+        {"exactLimit", archive, "[Content_Types].xml", 5, QByteArray("types")},
+        {"overLimit", archive, "[Content_Types].xml", 4, std::nullopt},
+        {"baseNameOnly", archive, "sheet1.xml", 1024, std::nullopt},
+        {"otherCase", archive, "XL/WORKSHEETS/SHEET1.XML", 1024, QByteArray("<worksheet/>")},
+        {"missingEntry", archive, "xl/styles.xml", 1024, std::nullopt},
+        {"missingArchive", folder.filePath(QStringLiteral("none.xlsx")), "xl/a.xml", 1024, std::nullopt},
+        {"badCrc", badCrc, "xl/a.xml", 1024, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ZipArchive::ReadEntry(c.archive, QString::fromUtf8(c.entry), c.limit), c.expected) << c.name;
+}
+
 TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
 {
     TempProgramFolder folder;

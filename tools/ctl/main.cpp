@@ -9,6 +9,8 @@
 #include "SignIn.h"
 
 #include "common/AppError.h"
+#include "common/InstallLayout.h"
+#include "common/StandardOptions.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -30,7 +32,8 @@ const char kUsage[] =
     "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
-    "  online | results\n";
+    "  online | results\n"
+    "  --help | --version\n";
 
 using Command = std::function<int(const CommandLine &)>;
 
@@ -99,12 +102,19 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 int main(int argc, char **argv)
 {
+    if (const auto text = StandardOptions::answer(argc, argv, QStringLiteral("marqueelinkctl"), QString::fromUtf8(kUsage))) {
+        QTextStream(stdout) << *text;
+        return 0;
+    }
     qInstallMessageHandler(qtMessages);
     // Pages are drawn with fonts, which need a GUI application; a command line has no screen to show.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
+        const QString folderProblem = InstallLayout::createUserFolders();
+        if (!folderProblem.isEmpty())
+            throw AppError(folderProblem);
         return run(app.arguments().mid(1));
     } catch (const AppError &e) {
         QTextStream(stderr) << e.message() << '\n';

@@ -41,50 +41,67 @@ bool parseFault(const QString &text, SimulatorOptions &options)
     return false;
 }
 
+// The simulator's options, described once for parsing and for the help text.
+struct OptionSet
+{
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("Command port P; status P+1, result P+2."),
+                            QStringLiteral("P"), QString::number(SimulatorOptions().port)};
+    QCommandLineOption bind{QStringLiteral("bind"), QStringLiteral("Address to listen on."), QStringLiteral("ADDR"),
+                            SimulatorOptions().bindAddress};
+    QCommandLineOption online{QStringLiteral("online"), QStringLiteral("Numbers reported online."),
+                              QStringLiteral("N1,N2,...")};
+    QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("The demo displays are online too.")};
+    QCommandLineOption log{QStringLiteral("log"), QStringLiteral("One JSON line per frame received."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption state{QStringLiteral("state-dir"), QStringLiteral("Display state as JSON and current page as PNG."),
+                             QStringLiteral("DIR")};
+    QCommandLineOption fault{QStringLiteral("fault"), QStringLiteral("Fault to play."), QStringLiteral("MODE")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(QStringLiteral("Gateway simulator: command, status and result ports"));
+        parser.addOptions({port, bind, online, demo, log, state, fault});
+    }
+};
+
 } // namespace
+
+QString SimulatorOptions::helpText()
+{
+    QCommandLineParser parser;
+    OptionSet().addTo(parser);
+    return parser.helpText() + QStringLiteral("  --help, -h             Displays this help.\n"
+                                              "  --version              Displays the version.\n");
+}
 
 bool SimulatorOptions::parse(const QStringList &arguments, QString &error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Gateway simulator: command, status and result ports"));
-    parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Command port P; status P+1, result P+2."),
-                                        QStringLiteral("P"), QString::number(port));
-    const QCommandLineOption bindOption(QStringLiteral("bind"), QStringLiteral("Address to listen on."),
-                                        QStringLiteral("ADDR"), bindAddress);
-    const QCommandLineOption onlineOption(QStringLiteral("online"), QStringLiteral("Numbers reported online."),
-                                          QStringLiteral("N1,N2,..."));
-    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("The demo displays are online too."));
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("One JSON line per frame received."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption stateOption(QStringLiteral("state-dir"),
-                                         QStringLiteral("Display state as JSON and current page as PNG."),
-                                         QStringLiteral("DIR"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"), QStringLiteral("Fault to play."), QStringLiteral("MODE"));
-    parser.addOptions({portOption, bindOption, onlineOption, demoOption, logOption, stateOption, faultOption});
+    const OptionSet options;
+    options.addTo(parser);
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
     bool ok = false;
-    port = parser.value(portOption).toInt(&ok);
+    port = parser.value(options.port).toInt(&ok);
     if (!ok || port < 1 || port > 65533) {
         error = QStringLiteral("--port must be a number from 1 to 65533");
         return false;
     }
-    bindAddress = parser.value(bindOption);
+    bindAddress = parser.value(options.bind);
     if (QHostAddress(bindAddress).isNull()) {
         error = QStringLiteral("--bind must be an IP address");
         return false;
     }
-    if (parser.isSet(onlineOption))
-        online = parser.value(onlineOption).split(u',', Qt::SkipEmptyParts);
-    if (parser.isSet(demoOption))
+    if (parser.isSet(options.online))
+        online = parser.value(options.online).split(u',', Qt::SkipEmptyParts);
+    if (parser.isSet(options.demo))
         online += DemoFleet::onlineNumbers();
-    logFile = parser.value(logOption);
-    stateDir = parser.value(stateOption);
-    if (parser.isSet(faultOption) && !parseFault(parser.value(faultOption), *this)) {
-        error = QStringLiteral("unknown --fault: ") + parser.value(faultOption);
+    logFile = parser.value(options.log);
+    stateDir = parser.value(options.state);
+    if (parser.isSet(options.fault) && !parseFault(parser.value(options.fault), *this)) {
+        error = QStringLiteral("unknown --fault: ") + parser.value(options.fault);
         return false;
     }
     return true;

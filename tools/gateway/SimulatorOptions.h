@@ -28,6 +28,9 @@ struct SimulatorOptions final
     Fault fault = Fault::None;
     int slowAckMs = 0;
 
+    // The usage text of the simulator's command line.
+    static QString helpText();
+
     // Parses the command line (program name first); on failure returns false with a message.
     bool parse(const QStringList &arguments, QString &error);
 };

@@ -1,6 +1,8 @@
 #include "GatewaySimulator.h"
 #include "SimulatorOptions.h"
 
+#include "common/StandardOptions.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -11,6 +13,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    if (const auto text = StandardOptions::answer(application.arguments(), QStringLiteral("marqueelink-gateway"),
+                                                  SimulatorOptions::helpText())) {
+        std::fputs(text->toUtf8().constData(), stdout);
+        return 0;
+    }
     SimulatorOptions options;
     QString error;
     if (!options.parse(application.arguments(), error)) {

@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/dialogs/WaitCursor.h"
 #include "gui/grid/ListGrid.h"
 
@@ -175,6 +176,7 @@ void Tfrmsendlog::Query()
 
 void Tfrmsendlog::queryRows()
 {
+    const OperationProgress progress(this, QStringLiteral("查询"));
     const SendLogCondition condition = SendLog::dateCondition(m_from->text().trimmed(), m_to->text().trimmed());
     m_grid->statement().setCondition(condition.text, condition.values);
     m_grid->refresh(Database::local());

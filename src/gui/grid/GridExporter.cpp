@@ -3,6 +3,7 @@
 #include "browsers/CsvFileWriter.h"
 #include "browsers/Sheet.h"
 #include "browsers/XlsxFileWriter.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/grid/GridTableModel.h"
 
 #include <QHeaderView>
@@ -38,9 +39,11 @@ QString write(const StringGrid &rows, const QString &path)
     if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         return CsvFileWriter::write(rows, path);
     Sheet sheet;
-    for (int r = 0; r < rows.size(); ++r)
+    for (int r = 0; r < rows.size(); ++r) {
+        OperationProgress::step(r, rows.size());
         for (int c = 0; c < rows[r].size(); ++c)
             sheet.setText(r + 1, c + 1, rows[r][c]);
+    }
     return XlsxFileWriter::write(sheet, path);
 }
 

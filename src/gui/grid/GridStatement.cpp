@@ -1,5 +1,7 @@
 #include "gui/grid/GridStatement.h"
 
+#include "gui/dialogs/OperationProgress.h"
+
 #include "common/AppError.h"
 #include "data/SqlStatement.h"
 #include "gui/grid/GridTableModel.h"
@@ -59,6 +61,7 @@ void GridStatement::fill(const QSqlDatabase &db, GridTableModel &model) const
         sources << record.indexOf(field.section(QLatin1Char('.'), -1));
     QList<QStringList> rows;
     while (statement.next()) {
+        OperationProgress::pulse();
         QStringList row;
         row.reserve(sources.size());
         for (int source : sources)

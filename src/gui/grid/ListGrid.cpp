@@ -6,6 +6,7 @@
 #include "gui/dialogs/ExportFile.h"
 #include "gui/grid/GridExporter.h"
 #include "gui/grid/GridFooter.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/grid/GridLayoutFile.h"
 #include "gui/grid/HeaderStateCheck.h"
 
@@ -215,6 +216,7 @@ QString ListGrid::exportRows()
                                          QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return {};
+    const OperationProgress progress(this, QStringLiteral("导出"));
     const QString writeError = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
     if (!writeError.isEmpty()) {
         ExportFile::showFailure(WrittenDocument::writeFailure(path, writeError));

@@ -4,6 +4,7 @@
 #include "common/DialogService.h"
 #include "data/Database.h"
 #include "displays/ui/DisplayTree.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/dialogs/WaitCursor.h"
 #include "programs/DisplayDataConverter.h"
 #include "programs/views/ProgramViews.h"
@@ -56,7 +57,7 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
                   [this](const QString &line) { m_window.AddLogLine(line); },
                   [this](const QString &line) { m_window.QueueLogLine(line); }, [this] { RefreshTaskGrid(); },
                   [] { QCoreApplication::processEvents(); },
-                  [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+                  [] { OperationProgress::pulse(); },
                   [this](bool enabled) { m_page->setUpdatesSuspended(!enabled); }})
     , m_refresh({[this](const QString &line) { m_window.AddLogLine(line); },
                  [this](const QString &line) { m_window.QueueLogLine(line); },
@@ -121,17 +122,36 @@ void TransmissionAttach::sendGridProgram(ProgramViews &views)
         return;
     }
     views.CheckOnlineDisplaysOfProgram(programId.toInt());
+    const OperationProgress progress(&m_window, QStringLiteral("发送节目"));
     m_producer.sendProgramToCheckedDisplays(programId.toInt(), grid->currentText(QStringLiteral("PI_Matter")));
 }
 
 void TransmissionAttach::sendSchedule()
 {
-    m_producer.produceCommand(command(TaskCommand::Schedule));
+    produceCommand(command(TaskCommand::Schedule));
 }
 
 void TransmissionAttach::updatePlayList()
 {
-    m_producer.produceCommand(command(TaskCommand::PlayList));
+    produceCommand(command(TaskCommand::PlayList));
+}
+
+void TransmissionAttach::produceCommand(const TaskCommand &command)
+{
+    const OperationProgress progress(&m_window, command.caption);
+    m_producer.produceCommand(command);
+}
+
+void TransmissionAttach::sendPrograms()
+{
+    const OperationProgress progress(&m_window, QStringLiteral("发送节目"));
+    m_producer.sendPrograms();
+}
+
+void TransmissionAttach::produceFirmwareUpgrade()
+{
+    const OperationProgress progress(&m_window, QStringLiteral("固件升级"));
+    m_producer.produceFirmwareUpgrade();
 }
 
 void TransmissionAttach::refreshOnline()

@@ -30,6 +30,10 @@ public:
     // For the display editor's schedule question and the program views' play-list offer.
     void sendSchedule();
     void updatePlayList();
+    // The producers of the menus, each with a progress bar in the main window's status bar.
+    void produceCommand(const TaskCommand &command);
+    void sendPrograms();
+    void produceFirmwareUpgrade();
     // mu_refreshonlineClick: also for the start timer and after tree rebuilds.
     void refreshOnline();
     void refreshSendResults();

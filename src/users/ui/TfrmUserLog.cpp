@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "gui/dialogs/ExportFile.h"
 #include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/OperationProgress.h"
 #include "gui/grid/ListGrid.h"
 #include "users/UserLog.h"
 
@@ -98,6 +99,7 @@ void TfrmUserLog::resetGrid()
 
 void TfrmUserLog::query()
 {
+    const OperationProgress progress(this, QStringLiteral("查询"));
     resetGrid();
     QList<QStringList> rows;
     try {
@@ -135,6 +137,7 @@ void TfrmUserLog::exportLog()
     const QString path = ExportFile::ask(QStringLiteral("显示屏管理系统操作日志.xlsx"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty())
         return;
+    const OperationProgress progress(this, QStringLiteral("导出"));
     TOLEExcel excel;
     excel.FileName = path;
     excel.openSheet();
