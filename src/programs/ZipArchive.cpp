@@ -32,9 +32,12 @@ OpenArchive openFile(const QString &archive)
     return OpenArchive(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
 }
 
-// The archive reads straight from bytes, which must outlive it.
+// The archive reads straight from bytes, which must outlive it. No bytes are no archive: libzip
+// would open them as an empty one.
 OpenArchive openBytes(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return OpenArchive(nullptr);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
