@@ -23,19 +23,7 @@ shift 2
 
 scripts/ensure-packages.sh
 # clang, and libFuzzer with the sanitizer run-times of Debian's default clang.
-missing=()
-for p in clang libclang-rt-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo -n)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/ensure-packages.sh clang libclang-rt-dev
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 build=build/fuzz
