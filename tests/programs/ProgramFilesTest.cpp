@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "PageDocuments.h"
 #include "TestDatabase.h"
 #include "ZipTestArchives.h"
@@ -28,19 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
 
 bool exists(const QString &path)
 {

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TempProgramFolder.h"
 
 #include "programs/ZipArchive.h"
@@ -11,19 +12,6 @@
 // Archives stay readable across the change of zip library: stored archives written by the QuaZip of
 // earlier releases open, and new archives open in minizip's unzip, the reader inside that QuaZip.
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // The content of the fixture 7b.zip, which the QuaZip-based writer of earlier releases made.
 QByteArray earlierFixtureContent()
