@@ -125,7 +125,9 @@ bool DocumentDeserialiser::readHeader(QDataStream &in)
     QColor background;
     QFont defaultFont;
     in >> left >> top >> right >> bottom;
-    if (!TextFormatCodec::readColour(in, background) || !TextFormatCodec::readFont(in, defaultFont)) {
+    const bool marginsPlausible = TextFormatCodec::plausibleMeasure(left) && TextFormatCodec::plausibleMeasure(top)
+                                  && TextFormatCodec::plausibleMeasure(right) && TextFormatCodec::plausibleMeasure(bottom);
+    if (!marginsPlausible || !TextFormatCodec::readColour(in, background) || !TextFormatCodec::readFont(in, defaultFont)) {
         m_error = QStringLiteral("文档文件已损坏");
         return false;
     }

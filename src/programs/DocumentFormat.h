@@ -13,8 +13,9 @@ inline constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_4;
 // it does not know.
 enum class Item : quint8 { Block = 1, Table = 2, Frame = 3 };
 
-// Limits a reader enforces on what a file claims.
-inline constexpr int kMaxDepth = 16;
+// Limits a reader enforces on what a file claims. Laying out a table nested in another takes
+// twice as long for every level: nine levels take about half a second, seventeen a minute.
+inline constexpr int kMaxDepth = 8;
 inline constexpr int kMaxTableCells = 10000;
 
 } // namespace DocumentFormat

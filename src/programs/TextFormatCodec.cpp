@@ -7,6 +7,7 @@
 #include <QTextLength>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,7 +54,8 @@ bool readLength(QDataStream &in, QTextLength &length)
     quint8 type = 0;
     double value = 0;
     in >> type >> value;
-    if (in.status() != QDataStream::Ok || type > QTextLength::PercentageLength)
+    if (in.status() != QDataStream::Ok || type > QTextLength::PercentageLength
+        || !TextFormatCodec::plausibleMeasure(value))
         return fail(in);
     length = QTextLength(QTextLength::Type(type), value);
     return true;
@@ -138,6 +140,8 @@ bool readValue(QDataStream &in, Kind kind, QVariant &value)
     case Kind::Double: {
         double v = 0;
         in >> v;
+        if (!TextFormatCodec::plausibleMeasure(v))
+            return fail(in);
         value = v;
         break;
     }
@@ -180,7 +184,7 @@ bool readValue(QDataStream &in, Kind kind, QVariant &value)
         quint8 style = 0;
         QBrush brush;
         in >> width >> style;
-        if (!readBrush(in, brush) || style > Qt::DashDotDotLine)
+        if (!readBrush(in, brush) || style > Qt::DashDotDotLine || !TextFormatCodec::plausibleMeasure(width))
             return fail(in);
         value = QPen(brush, width, Qt::PenStyle(style));
         break;
@@ -247,6 +251,11 @@ bool TextFormatCodec::readFormat(QDataStream &in, QTextFormat &format)
     }
     format = result;
     return true;
+}
+
+bool TextFormatCodec::plausibleMeasure(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= kMaxMeasure;
 }
 
 void TextFormatCodec::writeColour(QDataStream &out, const QColor &colour)

@@ -32,4 +32,12 @@ public:
     // Largest picture accepted: far beyond a 160 x 112 page, far below what exhausts memory.
     static constexpr qsizetype kMaxImageBytes = 4 * 1024 * 1024;
     static constexpr int kMaxImageSide = 2048;
+
+    // Largest size, either way, of a measure a file gives (a margin, spacing, width, font size,
+    // percentage): no larger than the largest picture, far beyond a 160 x 112 page. Qt's text layout
+    // never finishes a document whose content reaches past 8,388,607 pixels, which one table cell
+    // spacing of 1e279 pixels did.
+    static constexpr double kMaxMeasure = kMaxImageSide;
+    // True for a finite measure within kMaxMeasure.
+    static bool plausibleMeasure(double value);
 };

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QImage picture()
@@ -169,25 +172,26 @@ TEST(DocumentFile, WritesAndReadsFiles)
     EXPECT_FALSE(ProgramDocumentFile::read(folder.filePath(QStringLiteral("none.rvf")), copy).ok);
 }
 
-QByteArray header(quint16 version = DocumentFormat::kVersion)
+QByteArray header(quint16 version = DocumentFormat::kVersion, double leftMargin = 3.0)
 {
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
     stream.writeRawData(DocumentFormat::kMagic, sizeof DocumentFormat::kMagic);
-    stream << version << 3.0 << 3.0 << 3.0 << 0.0;
+    stream << version << leftMargin << 3.0 << 3.0 << 0.0;
     TextFormatCodec::writeColour(stream, Qt::black);
     TextFormatCodec::writeFont(stream, QFont());
     return out;
 }
 
-// A plain paragraph holding one fragment.
-QByteArray blockPayload(const QString &text, const QTextCharFormat &format)
+// A paragraph holding one fragment.
+QByteArray blockPayload(const QString &text, const QTextCharFormat &format,
+                        const QTextBlockFormat &paragraph = QTextBlockFormat())
 {
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
-    TextFormatCodec::writeFormat(stream, QTextBlockFormat());
+    TextFormatCodec::writeFormat(stream, paragraph);
     TextFormatCodec::writeFormat(stream, QTextCharFormat());
     stream << qint32(-1);
     TextFormatCodec::writeFormat(stream, QTextFormat());
@@ -201,18 +205,23 @@ QByteArray blockPayload(const QString &text)
     return blockPayload(text, PageDocuments::text(Qt::red));
 }
 
-// A whole file: header, the given pictures, then items of (kind, payload).
-QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items, const QList<QPair<QString, QImage>> &images = {})
+// A content list of items of (kind, payload).
+QByteArray contentOf(const QList<QPair<quint8, QByteArray>> &items)
 {
     QByteArray content;
-    {
-        QDataStream stream(&content, QIODevice::WriteOnly);
-        stream.setVersion(DocumentFormat::kStreamVersion);
-        stream << quint32(items.size());
-        for (const auto &[kind, payload] : items)
-            stream << kind << payload;
-    }
-    QByteArray out = header();
+    QDataStream stream(&content, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    stream << quint32(items.size());
+    for (const auto &[kind, payload] : items)
+        stream << kind << payload;
+    return content;
+}
+
+// A whole file: header, the given pictures, then the content.
+QByteArray containerOf(const QByteArray &content, const QList<QPair<QString, QImage>> &images = {},
+                       const QByteArray &head = header())
+{
+    QByteArray out = head;
     QDataStream stream(&out, QIODevice::Append);
     stream.setVersion(DocumentFormat::kStreamVersion);
     stream << quint32(images.size());
@@ -224,18 +233,23 @@ QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items, const QL
     return out;
 }
 
+QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items, const QList<QPair<QString, QImage>> &images = {})
+{
+    return containerOf(contentOf(items), images);
+}
+
 constexpr quint8 kBlock = quint8(DocumentFormat::Item::Block);
 constexpr quint8 kTable = quint8(DocumentFormat::Item::Table);
 constexpr quint8 kFrame = quint8(DocumentFormat::Item::Frame);
 
 // A table whose cells (row, column, row span, column span) all hold the given content.
 QByteArray tablePayload(qint32 rows, qint32 columns, QList<std::array<qint32, 4>> cells,
-                        const QByteArray &content = QByteArray())
+                        const QByteArray &content = QByteArray(), const QTextTableFormat &format = QTextTableFormat())
 {
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
-    TextFormatCodec::writeFormat(stream, QTextTableFormat());
+    TextFormatCodec::writeFormat(stream, format);
     stream << rows << columns << quint32(cells.size());
     for (const auto &cell : cells) {
         stream << cell[0] << cell[1] << cell[2] << cell[3];
@@ -341,6 +355,124 @@ INSTANTIATE_TEST_SUITE_P(
                     BadItemCase{"unknownValueKind", kBlock, lyingFormatBlock(77, 1)}),
     [](const testing::TestParamInfo<BadItemCase> &info) { return std::string(info.param.name); });
 
+QTextTableFormat spacedTable(double spacing)
+{
+    QTextTableFormat format;
+    format.setCellSpacing(spacing);
+    return format;
+}
+
+struct MeasureCase
+{
+    const char *name;
+    double value;
+    bool loads;
+};
+
+class MeasureInFile : public testing::TestWithParam<MeasureCase>
+{
+};
+
+// Found by fuzzing: a table's cell spacing of 4.5e279 pixels kept page layout busy for ever. A
+// measure beyond what layout can take makes its item damaged, or the whole file when it is a margin
+// of the page; every measure up to the bound still loads.
+TEST_P(MeasureInFile, LoadsOnlyWithinTheBound)
+{
+    const MeasureCase &c = GetParam();
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(
+        containerWith({{kTable, tablePayload(2, 3, {{0, 0, 1, 1}}, {}, spacedTable(c.value))}}), document);
+    ASSERT_TRUE(report.ok);
+    const QTextTable *table = firstTable(document);
+    EXPECT_EQ(table != nullptr, c.loads);
+    EXPECT_EQ(report.skipped.isEmpty(), c.loads);
+    if (table) {
+        EXPECT_EQ(table->format().cellSpacing(), c.value);
+    }
+
+    const QByteArray file = containerOf(contentOf({{kBlock, blockPayload(QStringLiteral("x"))}}), {},
+                                        header(DocumentFormat::kVersion, c.value));
+    QTextDocument page;
+    const auto pageReport = ProgramDocumentFile::deserialise(file, page);
+    EXPECT_EQ(pageReport.ok, c.loads) << pageReport.error.toStdString();
+    if (pageReport.ok) {
+        EXPECT_EQ(page.rootFrame()->frameFormat().leftMargin(), c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, MeasureInFile,
+    testing::Values(MeasureCase{"zero", 0, true}, MeasureCase{"largest", TextFormatCodec::kMaxMeasure, true},
+                    MeasureCase{"mostNegative", -TextFormatCodec::kMaxMeasure, true},
+                    MeasureCase{"justBeyond", std::nextafter(TextFormatCodec::kMaxMeasure, 1e300), false},
+                    MeasureCase{"negativeBeyond", -2 * TextFormatCodec::kMaxMeasure, false},
+                    MeasureCase{"foundByFuzzing", 4.542447123496913e+279, false},
+                    MeasureCase{"infinite", std::numeric_limits<double>::infinity(), false},
+                    MeasureCase{"notANumber", std::numeric_limits<double>::quiet_NaN(), false}),
+    [](const testing::TestParamInfo<MeasureCase> &info) { return std::string(info.param.name); });
+
+// The other kinds of measure: a length (column widths) and a pen width (text outline) beyond the
+// bound make their block damaged.
+TEST(DocumentFile, LengthsAndPenWidthsLoadOnlyWithinTheBound)
+{
+    const auto widths = [](double width) {
+        QTextBlockFormat paragraph;
+        paragraph.setProperty(QTextFormat::TableColumnWidthConstraints,
+                              QList<QVariant>{QVariant::fromValue(QTextLength(QTextLength::FixedLength, width))});
+        return blockPayload(QStringLiteral("x"), PageDocuments::text(Qt::red), paragraph);
+    };
+    const auto outline = [](double width) {
+        QTextCharFormat format = PageDocuments::text(Qt::red);
+        format.setTextOutline(QPen(QBrush(Qt::green), width));
+        return blockPayload(QStringLiteral("x"), format);
+    };
+    const double beyond = 2 * TextFormatCodec::kMaxMeasure;
+    for (const auto &[payload, loads] : {std::pair{widths(40), true}, std::pair{widths(beyond), false},
+                                         std::pair{outline(1), true}, std::pair{outline(beyond), false}}) {
+        QTextDocument document;
+        const auto report = ProgramDocumentFile::deserialise(containerWith({{kBlock, payload}}), document);
+        ASSERT_TRUE(report.ok);
+        EXPECT_EQ(report.skipped.isEmpty(), loads);
+        EXPECT_EQ(document.toPlainText() == QStringLiteral("x"), loads);
+    }
+}
+
+// A chain of tables, each in the only cell of the one before.
+QByteArray nestedTables(int levels)
+{
+    QByteArray content = contentOf({});
+    for (int i = 0; i < levels; ++i)
+        content = contentOf({{kTable, tablePayload(1, 1, {{0, 0, 1, 1}}, content)}});
+    return content;
+}
+
+int tableNesting(const QTextFrame *frame)
+{
+    int deepest = 0;
+    for (const QTextFrame *child : frame->childFrames())
+        deepest = std::max(deepest, tableNesting(child) + (qobject_cast<const QTextTable *>(child) ? 1 : 0));
+    return deepest;
+}
+
+// Laying out a table nested in another doubles the time with every level: nine levels took half a
+// second, seventeen a minute. Content nested too deep is left out, which leaves the deepest table's
+// cells empty.
+TEST(DocumentFile, TablesNestOnlyAsDeepAsLayoutCanTake)
+{
+    const int whole = DocumentFormat::kMaxDepth;
+    QTextDocument seventeen;
+    ASSERT_TRUE(ProgramDocumentFile::deserialise(containerOf(nestedTables(17)), seventeen).ok);
+    EXPECT_LE(tableNesting(seventeen.rootFrame()), 9);
+
+    for (const int levels : {whole, whole + 1, whole + 2}) {
+        QTextDocument document;
+        const auto report = ProgramDocumentFile::deserialise(containerOf(nestedTables(levels)), document);
+        ASSERT_TRUE(report.ok) << levels;
+        EXPECT_EQ(tableNesting(document.rootFrame()), std::min(levels, whole + 1)) << levels;
+        EXPECT_EQ(report.skipped.isEmpty(), levels == whole) << levels;
+    }
+}
+
 TEST(DocumentFile, OverlappingMergesStillLoad)
 {
     QTextDocument document;
@@ -358,12 +490,7 @@ TEST(DocumentFile, OverlappingMergesStillLoad)
 // crashed and which wrote itself differently each time.
 TEST(DocumentFile, MergedCellKeepsItsSpansWhateverItsFirstBlockSays)
 {
-    QByteArray content;
-    {
-        QDataStream stream(&content, QIODevice::WriteOnly);
-        stream.setVersion(DocumentFormat::kStreamVersion);
-        stream << quint32(1) << kBlock << blockPayload(QStringLiteral("x"));
-    }
+    const QByteArray content = contentOf({{kBlock, blockPayload(QStringLiteral("x"))}});
     const QByteArray file = containerWith(
         {{kTable, tablePayload(2, 3, {{0, 0, 1, 1}, {0, 1, 2, 1}, {0, 2, 1, 1}, {1, 0, 1, 1}, {1, 2, 1, 1}}, content)}});
     QTextDocument document;
