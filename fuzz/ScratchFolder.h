@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// A folder of the fuzz process's own for the files a target writes, removed when the process ends.
+// A folder of the fuzz process's own for the files a target writes, in memory where the system
+// allows, removed when the process ends.
 namespace ScratchFolder {
 
 QString path();
