@@ -58,7 +58,7 @@ bool TOLEExcel::setVisible(bool visible)
     m_visible = visible;
     if (!visible)
         return true;
-    const QString writeError = XlsxFileWriter::write(m_sheet, m_path);
+    const QString writeError = RunWrite([this] { return XlsxFileWriter::write(m_sheet, m_path); });
     m_error = writeError.isEmpty() ? WrittenDocument::open(m_path) : WrittenDocument::writeFailure(m_path, writeError);
     return m_error.isEmpty();
 }
