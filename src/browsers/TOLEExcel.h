@@ -38,8 +38,9 @@ public:
     void openSheet();
     bool isReady() const { return m_ready; }
 
-    // Writes the grid into the sheet; does nothing when not ready.
-    void ExportGridToSheet(const StringGrid &grid);
+    // Writes the grid into the sheet; does nothing when not ready. rowWritten, when given, is told
+    // after each grid row (done of total rows), so that a window can repaint during a long grid.
+    void ExportGridToSheet(const StringGrid &grid, const std::function<void(qint64 done, qint64 total)> &rowWritten = {});
 
     // Showing writes the workbook and opens it. Returns false when the workbook could not be written
     // or no program could open it; errorText() then tells the operator what happened, naming the file.

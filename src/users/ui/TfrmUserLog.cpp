@@ -149,7 +149,7 @@ void TfrmUserLog::exportLog()
     excel.ETitle = QStringLiteral("显示屏管理系统操作日志");
     excel.ELeft_top = TextFormat::dateTime(Clock::now());
     excel.ERight_top = QString();
-    excel.ExportGridToSheet(gridTexts());
+    excel.ExportGridToSheet(gridTexts(), &OperationProgress::step);
     if (!excel.setVisible(true))
         ExportFile::showFailure(excel.errorText());
 }
