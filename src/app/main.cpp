@@ -1,22 +1,17 @@
 #include "app/ConsoleAssembly.h"
+#include "app/ConsoleStart.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TfrmMain.h"
-#include "common/AppError.h"
 #include "common/DialogService.h"
-#include "common/FontMapping.h"
-#include "common/InstallLayout.h"
-#include "common/SendThreadLock.h"
-#include "common/Settings.h"
 #include "common/StandardOptions.h"
-#include "data/DatabaseTarget.h"
 #include "gui/dialogs/QtDialogService.h"
 #include "gui/dialogs/QtTranslation.h"
 #include "gui/dialogs/WindowWidth.h"
-#include "users/ui/TfrmFirstRun.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -47,29 +42,9 @@ int main(int argc, char **argv)
     QtTranslation::installChinese(app);
     DialogService::install(std::make_unique<QtDialogService>());
     WindowWidth::keepCaptionsWhole();
-    const QString folderProblem = InstallLayout::createUserFolders();
-    if (!folderProblem.isEmpty()) {
-        DialogService::instance().showMessageBox(folderProblem, DialogService::KindError, DialogService::Ok);
-        return 1;
-    }
-    try {
-        Settings::instance().readSettings();
-    } catch (const AppError &e) {
-        DialogService::instance().showMessageBox(e.message(), DialogService::KindError, DialogService::Ok);
-        return 1;
-    }
-    // Send threads of the console and of marqueelinkctl never run over one database's task rows
-    // unless the database keeps them apart itself.
-    const SettingsValues settings = Settings::instance().values();
-    SendThreadLock sendLock(DatabaseTarget{settings.databaseUrl, settings.password}.sendLockFile());
-    if (!sendLock.acquire()) {
-        DialogService::instance().showMessageBox(SendThreadLock::consoleRefusal(), DialogService::KindError, DialogService::Ok);
-        return 1;
-    }
-    FontMapping::install();
-    const DatabaseTarget target{settings.databaseUrl, settings.password};
-    if (TfrmFirstRun::isNeeded(target, InstallLayout::current()) && TfrmFirstRun(target).exec() != QDialog::Accepted)
-        return 0;
+    ConsoleStart start;
+    if (const std::optional<int> exitCode = start.run())
+        return *exitCode;
 
     TfrmMain window;
     ConsoleAssembly assembly(window);

@@ -25,7 +25,7 @@ void TOLEExcel::openSheet()
     m_ready = !m_path.isEmpty();
 }
 
-void TOLEExcel::ExportGridToSheet(const StringGrid &grid)
+void TOLEExcel::ExportGridToSheet(const StringGrid &grid, const std::function<void(qint64 done, qint64 total)> &rowWritten)
 {
     if (!m_ready)
         return;
@@ -46,6 +46,8 @@ void TOLEExcel::ExportGridToSheet(const StringGrid &grid)
                 m_sheet.setFont(above + r + 1, c + 1, CellFont);
             m_sheet.setText(above + r + 1, c + 1, grid[r][c]);
         }
+        if (rowWritten)
+            rowWritten(r + 1, rows);
     }
     if (rows > 0 && columns > 0)
         m_sheet.setBorders(above + 1, 1, above + rows, columns);
@@ -58,7 +60,7 @@ bool TOLEExcel::setVisible(bool visible)
     m_visible = visible;
     if (!visible)
         return true;
-    const QString writeError = XlsxFileWriter::write(m_sheet, m_path);
+    const QString writeError = RunWrite([this] { return XlsxFileWriter::write(m_sheet, m_path); });
     m_error = writeError.isEmpty() ? WrittenDocument::open(m_path) : WrittenDocument::writeFailure(m_path, writeError);
     return m_error.isEmpty();
 }

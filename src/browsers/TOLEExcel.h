@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A grid of texts, row by row; a heading row, when there is one, is simply its first row.
 using StringGrid = QList<QStringList>;
 
@@ -26,13 +28,19 @@ public:
     QString ELeft_bottom;      // kept, not written
     QString ERight_bottom;     // kept, not written
     bool ENo_left_top = false; // leaves out both top texts
+    // Runs the workbook write (which needs no window) and returns its result: by default at once on
+    // the calling thread. A window runs it on a worker thread, so that it keeps repainting.
+    std::function<QString(const std::function<QString()> &write)> RunWrite = [](const std::function<QString()> &write) {
+        return write();
+    };
 
     // Prepares a new, empty sheet; the component is ready afterwards when FileName names a file.
     void openSheet();
     bool isReady() const { return m_ready; }
 
-    // Writes the grid into the sheet; does nothing when not ready.
-    void ExportGridToSheet(const StringGrid &grid);
+    // Writes the grid into the sheet; does nothing when not ready. rowWritten, when given, is told
+    // after each grid row (done of total rows), so that a window can repaint during a long grid.
+    void ExportGridToSheet(const StringGrid &grid, const std::function<void(qint64 done, qint64 total)> &rowWritten = {});
 
     // Showing writes the workbook and opens it. Returns false when the workbook could not be written
     // or no program could open it; errorText() then tells the operator what happened, naming the file.

@@ -16,6 +16,12 @@ QString userFolder(QStandardPaths::StandardLocation location)
     return QDir(QStandardPaths::writableLocation(location)).filePath(kName);
 }
 
+QString &replacedExecutableFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 namespace InstallLayout {
@@ -43,9 +49,16 @@ Folders foldersFor(const QString &executableFolder)
 
 QString executableFolder()
 {
+    if (!replacedExecutableFolder().isEmpty())
+        return replacedExecutableFolder();
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
+void replaceExecutableFolder(const QString &folder)
+{
+    replacedExecutableFolder() = folder;
 }
 
 Folders current()

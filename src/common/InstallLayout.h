@@ -21,8 +21,11 @@ struct Folders
 Folders foldersFor(const QString &executableFolder);
 // The folders of this process.
 Folders current();
-// The folder of this process's executable.
+// The folder of this process's executable, or the one put in its place.
 QString executableFolder();
+// Lets the process take executableFolder() for the folder of its executable (a test runs the
+// console's start as if installed there); an empty folder gives back the real one.
+void replaceExecutableFolder(const QString &folder);
 // The installed data folder (<prefix>/share/marqueelink) beside executableFolder; empty when the
 // executable does not run from an installed layout.
 QString dataFolderBeside(const QString &executableFolder);

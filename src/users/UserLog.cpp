@@ -69,16 +69,19 @@ QString LocalIpAddress()
     return lastAddress;
 }
 
-QList<QStringList> UserLogRows(const QDate &from, const QDate &to)
+QList<QStringList> UserLogRows(const QDate &from, const QDate &to, const std::function<void()> &rowRead)
 {
     SqlStatement statement(Database::local(), QStringLiteral("Select * from Tab_UserLog where UL_DateTime>=? and UL_DateTime<=?"));
     statement.bind(TextFormat::date(from) + QStringLiteral(" 00:00:01"))
         .bind(TextFormat::date(to) + QStringLiteral(" 23:59:59"))
         .exec();
     QList<QStringList> rows;
-    while (statement.next())
+    while (statement.next()) {
         rows << QStringList{statement.textValue(QStringLiteral("U_Name")), statement.textValue(QStringLiteral("UL_Computer")),
                             statement.textValue(QStringLiteral("UL_IP")), statement.textValue(QStringLiteral("UL_Information")),
                             statement.textValue(QStringLiteral("UL_DateTime"))};
+        if (rowRead)
+            rowRead();
+    }
     return rows;
 }

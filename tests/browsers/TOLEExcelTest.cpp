@@ -93,6 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{3, 2, false, 2, 2, 3},
                       PlacementCase{6, 4, true, 4, 0, 2}));  // without top texts the grid starts in row 2
 
+TEST(TOLEExcel, EveryGridRowIsReportedAsItIsWritten)
+{
+    TempProgramFolder folder;
+    TOLEExcel excel;
+    excel.FileName = folder.filePath(QStringLiteral("out.xlsx"));
+    excel.openSheet();
+    QStringList reports;
+    excel.ExportGridToSheet(makeGrid(3, 2), [&](qint64 done, qint64 total) {
+        reports << QStringLiteral("%1/%2:%3").arg(done).arg(total).arg(excel.sheet().cells().at({int(2 + done), 1}).text);
+    });
+    EXPECT_EQ(reports, (QStringList{"1/3:r0c0", "2/3:r1c0", "3/3:r2c0"}));
+}
+
 TEST(TOLEExcel, NotReadyWritesAndOpensNothing)
 {
     TempProgramFolder folder;

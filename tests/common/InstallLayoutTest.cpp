@@ -3,6 +3,7 @@
 #include "common/Version.h"
 
 #include "QtPrinters.h"
+#include "ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,34 +14,6 @@
 #include <optional>
 
 namespace {
-
-// Sets an environment variable (or removes it when there is no value) and puts it back afterwards.
-class ScopedEnv final
-{
-public:
-    ScopedEnv(const char *name, const std::optional<QString> &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // A temporary file tree with user folders of its own; the working directory is its root.
 class InstallLayoutTest : public ::testing::Test

@@ -61,4 +61,29 @@ TEST_F(UserLogTest, FailingInsertRaisesAndReleasesTheWriteLock)
     EXPECT_NO_THROW(WriteUserLog("x", "y"));
 }
 
+TEST_F(UserLogTest, AYearOfRowsIsReadWithAReportAfterEveryRow)
+{
+    // Four rows a day through 2025, and one on each side of the year that the range leaves out.
+    QSqlDatabase db = database.db();
+    ASSERT_TRUE(db.transaction());
+    const auto log = [&](const QDateTime &at) {
+        SqlStatement::execute(db, "insert into Tab_UserLog (U_Name,UL_Information,UL_DateTime) VALUES (?,?,?)",
+                              {QString(), QStringLiteral("修改显示屏"), at.toString("yyyy-MM-dd hh:mm:ss")});
+    };
+    const QDate first(2025, 1, 1);
+    for (QDate day = first; day.year() == 2025; day = day.addDays(1))
+        for (int hour : {0, 6, 12, 23})
+            log(QDateTime(day, QTime(hour, 0, 1)));
+    log(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+    log(QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1)));
+    ASSERT_TRUE(db.commit());
+
+    int reports = 0;
+    const QList<QStringList> rows = UserLogRows(first, QDate(2025, 12, 31), [&] { ++reports; });
+
+    EXPECT_EQ(rows.size(), 365 * 4);
+    EXPECT_EQ(reports, rows.size());
+    EXPECT_EQ(UserLogRows(first, first).size(), 4) << "reading without a report";
+}
+
 } // namespace

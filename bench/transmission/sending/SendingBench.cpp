@@ -62,37 +62,39 @@ SettingsValues paced(int port)
     return values;
 }
 
-// Records the longest stretch the window would have gone without a repaint.
-struct RepaintGaps
+// Records the longest stretch between two progress reports: the window repaints at a report once
+// 100 ms have passed since its last repaint, so it goes without one for at most this stretch or
+// 100 ms, whichever is longer.
+struct ProgressGaps
 {
     QElapsedTimer sinceLast;
     qint64 longestMs = 0;
-    int repaints = 0;
+    int reports = 0;
 
     void start()
     {
         sinceLast.start();
         longestMs = 0;
-        repaints = 0;
+        reports = 0;
     }
-    void repaint()
+    void report()
     {
         longestMs = std::max(longestMs, sinceLast.restart());
-        ++repaints;
+        ++reports;
     }
     void stop() { longestMs = std::max(longestMs, sinceLast.elapsed()); }
 };
 
-TaskProducer::Services quietServices(RepaintGaps *gaps = nullptr)
+TaskProducer::Services quietServices(ProgressGaps *gaps = nullptr)
 {
     return {[](const QString &, const QStringList &) { return true; },
             [](const QString &) {},
             [](const QString &) {},
             [] {},
             [] {},
-            [gaps] {
+            [gaps](qint64, qint64) {
                 if (gaps)
-                    gaps->repaint();
+                    gaps->report();
             }};
 }
 
@@ -146,7 +148,7 @@ void BM_SendProgramsFor2000Displays(benchmark::State &state)
         // The threads are stopped at once so that their passes do not weigh on the producer.
         ProcessState::instance().shutdown = true;
         SendThreadPool pool(quietSendServices(), [](const QString &) {}, [] { return paced(1); });
-        RepaintGaps gaps;
+        ProgressGaps gaps;
         TaskProducer producer(pool, selection, quietServices(&gaps));
         QElapsedTimer timer;
         timer.start();
@@ -155,7 +157,7 @@ void BM_SendProgramsFor2000Displays(benchmark::State &state)
         gaps.stop();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         state.counters["rows"] = taskRowCount(db);
-        state.counters["repaints"] = gaps.repaints;
+        state.counters["reports"] = gaps.reports;
         state.counters["longest_gap_ms"] = static_cast<double>(gaps.longestMs);
         pool.TerminateAll();
         ProcessState::instance().shutdown = false;

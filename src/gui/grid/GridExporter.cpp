@@ -4,6 +4,7 @@
 #include "browsers/Sheet.h"
 #include "browsers/XlsxFileWriter.h"
 #include "gui/dialogs/OperationProgress.h"
+#include "gui/dialogs/WorkerStep.h"
 #include "gui/grid/GridTableModel.h"
 
 #include <QHeaderView>
@@ -37,14 +38,16 @@ StringGrid visibleTexts(const GridTableModel &model, const QHeaderView &header)
 QString write(const StringGrid &rows, const QString &path)
 {
     if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-        return CsvFileWriter::write(rows, path);
+        return WorkerStep::run([&] { return CsvFileWriter::write(rows, path); });
     Sheet sheet;
     for (int r = 0; r < rows.size(); ++r) {
         OperationProgress::step(r, rows.size());
         for (int c = 0; c < rows[r].size(); ++c)
             sheet.setText(r + 1, c + 1, rows[r][c]);
     }
-    return XlsxFileWriter::write(sheet, path);
+    // The library writes the whole workbook in one call, with no measure of how far it has come.
+    OperationProgress::pulse();
+    return WorkerStep::run([&] { return XlsxFileWriter::write(sheet, path); });
 }
 
 } // namespace GridExporter

@@ -12,7 +12,8 @@ class QHeaderView;
 namespace GridExporter {
 
 StringGrid visibleTexts(const GridTableModel &model, const QHeaderView &header);
-// Empty text on success, otherwise what went wrong.
+// Empty text on success, otherwise what went wrong. The file is written on a worker thread while
+// the interface thread keeps repainting (WorkerStep).
 QString write(const StringGrid &rows, const QString &path);
 
 } // namespace GridExporter

@@ -3,6 +3,7 @@
 #include "browsers/WrittenDocument.h"
 #include "common/DialogService.h"
 #include "common/ProgramFolder.h"
+#include "gui/dialogs/DisabledCommand.h"
 #include "gui/dialogs/ExportFile.h"
 #include "gui/grid/GridExporter.h"
 #include "gui/grid/GridFooter.h"
@@ -217,6 +218,7 @@ QString ListGrid::exportRows()
     if (path.isEmpty())
         return {};
     const OperationProgress progress(this, QStringLiteral("导出"));
+    const DisabledCommand exporting(m_exportAction);
     const QString writeError = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
     if (!writeError.isEmpty()) {
         ExportFile::showFailure(WrittenDocument::writeFailure(path, writeError));
@@ -232,8 +234,8 @@ void ListGrid::buildMenu()
 {
     QAction *save = m_menu->addAction(QStringLiteral("保存表格布局"), this, &ListGrid::saveLayoutFromMenu);
     save->setObjectName(QStringLiteral("grid_savelayout"));
-    QAction *exportAction = m_menu->addAction(QStringLiteral("导出..."), this, [this] { exportRows(); });
-    exportAction->setObjectName(QStringLiteral("grid_export"));
+    m_exportAction = m_menu->addAction(QStringLiteral("导出..."), this, [this] { exportRows(); });
+    m_exportAction->setObjectName(QStringLiteral("grid_export"));
 }
 
 void ListGrid::saveLayoutFromMenu()

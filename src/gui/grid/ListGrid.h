@@ -83,6 +83,7 @@ private:
     QTableView *m_view;
     GridFooter *m_footer;
     QMenu *m_menu;
+    QAction *m_exportAction = nullptr;
     GridStatement m_statement;
     QString m_layoutFileName;
     QList<int> m_selectionOrder;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr qint64 kRepaintIntervalMs = 50;
-
 // Suspends the task grid's updates for the life of the scope.
 class TaskGridPause final
 {
@@ -41,7 +39,6 @@ TaskProducer::TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Ser
     , m_displays(displays)
     , m_services(std::move(services))
 {
-    m_sinceRepaint.start();
 }
 
 QSqlDatabase TaskProducer::db() const
@@ -85,11 +82,14 @@ void TaskProducer::produceCommand(const TaskCommand &command)
     const int first = NextTransNo(db());
     int n = first;
     const TaskTable tasks(db());
-    for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
+    const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
+    for (std::size_t done = 0; done < displays.size(); ++done) {
+        const DisplaySelection::Display &display = displays[done];
         m_displays.setChecked(display.id, true);
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
         n = insert(tasks, known, n, display, command.caption, command.caption, command.code, 0);
         m_pool.QueueThreadFor(display.id, display.name);
+        reportProgress(done + 1, displays.size());
     }
     startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
@@ -136,31 +136,36 @@ void TaskProducer::sendPrograms()
         const int first = NextTransNo(db());
         int n = first;
         const TaskTable tasks(db());
-        for (const DisplaySelection::Display &display : m_displays.selectedDisplays()) {
-            repaintNowAndThen();
-            if (!m_displays.isOnline(display.id)) {
-                m_services.addLogLine(QStringLiteral("屏:%1不在线，不发送节目.").arg(display.gprsNumber));
-                continue;
-            }
-            m_displays.setChecked(display.id, true);
-            // The display's rows are read once for all its programs.
-            TaskTable::DisplayRows known = tasks.RowsOf(display.id);
-            for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
-                n = insert(tasks, known, n, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
-                           program.programId);
-            m_pool.QueueThreadFor(display.id, display.name);
+        const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
+        for (std::size_t done = 0; done < displays.size(); ++done) {
+            n = queuePendingPrograms(tasks, displays[done], n);
+            reportProgress(done + 1, displays.size());
         }
         startQueues(transaction, {first, n});
     }
     m_services.refreshTaskGrid();
 }
 
-void TaskProducer::repaintNowAndThen()
+int TaskProducer::queuePendingPrograms(const TaskTable &tasks, const DisplaySelection::Display &display, int cmdId)
 {
-    if (!m_services.repaint || m_sinceRepaint.elapsed() < kRepaintIntervalMs)
-        return;
-    m_services.repaint();
-    m_sinceRepaint.restart();
+    if (!m_displays.isOnline(display.id)) {
+        m_services.addLogLine(QStringLiteral("屏:%1不在线，不发送节目.").arg(display.gprsNumber));
+        return cmdId;
+    }
+    m_displays.setChecked(display.id, true);
+    // The display's rows are read once for all its programs.
+    TaskTable::DisplayRows known = tasks.RowsOf(display.id);
+    for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
+        cmdId = insert(tasks, known, cmdId, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
+                       program.programId);
+    m_pool.QueueThreadFor(display.id, display.name);
+    return cmdId;
+}
+
+void TaskProducer::reportProgress(qint64 done, qint64 total) const
+{
+    if (m_services.progress)
+        m_services.progress(done, total);
 }
 
 bool TaskProducer::clearAllTasks()
@@ -182,11 +187,14 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
     const int first = NextTransNo(db());
     int n = first;
     const TaskTable tasks(db());
-    for (const DisplaySelection::Display &display : m_displays.checkedDisplays()) {
+    const std::vector<DisplaySelection::Display> displays = m_displays.checkedDisplays();
+    for (std::size_t done = 0; done < displays.size(); ++done) {
+        const DisplaySelection::Display &display = displays[done];
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
         n = insert(tasks, known, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
         m_pool.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
+        reportProgress(done + 1, displays.size());
     }
     startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();

@@ -4,7 +4,6 @@
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskTable.h"
 
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -30,8 +29,9 @@ public:
         std::function<void()> refreshTaskGrid;
         // Lets pending interface events be processed.
         std::function<void()> processEvents;
-        // Lets the window repaint without taking user input; called now and then during a long run.
-        std::function<void()> repaint = nullptr;
+        // Told after each target display of a command: done of total displays, so that the window
+        // can show how far it has come and repaint meanwhile (thousands of displays take a while).
+        std::function<void(qint64 done, qint64 total)> progress = nullptr;
         // Suspends (false) and resumes (true) updates of the task grid.
         std::function<void(bool enabled)> taskGridUpdates = nullptr;
     };
@@ -63,14 +63,15 @@ private:
     // Inserts one row (logging an equal one) and returns the next transaction number.
     int insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId, const DisplaySelection::Display &display,
                const QString &cmdStr, const QString &matter, int cmd, int programId);
+    // "发送节目" for one display: its pending programs when it is online; returns the next transaction number.
+    int queuePendingPrograms(const TaskTable &tasks, const DisplaySelection::Display &display, int cmdId);
     // Stores "MaxTransNo", commits the rows and wakes their queues.
     void startQueues(Transaction &transaction, Numbers numbers);
-    void repaintNowAndThen();
+    void reportProgress(qint64 done, qint64 total) const;
     QSqlDatabase db() const;
 
     SendThreadPool &m_pool;
     DisplaySelection &m_displays;
     Services m_services;
-    QElapsedTimer m_sinceRepaint;
     Numbers m_lastNumbers;
 };

@@ -57,7 +57,7 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
                   [this](const QString &line) { m_window.AddLogLine(line); },
                   [this](const QString &line) { m_window.QueueLogLine(line); }, [this] { RefreshTaskGrid(); },
                   [] { QCoreApplication::processEvents(); },
-                  [] { OperationProgress::pulse(); },
+                  &OperationProgress::step,
                   [this](bool enabled) { m_page->setUpdatesSuspended(!enabled); }})
     , m_refresh({[this](const QString &line) { m_window.AddLogLine(line); },
                  [this](const QString &line) { m_window.QueueLogLine(line); },

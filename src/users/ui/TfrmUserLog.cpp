@@ -3,9 +3,11 @@
 #include "common/Clock.h"
 #include "common/TextFormat.h"
 #include "data/DbError.h"
+#include "gui/dialogs/DisabledCommand.h"
 #include "gui/dialogs/ExportFile.h"
 #include "gui/dialogs/FormWidgets.h"
 #include "gui/dialogs/OperationProgress.h"
+#include "gui/dialogs/WorkerStep.h"
 #include "gui/grid/ListGrid.h"
 #include "users/UserLog.h"
 
@@ -58,7 +60,7 @@ TfrmUserLog::TfrmUserLog(QWidget *parent)
     m_grid->setRowNumbersVisible(false);
 
     QPushButton *queryButton = button(QStringLiteral("btn_query"), QStringLiteral("查询"), this);
-    QPushButton *exportButton = button(QStringLiteral("btn_export"), QStringLiteral("导出"), this);
+    m_export = button(QStringLiteral("btn_export"), QStringLiteral("导出"), this);
     QPushButton *exitButton = button(QStringLiteral("btn_exit"), QStringLiteral("退出(&X)"), this);
 
     auto *bar = new QHBoxLayout;
@@ -67,14 +69,14 @@ TfrmUserLog::TfrmUserLog(QWidget *parent)
     bar->addWidget(m_end);
     bar->addWidget(queryButton);
     bar->addStretch();
-    bar->addWidget(exportButton);
+    bar->addWidget(m_export);
     bar->addWidget(exitButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_grid);
 
     connect(queryButton, &QPushButton::clicked, this, &TfrmUserLog::query);
-    connect(exportButton, &QPushButton::clicked, this, &TfrmUserLog::exportLog);
+    connect(m_export, &QPushButton::clicked, this, &TfrmUserLog::exportLog);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_begin, &QDateEdit::dateChanged, this, &TfrmUserLog::query);
     connect(m_end, &QDateEdit::dateChanged, this, &TfrmUserLog::query);
@@ -103,7 +105,7 @@ void TfrmUserLog::query()
     resetGrid();
     QList<QStringList> rows;
     try {
-        rows = UserLogRows(m_begin->date(), m_end->date());
+        rows = UserLogRows(m_begin->date(), m_end->date(), &OperationProgress::pulse);
     } catch (const DbError &) {
         return; // a failing query leaves the grid empty
     }
@@ -138,14 +140,16 @@ void TfrmUserLog::exportLog()
     if (path.isEmpty())
         return;
     const OperationProgress progress(this, QStringLiteral("导出"));
+    const DisabledCommand exporting(m_export);
     TOLEExcel excel;
+    excel.RunWrite = &WorkerStep::run;
     excel.FileName = path;
     excel.openSheet();
     excel.ENo_left_top = false;
     excel.ETitle = QStringLiteral("显示屏管理系统操作日志");
     excel.ELeft_top = TextFormat::dateTime(Clock::now());
     excel.ERight_top = QString();
-    excel.ExportGridToSheet(gridTexts());
+    excel.ExportGridToSheet(gridTexts(), &OperationProgress::step);
     if (!excel.setVisible(true))
         ExportFile::showFailure(excel.errorText());
 }

@@ -33,4 +33,5 @@ private:
     QDateEdit *m_begin;
     QDateEdit *m_end;
     ListGrid *m_grid;
+    QPushButton *m_export = nullptr;
 };

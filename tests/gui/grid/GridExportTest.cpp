@@ -6,12 +6,15 @@
 #include "TempProgramFolder.h"
 #include "XlsxTestReader.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -55,6 +58,28 @@ TEST_F(GridExport, XlsxHoldsTheShownColumnsInTheirShownOrder)
     EXPECT_EQ(written, expected);
     EXPECT_EQ(dialogs->askedTexts(), QStringList{QString()}); // the file dialog only, no message
     EXPECT_EQ(opener.opened(), QStringList{path});
+}
+
+// A call posted before the export runs while the file is written: the window keeps handling events
+// meanwhile, with the grid's export command disabled until the write has ended.
+TEST_F(GridExport, TheWindowKeepsHandlingEventsDuringTheWriteWithExportDisabled)
+{
+    QAction *exportAction = grid.menuAction(QStringLiteral("grid_export"));
+    ASSERT_NE(exportAction, nullptr);
+    for (const char *name : {"leds.xlsx", "leds.csv"}) {
+        std::optional<bool> enabledDuringExport;
+        QMetaObject::invokeMethod(
+            &grid, [&] { enabledDuringExport = exportAction->isEnabled(); }, Qt::QueuedConnection);
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        dialogs->answerNextFile(path);
+
+        exportAction->trigger();
+
+        EXPECT_EQ(enabledDuringExport, std::optional(false)) << name;
+        EXPECT_TRUE(exportAction->isEnabled()) << name;
+        EXPECT_TRUE(QFile::exists(path)) << name;
+    }
+    EXPECT_EQ(opener.opened().size(), 2);
 }
 
 TEST_F(GridExport, CsvIsChosenByTheFileName)

@@ -16,7 +16,7 @@ ProducerHarness::ProducerHarness(int port)
                     ++gridRefreshes;
                     gridEvents.append(QStringLiteral("refresh"));
                 },
-                [] {}, [] {},
+                [] {}, [this](qint64 done, qint64 total) { progress.append(QStringLiteral("%1/%2").arg(done).arg(total)); },
                 [this](bool enabled) { gridEvents.append(enabled ? QStringLiteral("updates on") : QStringLiteral("updates off")); }})
 {
 }

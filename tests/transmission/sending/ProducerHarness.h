@@ -20,6 +20,8 @@ public:
     int gridRefreshes = 0;
     // "refresh", "updates off" and "updates on" in the order the producer asked for them.
     QStringList gridEvents;
+    // The producer's progress reports as "done/total".
+    QStringList progress;
     SettingsValues settings;
     SendThreadPool pool;
     TaskProducer producer;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -283,6 +284,36 @@ TEST_F(ProducerTest, SendProgramToCheckedDisplaysIgnoresHighlightAndUnchecks)
     EXPECT_EQ(rows(), QStringList{"1|5|8|250|发送节目|节目八|屏5|BX-GP000005"});
     EXPECT_FALSE(tree.node(5).checked);
     EXPECT_EQ(maxTransNo(), 2);
+}
+
+TEST_F(ProducerTest, ProgressIsReportedAfterEveryTargetDisplay)
+{
+    tree.setChecked(19, true); // offline: "发送节目" passes it by, and it still counts
+    struct Case
+    {
+        const char *name;
+        std::function<void()> produce;
+        QStringList reports;
+    };
+    const Case cases[] = {
+        {"command", [&] { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); },
+         {"1/3", "2/3", "3/3"}},
+        {"send programs", [&] { producer.sendPrograms(); }, {"1/3", "2/3", "3/3"}},
+        {"send one program", [&] { producer.sendProgramToCheckedDisplays(8, QStringLiteral("节目八")); },
+         {"1/3", "2/3", "3/3"}},
+    };
+    for (const Case &c : cases) {
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
+        for (int id : {5, 19, 20})
+            tree.setChecked(id, true);
+        progress.clear();
+        c.produce();
+        EXPECT_EQ(progress, c.reports) << c.name;
+    }
+    progress.clear();
+    confirmAnswer = false;
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    EXPECT_TRUE(progress.isEmpty()) << "a cancelled command reports nothing";
 }
 
 // With every queue in use a display of any id still finds its queue: the id ranges wrap around

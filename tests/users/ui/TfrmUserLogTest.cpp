@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class TfrmUserLogTest : public ::testing::Test
@@ -132,6 +134,32 @@ TEST_F(TfrmUserLogTest, ExportAsksWhereWritesTitleTimeHeadingAndRowsAndOpensTheW
     EXPECT_EQ(sheet.text(5, 2), QStringLiteral("南门"));
     EXPECT_EQ(sheet.text(6, 1), QStringLiteral("打印时间：2026-03-10 14:30"));
     EXPECT_TRUE(sheet.bordered(5, 6));
+}
+
+// A call posted before "导出" runs while the workbook is written: the window keeps handling events
+// (painting, timers) meanwhile, with its export command disabled until the write has ended.
+TEST_F(TfrmUserLogTest, TheWindowKeepsHandlingEventsDuringTheWriteWithExportDisabled)
+{
+    TempHomeFolder home(true);
+    RecordingDocumentOpener opener;
+    log(QString(), QStringLiteral("增加显示屏"), QStringLiteral("2026-03-10 08:00:00"));
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("btn_query"))->click();
+    auto *exportButton = window.findChild<QPushButton *>(QStringLiteral("btn_export"));
+    std::optional<bool> enabledDuringExport;
+    QMetaObject::invokeMethod(
+        &window, [&] { enabledDuringExport = exportButton->isEnabled(); }, Qt::QueuedConnection);
+    const QString path = home.filePath(QStringLiteral("Documents/log.xlsx"));
+    dialogs->answerNextFile(path);
+
+    exportButton->click();
+
+    EXPECT_EQ(enabledDuringExport, std::optional(false));
+    EXPECT_TRUE(exportButton->isEnabled());
+    EXPECT_EQ(opener.opened(), QStringList{path});
+    XlsxTestReader sheet;
+    ASSERT_EQ(sheet.read(path), QString());
+    EXPECT_EQ(sheet.text(4, 5), QStringLiteral("增加显示屏"));
 }
 
 TEST_F(TfrmUserLogTest, ExportFailuresEndInAVisibleMessageNamingTheFile)
