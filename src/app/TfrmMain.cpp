@@ -23,6 +23,7 @@
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/icons/AppIcons.h"
 #include "users/ui/TfrmChangePWD.h"
+#include "users/OperatorLogin.h"
 #include "users/ui/TfrmLogin.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -491,7 +493,10 @@ void TfrmMain::TimerConnTimer()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AddLogLine(QStringLiteral("正在初始化信息......"));
     if (openDatabase())
-        CommandGuard::run([this] { initialiseViews(); });
+        CommandGuard::run([this] {
+            initialiseViews();
+            logInWithStartCredentials();
+        });
     AddLogLine(QStringLiteral("初始化完成."));
     QApplication::restoreOverrideCursor();
 }
@@ -574,6 +579,18 @@ void TfrmMain::SMenuLoginClick()
     TfrmLogin &login = loginDialog();
     login.setOperatorName(Settings::instance().values().lastOperator);
     setLoggedIn(login.exec() == QDialog::Accepted);
+}
+
+void TfrmMain::logInWithStartCredentials()
+{
+    if (!m_startLogin)
+        return;
+    // The password is not kept once used.
+    const LoginFile::Credentials credentials = *std::exchange(m_startLogin, std::nullopt);
+    if (OperatorLogin::logIn(credentials.name, credentials.password))
+        setLoggedIn(true);
+    else
+        AddLogLine(OperatorLogin::failureText());
 }
 
 // Sending follows the login: the rows an earlier run left waiting go out from the first one on.
