@@ -33,8 +33,9 @@ SEND_WAIT_MS=10
 # one more second covers the process start and the database opening.
 TIMEOUT_SLACK_MS=$((3000 + SEND_WAIT_MS))
 GATEWAY_STOP_BOUND_MS=2000
-# How long a console may take from its start to its first saved result before it is killed anyway.
-CONSOLE_FIRST_RESULT_BOUND_S=20
+# How long a console may take from its start to its first saved result before it is killed anyway:
+# on a loaded machine the start alone (window, tree of 2,000 displays) took about 20 s.
+CONSOLE_FIRST_RESULT_BOUND_S=60
 
 build() {
     export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
@@ -217,7 +218,8 @@ for rid, _, di, _, _, cmdstr, state in tasks:
         violations.append("task rid %d has state %r" % (rid, state))
 
 # A frame can have been acknowledged only by an instance that answers, and only if the answer was
-# due before the instance was stopped.
+# due before the instance ended: it answers until its process is gone, which on a loaded machine
+# came up to a few hundred milliseconds after the signal.
 instances = {}
 for line in open(os.path.join(work, "instances")):
     i, mode, start, stop, how, stop_ms = line.split()
@@ -237,7 +239,7 @@ for path in glob.glob(os.path.join(work, "frames.*.log")):
     i = int(path.rsplit(".", 2)[1])
     if i not in instances:
         continue
-    mode, _, stop, _, _ = instances[i]
+    mode, _, stop, _, stop_ms = instances[i]
     delay = ack_delay(mode)
     for line in open(path):
         frame = json.loads(line)
@@ -246,7 +248,7 @@ for path in glob.glob(os.path.join(work, "frames.*.log")):
             continue
         key = (frame["number"], frame["transaction"], frame["command"])
         good[key] += 1
-        if delay is not None and ms(frame["time"]) + delay <= stop + 100:
+        if delay is not None and ms(frame["time"]) + delay <= stop + stop_ms:
             acked.add(key)
 # Transaction numbers wrap at 3000, so two tasks of one display can share a number; the command
 # byte each caption goes out with, as a healthy gateway logged it, tells them apart.
