@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Fault soak: 10,000 tasks over 50 send queues delivered by marqueelinkctl against a gateway
-# simulator that is restarted, killed and switched between fault modes every few seconds, while
-# the sender itself is killed with SIGKILL twice and started again. At the end the database and
-# the simulator's frame logs are checked; the figures are printed and any violation fails the run.
+# Fault soak: 10,000 tasks over 50 send queues delivered by marqueelinkctl and the console against a
+# gateway simulator that is restarted, killed and switched between fault modes every few seconds,
+# while the senders are killed with SIGKILL and started again: marqueelinkctl twice and the console
+# twice. At the end the database and the simulator's frame logs are checked; the figures are printed
+# and any violation fails the run.
 #
-#   scripts/fault-soak.sh [SECONDS]        (default 180; the run stays within about SECONDS + 30)
+#   scripts/fault-soak.sh [SECONDS]        (default 180; the run stays within about SECONDS + 60)
 #
 # Five sends (one command each) queue 2,000 rows apiece for 2,000 displays, 40 displays per
-# queue. A killed sender is followed by the next command: its send threads fetch every row of
-# their queue that is not "已提交", so the rows the killed run left behind go out first. Running
-# the same command again would queue nothing (an equal row exists) and end at once with
-# "没有发送任务！", which is why each run uses a command of its own.
+# queue. The first two are killed a few seconds after their rows are queued; each is followed by a
+# console started unattended (--login-file), which at its login starts the send thread of every
+# queue with rows not "已提交", and which is killed a few seconds after it saved its first result.
+# The later commands' send threads too fetch every row of their queue that is not "已提交", so what
+# the killed runs left behind goes out first. Running the same command again would queue nothing
+# (an equal row exists) and end at once with "没有发送任务！", which is why each run uses a command
+# of its own.
 set -euo pipefail
 
 SECONDS_TOTAL=${1:-180}
@@ -18,6 +22,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build/rel"
 CTL="$BUILD/tools/ctl/marqueelinkctl"
 GATEWAY="$BUILD/tools/gateway/marqueelink-gateway"
+CONSOLE="$BUILD/src/app/marqueelink"
 DISPLAYS=2000
 PER_QUEUE=40
 FIRST_ID=$PER_QUEUE # ids 40..2039: queues 1..50
@@ -28,12 +33,15 @@ SEND_WAIT_MS=10
 # one more second covers the process start and the database opening.
 TIMEOUT_SLACK_MS=$((3000 + SEND_WAIT_MS))
 GATEWAY_STOP_BOUND_MS=2000
+# How long a console may take from its start to its first saved result before it is killed anyway:
+# on a loaded machine the start alone (window, tree of 2,000 displays) took about 20 s.
+CONSOLE_FIRST_RESULT_BOUND_S=60
 
 build() {
     export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMARQUEELINK_TESTS=OFF \
-        -DMARQUEELINK_BENCH=OFF -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-    cmake --build "$BUILD" -j 2 --target marqueelinkctl marqueelink-gateway >/dev/null
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+    cmake --build "$BUILD" -j 2 --target marqueelinkctl marqueelink-gateway marqueelink >/dev/null
 }
 
 now_ms() { date +%s%3N; }
@@ -64,6 +72,10 @@ TcpConnTimeoutMS=1000
 RepeatCountFailed=1
 ThreadSendCount=$PER_QUEUE
 EOF
+    # The console logs in from a file only its owner may read; its single-instance lock lives here.
+    printf 'admin\n%s\n' "$MARQUEELINK_ADMIN_PASSWORD" >"$WORK/login"
+    chmod 600 "$WORK/login"
+    mkdir -m 700 "$WORK/runtime"
     (cd "$WORK" && "$CTL" init-db >/dev/null &&
         "$CTL" group add soak --user admin >/dev/null &&
         "$CTL" display add --name soak-template --number SK000000000 --group soak --brightness 8 --user admin >/dev/null)
@@ -113,17 +125,25 @@ print(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM TabTasklist WHE
         "$MARQUEELINK_HOME/marqueelink.db" "$1" 2>/dev/null || echo 0
 }
 
+submitted_count() {
+    python3 -c 'import sqlite3,sys
+print(sqlite3.connect(sys.argv[1]).execute("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState=?", ("已提交",)).fetchone()[0])' \
+        "$MARQUEELINK_HOME/marqueelink.db" 2>/dev/null || echo 0
+}
+
 last_rid() {
     python3 -c 'import sqlite3,sys
 print(sqlite3.connect(sys.argv[1]).execute("SELECT COALESCE(MAX(rid),0) FROM TabTasklist").fetchone()[0])' \
         "$MARQUEELINK_HOME/marqueelink.db"
 }
 
-# One sender run per line of $WORK/runs: command, how it ended, exit status, duration ms, bound ms.
+# One sender run per line of $WORK/runs: command, how it ended, exit status, duration ms, bound ms,
+# total ms, tasks submitted meanwhile.
 run_sender() {
     local command=$1 kill_after=$2 timeout=$3
-    local before
+    local before submitted
     before=$(last_rid)
+    submitted=$(submitted_count)
     local start
     start=$(now_ms)
     (cd "$WORK" && exec "$CTL" send "$command" --all --user admin --timeout "$timeout") \
@@ -137,12 +157,37 @@ run_sender() {
         stop=$(now_ms)
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
-        echo "$command killed 137 $(($(now_ms) - stop)) 1000 $(($(now_ms) - start))" >>"$WORK/runs"
+        echo "$command killed 137 $(($(now_ms) - stop)) 1000 $(($(now_ms) - start)) $(($(submitted_count) - submitted))" >>"$WORK/runs"
         return
     fi
     local rc=0
     wait "$pid" || rc=$?
-    echo "$command ended $rc $(($(now_ms) - start)) $((timeout * 1000 + TIMEOUT_SLACK_MS)) $(($(now_ms) - start))" >>"$WORK/runs"
+    echo "$command ended $rc $(($(now_ms) - start)) $((timeout * 1000 + TIMEOUT_SLACK_MS)) $(($(now_ms) - start)) $(($(submitted_count) - submitted))" >>"$WORK/runs"
+}
+
+# The console started unattended, as after a power cut, and killed with SIGKILL a few seconds after
+# its first saved result (or after CONSOLE_FIRST_RESULT_BOUND_S without one). A console that ended
+# by itself is recorded as "died".
+run_console() {
+    local name=$1 kill_after=$2
+    local submitted start
+    submitted=$(submitted_count)
+    start=$(now_ms)
+    (cd "$WORK" && XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=offscreen exec "$CONSOLE" --login-file "$WORK/login") \
+        >"$WORK/$name.out" 2>&1 &
+    local pid=$!
+    local deadline=$(($(now_ms) + CONSOLE_FIRST_RESULT_BOUND_S * 1000))
+    while kill -0 "$pid" 2>/dev/null && [ "$(submitted_count)" -le "$submitted" ] && [ "$(now_ms)" -lt "$deadline" ]; do
+        sleep 0.2
+    done
+    sleep "$kill_after"
+    local how=killed rc=0 stop
+    kill -0 "$pid" 2>/dev/null || how=died
+    stop=$(now_ms)
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || rc=$?
+    [ "$how" = died ] || rc=137
+    echo "$name $how $rc $(($(now_ms) - stop)) 1000 $(($(now_ms) - start)) $(($(submitted_count) - submitted))" >>"$WORK/runs"
 }
 
 check() {
@@ -173,7 +218,8 @@ for rid, _, di, _, _, cmdstr, state in tasks:
         violations.append("task rid %d has state %r" % (rid, state))
 
 # A frame can have been acknowledged only by an instance that answers, and only if the answer was
-# due before the instance was stopped.
+# due before the instance ended: it answers until its process is gone, which on a loaded machine
+# came up to a few hundred milliseconds after the signal.
 instances = {}
 for line in open(os.path.join(work, "instances")):
     i, mode, start, stop, how, stop_ms = line.split()
@@ -193,7 +239,7 @@ for path in glob.glob(os.path.join(work, "frames.*.log")):
     i = int(path.rsplit(".", 2)[1])
     if i not in instances:
         continue
-    mode, _, stop, _, _ = instances[i]
+    mode, _, stop, _, stop_ms = instances[i]
     delay = ack_delay(mode)
     for line in open(path):
         frame = json.loads(line)
@@ -202,7 +248,7 @@ for path in glob.glob(os.path.join(work, "frames.*.log")):
             continue
         key = (frame["number"], frame["transaction"], frame["command"])
         good[key] += 1
-        if delay is not None and ms(frame["time"]) + delay <= stop + 100:
+        if delay is not None and ms(frame["time"]) + delay <= stop + stop_ms:
             acked.add(key)
 # Transaction numbers wrap at 3000, so two tasks of one display can share a number; the command
 # byte each caption goes out with, as a healthy gateway logged it, tells them apart.
@@ -215,11 +261,13 @@ for rid, cmdid, di, _, number, cmdstr, _ in submitted:
 resent = sum(1 for t in tasks if good[(t[4], t[1], command_byte.get(t[5]))] > 1)
 
 runs = [line.split() for line in open(os.path.join(work, "runs"))]
-for command, how, rc, duration, bound, total in runs:
+for command, how, rc, duration, bound, total, sent in runs:
     if int(duration) > int(bound):
         violations.append("sender %s (%s) took %s ms, bound %s ms" % (command, how, duration, bound))
     if how == "ended" and rc not in ("0", "1"):
         violations.append("sender %s ended with status %s" % (command, rc))
+    if how == "died":
+        violations.append("%s ended by itself (status %s) before it was killed" % (command, rc))
 for i, (mode, _, _, how, stop_ms) in sorted(instances.items()):
     if stop_ms > int(os.environ["GATEWAY_STOP_BOUND_MS"]):
         violations.append("gateway %d (%s) took %d ms to end on SIG%s" % (i, mode, stop_ms, how))
@@ -234,8 +282,9 @@ print("command bytes  %s" % ", ".join("%s %d" % kv for kv in sorted(command_byte
 print("gateways       %d (%s); SIGTERM/SIGKILL end max %d ms" % (
     len(instances), ", ".join("%s %d" % kv for kv in sorted(modes.items())),
     max(v[4] for v in instances.values())))
-for command, how, rc, duration, bound, total in runs:
-    print("sender %-10s %-6s status %-3s %s ms (bound %s ms)" % (command, how, rc, duration, bound))
+for command, how, rc, duration, bound, total, sent in runs:
+    print("sender %-10s %-6s status %-3s %s ms (bound %s ms), ran %s ms, submitted %s" % (
+        command, how, rc, duration, bound, total, sent))
 print("violations     %d" % len(violations))
 for v in violations[:50]:
     print("  " + v)
@@ -282,12 +331,15 @@ main() {
     local chaos_pid=$!
     # The loop stops its own gateway, within one of its periods.
     trap 'touch "$WORK/stop-chaos"; wait $chaos_pid' EXIT
-    # Two runs killed a few seconds after their rows are queued; the rest of the time is shared
-    # by three runs ended by --timeout at the latest.
-    local share=$(((SECONDS_TOTAL - 10) / 3))
+    # Two runs killed a few seconds after their rows are queued, each followed by a console killed a
+    # few seconds after its first saved result; the rest of the time is shared by three runs ended
+    # by --timeout at the latest.
+    local share=$(((SECONDS_TOTAL - 30) / 3))
     ((share < 5)) && share=5
     run_sender "${COMMANDS[0]}" "$((2 + RANDOM % 3))" "$share"
+    run_console console-1 "$((2 + RANDOM % 3))"
     run_sender "${COMMANDS[1]}" "$((2 + RANDOM % 3))" "$share"
+    run_console console-2 "$((2 + RANDOM % 3))"
     run_sender "${COMMANDS[2]}" 0 "$share"
     run_sender "${COMMANDS[3]}" 0 "$share"
     run_sender "${COMMANDS[4]}" 0 "$share"

@@ -23,6 +23,7 @@
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/icons/AppIcons.h"
 #include "users/ui/TfrmChangePWD.h"
+#include "users/OperatorLogin.h"
 #include "users/ui/TfrmLogin.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -491,7 +493,10 @@ void TfrmMain::TimerConnTimer()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AddLogLine(QStringLiteral("正在初始化信息......"));
     if (openDatabase())
-        CommandGuard::run([this] { initialiseViews(); });
+        CommandGuard::run([this] {
+            initialiseViews();
+            logInWithStartCredentials();
+        });
     AddLogLine(QStringLiteral("初始化完成."));
     QApplication::restoreOverrideCursor();
 }
@@ -576,12 +581,29 @@ void TfrmMain::SMenuLoginClick()
     setLoggedIn(login.exec() == QDialog::Accepted);
 }
 
+void TfrmMain::logInWithStartCredentials()
+{
+    if (!m_startLogin)
+        return;
+    // The password is not kept once used.
+    const LoginFile::Credentials credentials = *std::exchange(m_startLogin, std::nullopt);
+    if (OperatorLogin::logIn(credentials.name, credentials.password))
+        setLoggedIn(true);
+    else
+        AddLogLine(OperatorLogin::failureText());
+}
+
+// Sending follows the login: the rows an earlier run left waiting go out from the first one on.
 void TfrmMain::setLoggedIn(bool loggedIn)
 {
     m_loggedIn = loggedIn;
     setLoginCaptions(loggedIn);
     m_panels[1]->setText(loggedIn ? QStringLiteral("管理员:") + Settings::instance().values().lastOperator : QString());
     SetCommandsEnabled(loggedIn);
+    if (loggedIn && !m_sentWaitingTasks) {
+        runHook(m_hooks.sendWaitingTasks);
+        m_sentWaitingTasks = true;
+    }
 }
 
 void TfrmMain::setLoginCaptions(bool loggedIn)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindowHooks.h"
+#include "users/LoginFile.h"
 
 #include <QHash>
 #include <QList>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -73,6 +75,9 @@ public:
 
     // The deferred initialisation that TimerConn runs once when the event loop first idles.
     void TimerConnTimer();
+    // An unattended start: once initialised, the console logs in with these instead of waiting for
+    // the login window; a failed login is written to the log view and the console stays logged out.
+    void logInAtStart(LoginFile::Credentials credentials) { m_startLogin = std::move(credentials); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +101,7 @@ private:
     void timerRefreshOnlineTimer();
     void timerRefreshGridTimer();
     void SMenuLoginClick();
+    void logInWithStartCredentials();
     void setLoggedIn(bool loggedIn);
     void setLoginCaptions(bool loggedIn);
     void shutDown();
@@ -129,8 +135,10 @@ private:
     TfrmConnect *m_connectDialog = nullptr;
     TfrmAbout *m_aboutDialog = nullptr;
 
+    std::optional<LoginFile::Credentials> m_startLogin;
     bool m_commandsEnabled = true;
     bool m_loggedIn = false;
+    bool m_sentWaitingTasks = false;
     bool m_busy = false;
     bool m_refreshingGrid = false;
 };

@@ -10,6 +10,7 @@
 #include "gui/grid/ListGrid.h"
 #include "programs/views/ProgramDisplaysGrid.h"
 #include "programs/views/ProgramViews.h"
+#include "users/OperatorAccounts.h"
 
 #include "ConsoleRegister.h"
 #include "ModalDialogDriver.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -417,5 +419,41 @@ std::vector<ThrowCase> throwCases()
 INSTANTIATE_TEST_SUITE_P(Entries, ThrowingHookTest, ::testing::ValuesIn(throwCases()), [](const auto &info) {
     return std::string(info.param.entry.name) + (info.param.appError ? "AppError" : "StdException");
 });
+
+// An unattended start (--login-file) logs in once the console is initialised, as the login window
+// would, and only with a matching password; a failed one is written to the log view, never the password.
+struct StartLoginCase
+{
+    const char *name;
+    const char *password;
+    bool loggedIn;
+};
+
+class StartLoginTest : public ConsoleAssemblyTest, public ::testing::WithParamInterface<StartLoginCase>
+{
+};
+
+TEST_P(StartLoginTest, LogsInAfterTheStartOnlyWithAMatchingPassword)
+{
+    OperatorAccounts(database.db(), Settings::instance().values().passwordKeyText).addOperator("admin", "secret", 1);
+    window.logInAtStart({GetParam().name, GetParam().password});
+    EXPECT_FALSE(window.isLoggedIn());
+    window.TimerConnTimer();
+
+    const bool loggedIn = GetParam().loggedIn;
+    EXPECT_EQ(window.isLoggedIn(), loggedIn);
+    EXPECT_EQ(window.commandsEnabled(), loggedIn);
+    EXPECT_EQ(window.statusPanel(1)->text(), loggedIn ? "管理员:admin" : "");
+    const QString log = window.findChild<QPlainTextEdit *>("redt_log")->toPlainText();
+    EXPECT_EQ(log.contains("登陆失败，不存在该用户或密码错误！"), !loggedIn) << log.toStdString();
+    EXPECT_FALSE(log.contains(GetParam().password)) << log.toStdString();
+    EXPECT_TRUE(dialogs->asked().isEmpty()) << "nobody is there to answer a box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Credentials, StartLoginTest,
+                         ::testing::Values(StartLoginCase{"admin", "secret", true},
+                                           StartLoginCase{"admin", "wrong!", false},
+                                           StartLoginCase{"nobody", "secret", false}),
+                         [](const auto &info) { return std::to_string(info.index); });
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include "data/SqlStatement.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,61 @@ TEST_F(DesksTest, ADeskKilledMidPassHasItsRowsTakenOverByTheOther)
         EXPECT_GE(bySlow.value(task.key) + byHealthy.value(task.key), 1) << task.key.toStdString();
     }
     EXPECT_GE(byHealthy.size(), kDisplays + leftByTheKilled);
+}
+
+// A database account of its own for one desk that may hold a single connection: the desk's command
+// connects, its send threads are refused.
+class SingleConnectionRole final
+{
+public:
+    SingleConnectionRole(QSqlDatabase db, const QString &name)
+        : m_db(std::move(db))
+        , m_name(name)
+    {
+        SqlStatement::execute(m_db, QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 1").arg(m_name));
+        SqlStatement::execute(m_db, QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(m_name));
+        SqlStatement::execute(m_db, QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(m_name));
+    }
+    ~SingleConnectionRole()
+    {
+        SqlStatement::execute(m_db, QStringLiteral("DROP OWNED BY %1").arg(m_name));
+        SqlStatement::execute(m_db, QStringLiteral("DROP ROLE %1").arg(m_name));
+    }
+    SingleConnectionRole(const SingleConnectionRole &) = delete;
+    SingleConnectionRole &operator=(const SingleConnectionRole &) = delete;
+
+    QString url(const QString &databaseUrl) const
+    {
+        QUrl url(databaseUrl);
+        url.setUserName(m_name);
+        return url.toString();
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+};
+
+// No queue of the run gets a running thread: marqueelinkctl stops waiting at once rather than at
+// --timeout (50 s), names every row "未提交" and ends with status 1; nothing went to the gateway.
+TEST_F(DesksTest, ARunWhoseSendThreadsCannotConnectEndsWithoutWaitingForItsTimeout)
+{
+    GatewaySimulatorProcess gateway{{QStringLiteral("--log"), logFile(QStringLiteral("frames.log"))}};
+    ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
+    const Desk creator(database.target().url, gateway.port(), 1);
+    createDatabase(creator, 3);
+    const SingleConnectionRole role(database.connection(),
+                                    QStringLiteral("ml_single_%1").arg(QCoreApplication::applicationPid()));
+    const Desk desk(role.url(database.target().url), gateway.port(), 1);
+
+    QElapsedTimer running;
+    running.start();
+    const CtlOutcome sent = desk.send(QStringLiteral("poweron"));
+    EXPECT_EQ(sent.status, 1) << sent.err.toStdString();
+    EXPECT_LT(running.elapsed(), 20000) << "waited for the timeout";
+    EXPECT_EQ(sent.out.count(QStringLiteral("未提交")), 3) << sent.out.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState='未提交'")), 3);
+    EXPECT_EQ(logLineCount(logFile(QStringLiteral("frames.log"))), 0);
 }
 
 } // namespace

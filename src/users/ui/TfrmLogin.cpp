@@ -1,12 +1,10 @@
 #include "users/ui/TfrmLogin.h"
 
 #include "common/Notices.h"
-#include "common/Settings.h"
-#include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
 #include "gui/icons/AppIcons.h"
-#include "users/OperatorAccounts.h"
+#include "users/OperatorLogin.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -77,10 +75,8 @@ void TfrmLogin::btnLoginClick()
         // A database error, or a stored password that cannot be checked, fails the attempt like a
         // wrong password and is shown in the error box.
         CommandGuard::run([&] {
-            if (checkLogin(name, password)) {
-                rememberOperator(name);
+            if (checkLogin(name, password))
                 result = Accepted;
-            }
         });
     }
     done(result);
@@ -88,19 +84,9 @@ void TfrmLogin::btnLoginClick()
 
 bool TfrmLogin::checkLogin(const QString &name, const QString &password)
 {
-    const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
-    if (accounts.login(name, password))
+    if (OperatorLogin::logIn(name, password))
         return true;
-    ShowHintBox(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
+    ShowHintBox(OperatorLogin::failureText());
     m_name->setFocus();
     return false;
-}
-
-// A failed write of LastOpr is silent: the login itself has succeeded.
-void TfrmLogin::rememberOperator(const QString &name)
-{
-    SettingsValues values = Settings::instance().values();
-    values.lastOperator = name;
-    Settings::instance().setValues(values);
-    Settings::writeSettingValue(Settings::kSection, QStringLiteral("LastOpr"), name);
 }

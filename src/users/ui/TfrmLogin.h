@@ -22,7 +22,6 @@ protected:
 private:
     void btnLoginClick();
     bool checkLogin(const QString &name, const QString &password);
-    static void rememberOperator(const QString &name);
 
     QLineEdit *m_name;
     QLineEdit *m_password;
