@@ -59,10 +59,11 @@ int main(int argc, char **argv)
         return 1;
     }
     // Send threads of the console and of marqueelinkctl never run over one database's task rows
-    // unless the database keeps them apart itself.
+    // unless the database keeps them apart itself. A console that only produces runs no send threads
+    // and so starts beside a sending service.
     const SettingsValues settings = Settings::instance().values();
     SendThreadLock sendLock(DatabaseTarget{settings.databaseUrl, settings.password}.sendLockFile());
-    if (!sendLock.acquire()) {
+    if (!settings.produceOnly && !sendLock.acquire()) {
         DialogService::instance().showMessageBox(SendThreadLock::consoleRefusal(), DialogService::KindError, DialogService::Ok);
         return 1;
     }

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Transaction.h"
-#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/TaskQueues.h"
 #include "transmission/sending/TaskTable.h"
 #include "transmission/sending/TaskWords.h"
 
@@ -36,8 +36,8 @@ private:
 
 } // namespace
 
-TaskProducer::TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services)
-    : m_pool(pool)
+TaskProducer::TaskProducer(TaskQueues &queues, DisplaySelection &displays, Services services)
+    : m_queues(queues)
     , m_displays(displays)
     , m_services(std::move(services))
 {
@@ -73,7 +73,7 @@ void TaskProducer::startQueues(Transaction &transaction, Numbers numbers)
     SetParamValue(db(), kMaxTransNo, numbers.next);
     transaction.commit();
     m_lastNumbers = numbers;
-    m_pool.StartMarkedQueues();
+    m_queues.StartMarkedQueues();
 }
 
 void TaskProducer::produceCommand(const TaskCommand &command)
@@ -89,7 +89,7 @@ void TaskProducer::produceCommand(const TaskCommand &command)
         m_displays.setChecked(display.id, true);
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
         n = insert(tasks, known, n, display, command.caption, command.caption, command.code, 0);
-        m_pool.QueueThreadFor(display.id, display.name);
+        m_queues.QueueThreadFor(display.id, display.name);
     }
     startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
@@ -115,7 +115,7 @@ void TaskProducer::produceFirmwareUpgrade()
     TaskTable::DisplayRows known = tasks.RowsOf(display->id);
     const int first = NextTransNo(db());
     const int n = insert(tasks, known, first, *display, command.caption, command.caption, command.code, 0);
-    m_pool.QueueThreadFor(display->id, display->name);
+    m_queues.QueueThreadFor(display->id, display->name);
     startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
 }
@@ -148,7 +148,7 @@ void TaskProducer::sendPrograms()
             for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
                 n = insert(tasks, known, n, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
                            program.programId);
-            m_pool.QueueThreadFor(display.id, display.name);
+            m_queues.QueueThreadFor(display.id, display.name);
         }
         startQueues(transaction, {first, n});
     }
@@ -185,7 +185,7 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
     for (const DisplaySelection::Display &display : m_displays.checkedDisplays()) {
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
         n = insert(tasks, known, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
-        m_pool.QueueThreadFor(display.id, display.name);
+        m_queues.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
     }
     startQueues(transaction, {first, n});

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class SendThreadPool;
+class TaskQueues;
 class Transaction;
 
 // The producers of task rows: every operator command that addresses displays becomes one row per
@@ -43,7 +43,7 @@ public:
         int next = 0;
     };
 
-    TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services);
+    TaskProducer(TaskQueues &queues, DisplaySelection &displays, Services services);
 
     // One of the commands for the selected displays (power, time sync, schedule, ...).
     void produceCommand(const TaskCommand &command);
@@ -68,7 +68,7 @@ private:
     void repaintNowAndThen();
     QSqlDatabase db() const;
 
-    SendThreadPool &m_pool;
+    TaskQueues &m_queues;
     DisplaySelection &m_displays;
     Services m_services;
     QElapsedTimer m_sinceRepaint;

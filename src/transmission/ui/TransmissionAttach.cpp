@@ -50,7 +50,10 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     , m_targets(tree)
     , m_page(new TaskListPage)
     , m_pool(sendServices(window), [this](const QString &line) { m_window.AddLogLine(line); })
-    , m_producer(m_pool, m_targets,
+    , m_serviceQueues([this](const QString &line) { m_window.AddLogLine(line); })
+    , m_producer(Settings::instance().values().produceOnly ? static_cast<TaskQueues &>(m_serviceQueues)
+                                                           : static_cast<TaskQueues &>(m_pool),
+                 m_targets,
                  {[this](const QString &caption, const QStringList &names) {
                       return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, caption, names);
                   },
