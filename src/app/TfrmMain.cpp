@@ -579,12 +579,17 @@ void TfrmMain::SMenuLoginClick()
     setLoggedIn(login.exec() == QDialog::Accepted);
 }
 
+// Sending follows the login: the rows an earlier run left waiting go out from the first one on.
 void TfrmMain::setLoggedIn(bool loggedIn)
 {
     m_loggedIn = loggedIn;
     setLoginCaptions(loggedIn);
     m_panels[1]->setText(loggedIn ? QStringLiteral("管理员:") + Settings::instance().values().lastOperator : QString());
     SetCommandsEnabled(loggedIn);
+    if (loggedIn && !m_sentWaitingTasks) {
+        runHook(m_hooks.sendWaitingTasks);
+        m_sentWaitingTasks = true;
+    }
 }
 
 void TfrmMain::setLoginCaptions(bool loggedIn)

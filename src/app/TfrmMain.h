@@ -134,6 +134,7 @@ private:
 
     bool m_commandsEnabled = true;
     bool m_loggedIn = false;
+    bool m_sentWaitingTasks = false;
     bool m_busy = false;
     bool m_refreshingGrid = false;
 };

@@ -6,6 +6,8 @@
 #include "gui/grid/ListGrid.h"
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/TfrmEditInfo.h"
+#include "transmission/sending/SendThreadPool.h"
+#include "transmission/ui/TransmissionAttach.h"
 #include "users/OperatorAccounts.h"
 
 #include "GatewayFrameLog.h"
@@ -108,17 +110,18 @@ void fillDisplay(QDialog &editor, const char *name, const char *number)
     editor.findChild<QPushButton *>("BtSave")->click();
 }
 
+void logInAsAdmin(QDialog &login)
+{
+    login.findChild<QLineEdit *>("EdtName")->setText("admin");
+    login.findChild<QLineEdit *>("EdtPassWD")->setText("secret");
+    login.findChild<QPushButton *>("BtLogin")->click();
+}
+
 TEST_F(ConsoleScenarioTest, AnOperatorsDayFromLoginToExit)
 {
     ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
 
-    inDialog(
-        [](QDialog &login) {
-            login.findChild<QLineEdit *>("EdtName")->setText("admin");
-            login.findChild<QLineEdit *>("EdtPassWD")->setText("secret");
-            login.findChild<QPushButton *>("BtLogin")->click();
-        },
-        [this] { click("btn_login"); });
+    inDialog(logInAsAdmin, [this] { click("btn_login"); });
     ASSERT_TRUE(window.isLoggedIn()) << dialogs->askedTexts().join(" | ").toStdString();
 
     inDialog(
@@ -194,6 +197,27 @@ TEST_F(ConsoleScenarioTest, AnOperatorsDayFromLoginToExit)
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(opened, (QStringList{"frmLogin", "frmGroup", "frmDisplayInfo", "frmDisplayInfo", "TfrmEditInfo",
                                           "frm_confirm", "frm_program_crash"}));
+}
+
+// A console killed before it sent its rows is started again: the rows go out once an operator logs
+// in, although nothing new is queued for their queues.
+TEST_F(ConsoleScenarioTest, RowsLeftWaitingByAnEarlierRunGoOutAfterTheLogin)
+{
+    ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
+    for (const int id : {1, 45}) {
+        SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP) values (?,0,?,?)",
+                              {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+        SqlStatement::execute(database.db(),
+                              "insert into TabTasklist (rid,CMDID,DI_ID,PI_ID,PI_CMD,PI_CMDSTR,PI_Matter,DI_Name,DI_GPRSNum,"
+                              "SubmitState,SendState) values (?,?,?,0,248,'开电','开电','屏',?,'未提交','未接收')",
+                              {id, id, id, QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+    }
+    EXPECT_EQ(assembly.transmission().pool().count(), 0) << "sending waits for the login";
+
+    inDialog(logInAsAdmin, [this] { click("btn_login"); });
+    ASSERT_TRUE(window.isLoggedIn());
+    EXPECT_TRUE(waitUntil([this] { return rows("select rid from TabTasklist where SubmitState='已提交'").size() == 2; }));
+    EXPECT_EQ(rows("select DI_ID from Tab_SendLog order by DI_ID"), (QStringList{"1", "45"}));
 }
 
 } // namespace

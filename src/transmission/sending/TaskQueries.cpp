@@ -9,9 +9,11 @@ const QString kTaskColumns = QStringLiteral(
     "SELECT TabTasklist.DI_GPRSNum,TabTasklist.DI_Name,TabTasklist.PI_CMD,TabTasklist.PI_CMDSTR,TabTasklist.rid,"
     "TabTasklist.DI_ID,TabTasklist.CMDID,TabTasklist.PI_ID,TabTasklist.SendState,");
 
+const QString kQueueOfRow = QStringLiteral("(TabTasklist.DI_ID/?)%?");
+
 // Rows go out in the order they were queued, whatever plan the database picks.
-const QString kQueueCondition = QStringLiteral(
-    " WHERE (TabTasklist.DI_ID/?)%?=? AND TabTasklist.SubmitState<>? ORDER BY TabTasklist.rid");
+const QString kQueueCondition =
+    QStringLiteral(" WHERE ") + kQueueOfRow + QStringLiteral("=? AND TabTasklist.SubmitState<>? ORDER BY TabTasklist.rid");
 
 BoundStatement forQueue(const QString &selectAndJoin, int queue, int threadSendCount)
 {
@@ -38,4 +40,12 @@ BoundStatement TaskQueries::commandTasks(int queue, int threadSendCount)
                                        "Tab_DisplayInfo.DI_OnTime,Tab_DisplayInfo.DI_IsNet FROM (TabTasklist INNER JOIN "
                                        "Tab_DisplayInfo ON Tab_DisplayInfo.DI_ID=TabTasklist.DI_ID)"),
                     queue, threadSendCount);
+}
+
+BoundStatement TaskQueries::firstWaitingRowOfEachQueue(int threadSendCount)
+{
+    return {QStringLiteral("SELECT DI_ID,DI_Name FROM TabTasklist WHERE rid IN (SELECT MIN(rid) FROM TabTasklist "
+                           "WHERE SubmitState<>? GROUP BY ")
+                + kQueueOfRow + QStringLiteral(")"),
+            {TaskWords::kSubmitted, Queues::displaysPerRange(threadSendCount), Queues::kCount}};
 }

@@ -7,4 +7,6 @@
 namespace TaskQueries {
 BoundStatement programTasks(int queue, int threadSendCount);
 BoundStatement commandTasks(int queue, int threadSendCount);
+// The display id and name of each queue's oldest waiting row: one row per queue that has work.
+BoundStatement firstWaitingRowOfEachQueue(int threadSendCount);
 } // namespace TaskQueries

@@ -8,6 +8,7 @@
 #include "gui/dialogs/WaitCursor.h"
 #include "programs/DisplayDataConverter.h"
 #include "programs/views/ProgramViews.h"
+#include "transmission/sending/WaitingQueues.h"
 #include "transmission/ui/TaskListPage.h"
 #include "transmission/ui/Tfrm_confirm.h"
 
@@ -78,6 +79,9 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     m_window.registerSendThreads(this);
     m_window.hooks().refreshTaskList = [this] { RefreshTaskGrid(); };
     m_window.hooks().refreshOnline = [this] { refreshOnline(); };
+    m_window.hooks().sendWaitingTasks = [this] {
+        WaitingQueues(m_pool, Settings::instance().values().threadSendCount).start(Database::local());
+    };
     m_window.addCommand(m_page->clearAllAction());
     addHiddenItems();
 }

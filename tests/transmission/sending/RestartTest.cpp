@@ -2,7 +2,9 @@
 #include "ProducerHarness.h"
 #include "QtPrinters.h"
 
+#include "data/SqlStatement.h"
 #include "transmission/sending/TaskTable.h"
+#include "transmission/sending/WaitingQueues.h"
 
 #include <QFile>
 #include <QProcess>
@@ -53,11 +55,46 @@ TEST(SendingRestart, KilledMidPassLeavesRowsUnsubmittedAndTheNextStartSendsThem)
     GatewaySimulatorProcess gateway;
     ASSERT_TRUE(gateway.started());
     harness.settings.serverPort = gateway.port();
-    harness.pool.QueueThreadFor(5, QStringLiteral("屏5"));
-    harness.pool.StartMarkedQueues();
+    EXPECT_EQ(WaitingQueues(harness.pool, harness.settings.threadSendCount).start(harness.db()), 1);
     EXPECT_TRUE(SendingFixture::waitUntil([&] {
         return harness.scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState='已提交'")) == 4;
     })) << qPrintable(harness.log.lines().join('\n'));
+}
+
+// Rows left waiting in several queues, one of them past the last queue number, and a queue whose
+// only row is submitted: a thread starts for each queue with waiting rows, and only those rows go out.
+TEST(SendingRestart, WaitingQueuesStartOnlyTheQueuesWithWaitingRows)
+{
+    GatewaySimulatorProcess gateway;
+    ASSERT_TRUE(gateway.started());
+    ProducerHarness harness(gateway.port());
+    harness.settings.threadSendCount = 20;
+    struct Row
+    {
+        int displayId;
+        const char *state;
+    };
+    // Queues 0 (ids 5 and 4010, wrapped), 2 (id 45) and 3 (id 70, nothing waiting).
+    const Row rows[] = {{5, "未提交"}, {45, "未提交"}, {4010, "未提交"}, {70, "已提交"}};
+    const TaskTable tasks(harness.db());
+    int cmdId = 0;
+    for (const Row &row : rows) {
+        const QString number = QStringLiteral("BX-GP%1").arg(row.displayId, 6, 10, QLatin1Char('0'));
+        harness.addDisplay(row.displayId, QStringLiteral("屏%1").arg(row.displayId), number);
+        tasks.InsertTask({++cmdId, row.displayId, QStringLiteral("开电"), QStringLiteral("开电"), QStringLiteral("屏"),
+                          number, 248, 0});
+        SqlStatement::execute(harness.db(), QStringLiteral("UPDATE TabTasklist SET SubmitState=? WHERE CMDID=?"),
+                              {QString::fromUtf8(row.state), cmdId});
+    }
+
+    EXPECT_EQ(WaitingQueues(harness.pool, harness.settings.threadSendCount).start(harness.db()), 2);
+    EXPECT_EQ(harness.pool.count(), 2);
+    EXPECT_FALSE(harness.pool.serves(70));
+    EXPECT_TRUE(SendingFixture::waitUntil([&] {
+        return harness.scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState='已提交'")) == 4;
+    })) << qPrintable(harness.log.lines().join('\n'));
+    EXPECT_EQ(harness.column(QStringLiteral("SELECT DI_ID FROM Tab_SendLog ORDER BY DI_ID")),
+              (QStringList{"5", "45", "4010"}));
 }
 
 } // namespace

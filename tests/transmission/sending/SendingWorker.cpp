@@ -1,8 +1,8 @@
-// A console stand-in for the restart test: serves every queue that has task rows in the program
-// folder's database against the gateway on the given port, until it is killed.
+// A console stand-in for the restart test: serves every queue that has waiting task rows in the
+// program folder's database against the gateway on the given port, until it is killed.
 #include "data/Database.h"
-#include "data/SqlStatement.h"
 #include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/WaitingQueues.h"
 
 #include <QGuiApplication>
 
@@ -18,10 +18,6 @@ int main(int argc, char **argv)
     Database::configure(DatabaseTarget());
     SendThreadPool pool({[](const QString &) {}, [](int, int, int) { return DisplayData(); }, nullptr},
                         [](const QString &) {}, [&] { return settings; });
-    SqlStatement displays(Database::local(), QStringLiteral("SELECT DISTINCT DI_ID FROM TabTasklist"));
-    displays.exec();
-    while (displays.next())
-        pool.QueueThreadFor(displays.value(0).toInt(), QString());
-    pool.StartMarkedQueues();
+    WaitingQueues(pool, settings.threadSendCount).start(Database::local());
     return QGuiApplication::exec();
 }
