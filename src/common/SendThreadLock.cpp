@@ -20,7 +20,7 @@ QString SendThreadLock::consoleRefusal()
 
 QString SendThreadLock::commandRefusal()
 {
-    return QStringLiteral("显示屏管理系统正在运行，不能同时发送任务，请在系统中操作或先退出系统！");
+    return QStringLiteral("显示屏管理系统或发送服务（marqueelinkctl serve）正在运行，不能同时发送任务，请在系统中操作或先退出系统！");
 }
 
 QString SendThreadLock::serviceRefusal()

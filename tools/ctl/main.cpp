@@ -6,6 +6,7 @@
 #include "ProgramCommands.h"
 #include "QueryCommands.h"
 #include "SendCommands.h"
+#include "ServeCommand.h"
 #include "SignIn.h"
 
 #include "common/AppError.h"
@@ -67,6 +68,8 @@ Command commandFor(const CommandLine &line)
         return SendCommands::online;
     if (name == QLatin1String("results") && single)
         return SendCommands::results;
+    if (name == QLatin1String("serve") && single)
+        return ServeCommand::run;
     return {};
 }
 
