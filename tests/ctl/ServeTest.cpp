@@ -1,5 +1,6 @@
 // marqueelinkctl serve as a real process: the sending service beside desks that only produce.
 #include "Desk.h"
+#include "ServeRun.h"
 #include "FreshPostgresDatabase.h"
 #include "GatewaySimulatorProcess.h"
 #include "SendingFixture.h"
@@ -12,7 +13,6 @@
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskProducer.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -26,59 +26,6 @@ namespace {
 
 // How long serve may take from SIGTERM or SIGINT to its exit, whatever its threads wait for.
 constexpr int kExitBoundMs = 5000;
-
-// A running serve whose standard output is gathered as it comes; killed at the end if still running.
-class ServeRun final
-{
-public:
-    explicit ServeRun(const Desk &desk) { m_started = desk.startServe(m_process); }
-    ~ServeRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    ServeRun(const ServeRun &) = delete;
-    ServeRun &operator=(const ServeRun &) = delete;
-
-    bool started() const { return m_started; }
-    QString output()
-    {
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_output;
-    }
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
-    bool waitForLine(const QString &text, int timeoutMs = 30000)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!output().contains(text)) {
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(50);
-        }
-        return true;
-    }
-    // Once listening (PostgreSQL) or polling (SQLite), new rows reach it.
-    bool waitUntilServing(bool postgres)
-    {
-        return waitForLine(QStringLiteral("发送服务已启动")) && (!postgres || waitForLine(QStringLiteral("正在监听数据变更通知")));
-    }
-    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
-    bool waitForExit(int timeoutMs)
-    {
-        const bool ended = m_process.waitForFinished(timeoutMs);
-        output();
-        return ended;
-    }
-    int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
-    int count(const QString &text) { return int(output().count(text)); }
-
-private:
-    QProcess m_process;
-    QString m_output;
-    bool m_started = false;
-};
 
 // The core of a console with ProduceOnly=1, used the way such a console uses it: the producers
 // over a display tree, their rows handed to nobody but the database.
