@@ -122,6 +122,31 @@ long residentKilobytes()
     return 0;
 }
 
+struct PowerOnTime
+{
+    double producingSeconds;
+    double totalSeconds;
+};
+
+// Power-on to every display, its rows handed to the queues, timed from the command to the last row
+// "已提交" (at most two minutes). Events are processed meanwhile: the output of serve processes is
+// read through them, and a serve whose output pipe is full would wait.
+PowerOnTime timePowerOn(TaskQueues &queues, int displayCount, const QSqlDatabase &db)
+{
+    AllDisplays selection(displayCount);
+    TaskProducer producer(queues, selection, quietServices());
+    QElapsedTimer timer;
+    timer.start();
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    const qint64 producedNs = timer.nsecsElapsed();
+    while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"), {QStringLiteral("已提交")})
+           && timer.elapsed() < 120000) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {static_cast<double>(producedNs) / 1e9, static_cast<double>(timer.nsecsElapsed()) / 1e9};
+}
+
 double taskRowCount(const QSqlDatabase &db)
 {
     SqlStatement count(db, QStringLiteral("SELECT COUNT(*) FROM TabTasklist"));
@@ -195,21 +220,11 @@ void BM_PowerOnOverQueues(benchmark::State &state)
     double totalSeconds = 0;
     double producingSeconds = 0;
     for (auto _ : state) {
-        AllDisplays selection(displayCount);
         SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
-        TaskProducer producer(pool, selection, quietServices());
-        QElapsedTimer timer;
-        timer.start();
-        producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
-        const qint64 producedNs = timer.nsecsElapsed();
-        while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
-                                    {QStringLiteral("已提交")})
-               && timer.elapsed() < 120000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        totalSeconds += seconds;
-        producingSeconds += static_cast<double>(producedNs) / 1e9;
+        const PowerOnTime time = timePowerOn(pool, displayCount, db);
+        state.SetIterationTime(time.totalSeconds);
+        totalSeconds += time.totalSeconds;
+        producingSeconds += time.producingSeconds;
         state.counters["queues"] = pool.count();
         ProcessState::instance().shutdown = true;
         pool.TerminateAll();
@@ -267,21 +282,11 @@ void BM_ServeThroughput(benchmark::State &state)
     double totalSeconds = 0;
     double producingSeconds = 0;
     for (auto _ : state) {
-        AllDisplays selection(kDisplays);
         ServiceQueues queues([](const QString &) {});
-        TaskProducer producer(queues, selection, quietServices());
-        QElapsedTimer timer;
-        timer.start();
-        producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
-        const qint64 producedNs = timer.nsecsElapsed();
-        while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
-                                    {QStringLiteral("已提交")})
-               && timer.elapsed() < 120000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        totalSeconds += seconds;
-        producingSeconds += static_cast<double>(producedNs) / 1e9;
+        const PowerOnTime time = timePowerOn(queues, kDisplays, db);
+        state.SetIterationTime(time.totalSeconds);
+        totalSeconds += time.totalSeconds;
+        producingSeconds += time.producingSeconds;
         SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
     }
     for (const auto &run : runs) {
