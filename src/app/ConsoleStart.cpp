@@ -81,6 +81,9 @@ std::optional<int> ConsoleStart::run()
     }
     // Send threads of the console and of marqueelinkctl never run over one database's task rows
     // unless the database keeps them apart itself. Taken once the database exists, whose file names it.
+    // A console that only produces runs no send threads and so starts beside a sending service.
+    if (settings.produceOnly)
+        return std::nullopt;
     m_sendLock = std::make_unique<SendThreadLock>(target.sendLockFile());
     if (!m_sendLock->acquire())
         return refuse(SendThreadLock::consoleRefusal());

@@ -201,6 +201,8 @@ Dialog &onFirstUse(Dialog *&dialog, QWidget *owner)
 TfrmMain::TfrmMain(QWidget *parent)
     : QMainWindow(parent)
     , m_quit([] { QCoreApplication::exit(0); })
+    , m_logFile(ProgramFolder::filePath(QStringLiteral("marqueelink.log")), RotatingLogFile::limitsFromSettings(),
+                [](const QString &problem) { LogLines::instance().queue(problem); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(AppIdentity::title());
@@ -461,6 +463,7 @@ void TfrmMain::AddLogLine(const QString &line)
     if (m_log->blockCount() > 500)
         m_log->clear();
     m_log->appendPlainText(line + QStringLiteral("  ") + TextFormat::dateTime(Clock::now()));
+    m_logFile.write(line);
     showMessage(line);
     if (m_log->isVisible())
         m_log->viewport()->repaint();

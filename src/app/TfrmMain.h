@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindowHooks.h"
+#include "common/RotatingLogFile.h"
 #include "users/LoginFile.h"
 
 #include <QHash>
@@ -63,7 +64,7 @@ public:
     // May be called from any thread: the task list is refreshed a second later on the interface thread.
     void requestTaskListRefresh();
 
-    // A time-stamped line in the log view, echoed in status panel 4.
+    // A time-stamped line in the log view and the log file, echoed in status panel 4.
     void AddLogLine(const QString &text);
     // Status panel 4, the latest message: emptied 5 s later unless a newer message came meanwhile.
     void showMessage(const QString &text);
@@ -122,6 +123,8 @@ private:
     QVBoxLayout *m_linkedDisplaysPage = nullptr;
     QLabel *m_preview = nullptr;
     QPlainTextEdit *m_log = nullptr;
+    // Every line of the log view, the send threads' included, also goes to "marqueelink.log".
+    RotatingLogFile m_logFile;
     std::array<QLabel *, 6> m_panels{};
     QTimer *m_timerConn = nullptr;
     QTimer *m_timerRefreshOnline = nullptr;

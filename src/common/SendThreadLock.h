@@ -4,7 +4,7 @@
 
 // The lock that keeps two processes from running send threads over the same task rows where the
 // database itself cannot tell them apart: the console holds it for its whole run and marqueelinkctl
-// while a command sends. Its file is named by the database it guards (DatabaseTarget::sendLockFile).
+// while a command sends, serve for its whole run; a console that only produces does not take it. Its file is named by the database it guards (DatabaseTarget::sendLockFile).
 class SendThreadLock final
 {
 public:
@@ -17,6 +17,8 @@ public:
     static QString consoleRefusal();
     // What marqueelinkctl says when the console holds the lock.
     static QString commandRefusal();
+    // What marqueelinkctl serve says when another sender holds the lock.
+    static QString serviceRefusal();
 
 private:
     QLockFile m_file;

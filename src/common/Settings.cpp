@@ -63,6 +63,11 @@ void Settings::readSettings()
     v.threadSendCount = readInt("ThreadSendCount", v.threadSendCount);
     v.databaseUrl = read("DatabaseUrl", v.databaseUrl);
     v.serverDatabaseUrl = read("ServerDatabaseUrl", v.serverDatabaseUrl);
+    v.logFileSizeKb = readInt("LogFileSizeKB", v.logFileSizeKb);
+    v.logFileGenerations = readInt("LogFileGenerations", v.logFileGenerations);
+    v.produceOnly = readInt("ProduceOnly", 0) == 1;
+    v.servePollMs = readInt("ServePollMS", v.servePollMs);
+    v.serveResultSeconds = readInt("ServeResultSeconds", v.serveResultSeconds);
     v.settingsKeyText = read("SettingsKey", v.settingsKeyText);
     v.passwordKeyText = read("PasswordKey", v.passwordKeyText);
     // USERNAME, ROWSPACE, VERSIONNUM, PingTimeout, DBConnTimeoutMS, MaxLineCount, ShowCompany and

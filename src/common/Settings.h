@@ -21,6 +21,11 @@ struct SettingsValues
     int threadSendCount = 20;
     QString databaseUrl;              // empty: the SQLite file in the program folder
     QString serverDatabaseUrl;        // empty: no server database
+    int logFileSizeKb = 5120;         // the log file's size bound (RotatingLogFile)
+    int logFileGenerations = 5;       // older log files kept
+    bool produceOnly = false;         // ProduceOnly=1: the console queues tasks, marqueelinkctl serve sends them
+    int servePollMs = 2000;           // how often serve looks for waiting rows
+    int serveResultSeconds = 300;     // how often serve asks the gateway for receive results
     QString settingsKeyText = QStringLiteral("Qx7mPw3Zk8");
     QString passwordKeyText = QStringLiteral("QuillMarsTendor5417");
 };

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include "common/Clock.h"
+#include "data/ChangeAnnouncements.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
@@ -92,13 +93,32 @@ void storeContentHashes(const QSqlDatabase &db)
 }
 
 // Version 1 had no content hash and plain indexes on the ids.
-void upgradeFromVersion1(const QSqlDatabase &db)
+void addContentHashAndUniqueIds(const QSqlDatabase &db)
 {
     if (!hasColumn(db, QStringLiteral("Tab_ProgramInfo"), QStringLiteral("PI_Hash")))
         SqlStatement::execute(db, QStringLiteral("ALTER TABLE Tab_ProgramInfo ADD COLUMN PI_Hash TEXT"));
     storeContentHashes(db);
     Schema::replaceLocalIndexes(db);
 }
+
+// Desks on one PostgreSQL database learn of each other's changes; on SQLite only the version moves.
+constexpr int kChangeAnnouncementsVersion = 3;
+
+void announceChanges(const QSqlDatabase &db)
+{
+    ChangeAnnouncements::install(db);
+}
+
+struct Step
+{
+    int version; // the version the step brings the database to
+    void (*apply)(const QSqlDatabase &db);
+};
+
+constexpr Step kSteps[] = {
+    {2, addContentHashAndUniqueIds},
+    {kChangeAnnouncementsVersion, announceChanges},
+};
 
 void refuseNewer(int version)
 {
@@ -117,7 +137,9 @@ bool upgradeInOneTransaction(const QSqlDatabase &db)
     if (version == SchemaVersion::kCurrent)
         return false;
     refuseDuplicateIds(db);
-    upgradeFromVersion1(db);
+    for (const Step &step : kSteps)
+        if (version < step.version)
+            step.apply(db);
     SchemaVersion::record(db, SchemaVersion::kCurrent);
     transaction.commit();
     return true;

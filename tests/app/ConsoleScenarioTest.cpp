@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -220,4 +221,59 @@ TEST_F(ConsoleScenarioTest, RowsLeftWaitingByAnEarlierRunGoOutAfterTheLogin)
     EXPECT_EQ(rows("select DI_ID from Tab_SendLog order by DI_ID"), (QStringList{"1", "45"}));
 }
 
+// ProduceOnly=1, in force before the console is built, as read from its settings file at start.
+struct ProduceOnlySettings
+{
+    ProduceOnlySettings()
+    {
+        SettingsValues settings;
+        settings.produceOnly = true;
+        settings.sendWaitMs = 100;
+        Settings::instance().setValues(settings);
+    }
+    ~ProduceOnlySettings() { Settings::instance().setValues(SettingsValues()); }
+};
+
+class ProducingConsoleTest : public ::testing::Test
+{
+protected:
+    TestDatabase database;
+    ProduceOnlySettings settings;
+    ScriptedDialogService::Installed dialogs;
+    TfrmMain window;
+    ConsoleAssembly assembly{window};
+};
+
+// Neither the rows an earlier run left nor the rows it queues start a send thread: they wait for
+// the sending service, and the operator is told so.
+TEST_F(ProducingConsoleTest, QueuesTasksForTheServiceAndStartsNoSendThread)
+{
+    OperatorAccounts(database.db(), SettingsValues().passwordKeyText).addOperator("admin", "secret", 1);
+    for (const int id : {1, 2})
+        SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP) values (?,0,?,?)",
+                              {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+    SqlStatement::execute(database.db(),
+                          "insert into TabTasklist (rid,CMDID,DI_ID,PI_ID,PI_CMD,PI_CMDSTR,PI_Matter,DI_Name,DI_GPRSNum,"
+                          "SubmitState,SendState) values (1,1,1,0,243,'校时','校时','屏1','BX-GP000001','未提交','未接收')");
+    window.show();
+    window.TimerConnTimer();
+    ModalDialogDriver driver;
+    driver.thenDo(logInAsAdmin);
+    driver.thenDo([](QDialog &confirm) { confirm.accept(); });
+    window.findChild<QToolButton *>("btn_login")->click();
+    ASSERT_TRUE(window.isLoggedIn());
+
+    assembly.tree().checkAll(true);
+    window.action("SMenuDisplayOpen")->trigger();
+    QCoreApplication::processEvents();
+
+    SqlStatement waiting(database.db(), "select count(*) from TabTasklist where SubmitState='未提交'");
+    waiting.exec();
+    ASSERT_TRUE(waiting.next());
+    EXPECT_EQ(waiting.value(0).toInt(), 3) << driver.seen().join(' ').toStdString();
+    EXPECT_EQ(assembly.transmission().pool().count(), 0);
+    EXPECT_TRUE(window.findChild<QPlainTextEdit *>("redt_log")->toPlainText().contains(QStringLiteral("2个屏的任务已排队,由发送服务发送")));
+}
+
 } // namespace
+

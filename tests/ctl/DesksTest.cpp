@@ -1,6 +1,6 @@
 // Several operator desks on one PostgreSQL database: each desk is a program folder of its own (its
 // working directory, settings file and Temp) whose marqueelinkctl runs send over the shared task rows.
-#include "CtlProcess.h"
+#include "Desk.h"
 #include "FreshPostgresDatabase.h"
 #include "GatewaySimulatorProcess.h"
 
@@ -24,68 +24,6 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("secret");
-
-// One desk: its own program folder and settings, aimed at the shared database and a gateway.
-class Desk final
-{
-public:
-    Desk(const QString &databaseUrl, int gatewayPort, int threadSendCount)
-        : m_ctl(m_folder.path())
-    {
-        QFile file(m_folder.filePath(QStringLiteral("marqueelink.ini")));
-        if (file.open(QIODevice::WriteOnly))
-            QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << gatewayPort
-                               << "\nSendWaitMS=10\nRepeatCountFailed=1\nTcpConnTimeoutMS=2000\nSendTimeoutMS=2000"
-                               << "\nRecvTimeoutMS=2000\nThreadSendCount=" << threadSendCount
-                               << "\nDatabaseUrl=" << databaseUrl << "\n";
-        m_ctl.setVariable(QStringLiteral("MARQUEELINK_HOME"), m_folder.path());
-        m_ctl.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), kPassword);
-        m_ctl.setVariable(QStringLiteral("MARQUEELINK_ADMIN_PASSWORD"), kPassword);
-    }
-
-    CtlOutcome initDb() const { return m_ctl.run({QStringLiteral("init-db")}); }
-    CtlOutcome send(const QString &command) const { return m_ctl.run(sendArguments(command)); }
-    bool startSend(QProcess &process, const QString &command) const { return m_ctl.start(process, sendArguments(command)); }
-
-private:
-    static QStringList sendArguments(const QString &command)
-    {
-        return {QStringLiteral("send"), command, QStringLiteral("--all"), QStringLiteral("--timeout"),
-                QStringLiteral("50"), QStringLiteral("--user"), QStringLiteral("admin")};
-    }
-
-    QTemporaryDir m_folder;
-    CtlProcess m_ctl;
-};
-
-// A task as the gateway saw it: the display's number and the transaction number.
-QString taskKey(const QString &number, int transaction)
-{
-    return number + QLatin1Char('#') + QString::number(transaction);
-}
-
-// How often the simulator logged each task.
-QMap<QString, int> loggedTasks(const QString &logFile)
-{
-    QMap<QString, int> counts;
-    QFile file(logFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return counts;
-    for (const QByteArray &line : file.readAll().split('\n'))
-        if (!line.isEmpty()) {
-            const QJsonObject frame = QJsonDocument::fromJson(line).object();
-            ++counts[taskKey(frame.value("number").toString(), frame.value("transaction").toInt())];
-        }
-    return counts;
-}
-
-int logLineCount(const QString &logFile)
-{
-    QFile file(logFile);
-    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-}
-
 // A fresh database made by the first desk's init-db, with displays 1..count, and the gateways'
 // frame logs.
 class DesksTest : public ::testing::Test
@@ -104,16 +42,8 @@ protected:
     {
         const CtlOutcome created = desk.initDb();
         ASSERT_EQ(created.status, 0) << created.err.toStdString();
-        const QSqlDatabase db = database.connection();
-        for (int id = 1; id <= displays; ++id)
-            SqlStatement::execute(db,
-                                  QStringLiteral("insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet,"
-                                                 "DI_Width,DI_Height) values (?,0,?,?,?,5,160,128)"),
-                                  {id, QStringLiteral("屏%1").arg(id), number(id),
-                                   QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")});
+        addDisplays(database.connection(), displays);
     }
-
-    static QString number(int displayId) { return QStringLiteral("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0')); }
 
     struct Task
     {

@@ -98,9 +98,9 @@ TEST_F(VersionOne, IsUpgradedInPlaceAfterABackupAndSaysSo)
 {
     Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(3, 5, 1)));
     const QString backup = folder.filePath("marqueelink.db.v1-20261214-030501.bak");
-    EXPECT_EQ(upgrade(), "数据库结构已从版本 1 升级到版本 2，升级前的数据库已备份为 " + backup);
+    EXPECT_EQ(upgrade(), QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + backup);
 
-    EXPECT_EQ(SchemaVersion::read(db()), 2);
+    EXPECT_EQ(SchemaVersion::read(db()), SchemaVersion::kCurrent);
     for (int id : {1, 2})
         EXPECT_EQ(storedHash(db(), id), ProgramContentHash::of(VersionOneDatabase::documentArchive(id),
                                                                VersionOneDatabase::pageImageArchive(id)));
@@ -132,20 +132,28 @@ struct RefusalCase
     const char *message;
 };
 
+// "@CURRENT" and "@NEWER" stand for this program's version and the one after it.
+QString withVersions(const char *text)
+{
+    return QString::fromUtf8(text)
+        .replace("@CURRENT", QString::number(SchemaVersion::kCurrent))
+        .replace("@NEWER", QString::number(SchemaVersion::kCurrent + 1));
+}
+
 class VersionOneRefused : public VersionOne, public testing::WithParamInterface<RefusalCase>
 {
 };
 
 TEST_P(VersionOneRefused, ChangesNothingAndNamesTheReason)
 {
-    for (const QString &statement : QString::fromUtf8(GetParam().statements).split(';'))
+    for (const QString &statement : withVersions(GetParam().statements).split(';'))
         SqlStatement::execute(db(), statement);
     const int version = SchemaVersion::read(db());
     try {
         upgrade();
         FAIL() << "not refused";
     } catch (const SchemaRefusal &refusal) {
-        EXPECT_EQ(refusal.message(), QString::fromUtf8(GetParam().message));
+        EXPECT_EQ(refusal.message(), withVersions(GetParam().message));
     }
     EXPECT_FALSE(hasHashColumn(db()));
     EXPECT_EQ(SchemaVersion::read(db()), version);
@@ -156,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     Database, VersionOneRefused,
     testing::Values(
         RefusalCase{"newerVersion",
-                    "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('SchemaVersion',3,'','')",
-                    "数据库结构版本为 3，高于本程序支持的版本 2，本程序不能使用该数据库，请升级本程序。"},
+                    "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('SchemaVersion',@NEWER,'','')",
+                    "数据库结构版本为 @NEWER，高于本程序支持的版本 @CURRENT，本程序不能使用该数据库，请升级本程序。"},
         RefusalCase{"duplicateDisplayId", "INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name) VALUES (2,'丙')",
                     "数据库升级失败，未做任何修改：\n数据表 Tab_DisplayInfo 中 DI_ID 有重复值：2"},
         RefusalCase{"duplicatesInEveryTable",
@@ -173,7 +181,7 @@ TEST_F(VersionOne, RowsWithoutAnIdDoNotCountAsDuplicates)
 {
     SqlStatement::execute(db(), "INSERT INTO Tab_ProgramInfo (PI_Matter) VALUES ('无编号'), ('也无编号')");
     EXPECT_NE(upgrade(), "");
-    EXPECT_EQ(SchemaVersion::read(db()), 2);
+    EXPECT_EQ(SchemaVersion::read(db()), SchemaVersion::kCurrent);
 }
 
 TEST_F(VersionOne, AStepThatFailsUndoesTheWholeUpgrade)
@@ -257,12 +265,12 @@ TEST_F(PostgresVersionOne, TwoProcessesStartingAtOnceUpgradeItOnce)
 
     EXPECT_EQ(errors[0] + errors[1], "");
     // One of them upgraded and said so; the other found it done.
-    EXPECT_EQ(lines[0] + lines[1], "数据库结构已从版本 1 升级到版本 2")
+    EXPECT_EQ(lines[0] + lines[1], QStringLiteral("数据库结构已从版本 1 升级到版本 %1").arg(SchemaVersion::kCurrent))
         << lines[0].toStdString() << " / " << lines[1].toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()); // no file backup of a server database
     {
         const QSqlDatabase db = Database::open("pg-check", target);
-        EXPECT_EQ(SchemaVersion::read(db), 2);
+        EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
         EXPECT_EQ(storedHash(db, 2), ProgramContentHash::of(VersionOneDatabase::documentArchive(2),
                                                            VersionOneDatabase::pageImageArchive(2)));
     }

@@ -16,7 +16,8 @@ set(expected
   share/metainfo/org.example.marqueelink.metainfo.xml
   share/icons/hicolor/scalable/apps/marqueelink.svg
   share/marqueelink/marqueelink.ini
-  share/doc/marqueelink/copyright share/doc/marqueelink/changelog.gz)
+  share/doc/marqueelink/copyright share/doc/marqueelink/changelog.gz
+  lib/systemd/system/marqueelink-serve.service)
 foreach(program IN LISTS programs)
   list(APPEND expected bin/${program} share/man/man1/${program}.1.gz)
 endforeach()
@@ -25,6 +26,13 @@ foreach(path IN LISTS expected)
     message(FATAL_ERROR "${path} was not installed")
   endif()
 endforeach()
+
+# The service unit starts marqueelinkctl from the configured prefix's bin folder with a password
+# file, never a password.
+file(READ ${PREFIX}/lib/systemd/system/marqueelink-serve.service unit)
+if(NOT unit MATCHES "\nExecStart=/[^\n ]*/bin/marqueelinkctl serve [^\n]*--password-file /" OR unit MATCHES "MARQUEELINK_PASSWORD")
+  message(FATAL_ERROR "marqueelink-serve.service does not start marqueelinkctl serve with --password-file")
+endif()
 
 # Each PNG's header (signature, then IHDR with width and height) names the size of its folder.
 foreach(size 16 22 24 32 48 64 128 256)

@@ -10,7 +10,7 @@ const QSet<QString> kListed{QStringLiteral("display")};
 const QSet<QString> kValued{QStringLiteral("brightness"), QStringLiteral("display"), QStringLiteral("document"),
                             QStringLiteral("from"), QStringLiteral("group"), QStringLiteral("height"),
                             QStringLiteral("image"), QStringLiteral("mobile"), QStringLiteral("name"),
-                            QStringLiteral("number"), QStringLiteral("parent"), QStringLiteral("place"),
+                            QStringLiteral("number"), QStringLiteral("parent"), QStringLiteral("password-file"), QStringLiteral("place"),
                             QStringLiteral("remark"), QStringLiteral("schedule"), QStringLiteral("timeout"),
                             QStringLiteral("to"), QStringLiteral("user"), QStringLiteral("width"),
                             QStringLiteral("xlsx")};

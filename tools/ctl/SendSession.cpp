@@ -1,5 +1,6 @@
 #include "SendSession.h"
 
+#include "CtlLog.h"
 #include "TargetSelection.h"
 
 #include "common/AppError.h"
@@ -17,8 +18,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstdio>
-#include <mutex>
 
 namespace {
 
@@ -27,16 +26,10 @@ constexpr int kPollMs = 100;
 // still reads as asleep until it runs.
 constexpr int kAsleepPollsToFinish = 10;
 
-// Lines from several threads, each written whole.
-std::function<void(const QString &)> errorLine(bool enabled)
+// Every line goes to the log file; standard error shows it when asked.
+CtlLog::Line logLine(bool shown)
 {
-    static std::mutex mutex;
-    return [enabled](const QString &line) {
-        if (!enabled)
-            return;
-        const std::lock_guard lock(mutex);
-        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    };
+    return shown ? CtlLog::toFileAnd(stderr) : CtlLog::toFile();
 }
 
 int lastRid()
@@ -85,7 +78,7 @@ std::vector<int> waitingDisplays(const std::vector<TaskState> &tasks, const QSet
 
 SendServices sendServices(bool verbose)
 {
-    return {errorLine(verbose),
+    return {logLine(verbose),
             &DisplayDataConverter::onSendThread,
             [] {}};
 }
@@ -94,9 +87,9 @@ SendServices sendServices(bool verbose)
 
 SendSession::SendSession(TargetSelection &targets, bool verbose)
     : m_lastRidBefore(lastRid())
-    , m_pool(sendServices(verbose), errorLine(verbose))
+    , m_pool(sendServices(verbose), logLine(verbose))
     , m_producer(m_pool, targets,
-                 {[](const QString &, const QStringList &) { return true; }, errorLine(true), errorLine(verbose),
+                 {[](const QString &, const QStringList &) { return true; }, logLine(true), logLine(verbose),
                   [] {}, [] { QCoreApplication::processEvents(); }})
 {
 }

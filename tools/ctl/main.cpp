@@ -6,6 +6,7 @@
 #include "ProgramCommands.h"
 #include "QueryCommands.h"
 #include "SendCommands.h"
+#include "ServeCommand.h"
 #include "SignIn.h"
 
 #include "common/AppError.h"
@@ -24,7 +25,8 @@ constexpr int kUsageStatus = 2;
 const char kUsage[] =
     "用法: marqueelinkctl init-db [--demo]   (--demo: 填入演示数据，MARQUEELINK_DEMO=0 时不填)\n"
     "      marqueelinkctl backup 备份文件 | restore 备份文件   (SQLite 数据库；恢复前请退出显示屏管理系统)\n"
-    "      marqueelinkctl <命令> --user 操作员 [--json] ...   (密码取自 MARQUEELINK_PASSWORD)\n"
+    "      marqueelinkctl <命令> --user 操作员 [--password-file 文件] [--json] ...\n"
+    "        (密码取自 --password-file 指定的文件（仅所有者可读，chmod 600）或 MARQUEELINK_PASSWORD)\n"
     "  displays | display add|edit|delete ... | display import 文件.csv|文件.xlsx\n"
     "  groups | group add|rename|delete ...\n"
     "  programs | program recycle|restore|purge 节目编号\n"
@@ -33,6 +35,7 @@ const char kUsage[] =
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
     "  online | results\n"
+    "  serve   (发送服务：发送数据库中所有待发送任务，直到收到 SIGTERM 或 SIGINT)\n"
     "  --help | --version\n";
 
 using Command = std::function<int(const CommandLine &)>;
@@ -65,6 +68,8 @@ Command commandFor(const CommandLine &line)
         return SendCommands::online;
     if (name == QLatin1String("results") && single)
         return SendCommands::results;
+    if (name == QLatin1String("serve") && single)
+        return ServeCommand::run;
     return {};
 }
 

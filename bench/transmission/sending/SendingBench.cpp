@@ -1,7 +1,14 @@
 // Producing "发送节目" at fleet size, the send pool's throughput against the simulator from the
-// command to the last result saved, and the memory held by idle send threads.
+// command to the last result saved, the same for one and two "marqueelinkctl serve" processes
+// beside a console that only produces, and the memory held by idle send threads.
+#include "Desk.h"
+#include "FreshPostgresDatabase.h"
 #include "GatewaySimulatorProcess.h"
+#include "ServeRun.h"
 #include "TestDatabase.h"
+
+#include "data/Database.h"
+#include "transmission/sending/ServiceQueues.h"
 
 #include "common/ProcessState.h"
 #include "data/Parameters.h"
@@ -17,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csignal>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -115,6 +124,31 @@ long residentKilobytes()
     return 0;
 }
 
+struct PowerOnTime
+{
+    double producingSeconds;
+    double totalSeconds;
+};
+
+// Power-on to every display, its rows handed to the queues, timed from the command to the last row
+// "已提交" (at most two minutes). Events are processed meanwhile: the output of serve processes is
+// read through them, and a serve whose output pipe is full would wait.
+PowerOnTime timePowerOn(TaskQueues &queues, int displayCount, const QSqlDatabase &db)
+{
+    AllDisplays selection(displayCount);
+    TaskProducer producer(queues, selection, quietServices());
+    QElapsedTimer timer;
+    timer.start();
+    producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
+    const qint64 producedNs = timer.nsecsElapsed();
+    while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"), {QStringLiteral("已提交")})
+           && timer.elapsed() < 120000) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {static_cast<double>(producedNs) / 1e9, static_cast<double>(timer.nsecsElapsed()) / 1e9};
+}
+
 double taskRowCount(const QSqlDatabase &db)
 {
     SqlStatement count(db, QStringLiteral("SELECT COUNT(*) FROM TabTasklist"));
@@ -188,21 +222,11 @@ void BM_PowerOnOverQueues(benchmark::State &state)
     double totalSeconds = 0;
     double producingSeconds = 0;
     for (auto _ : state) {
-        AllDisplays selection(displayCount);
         SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
-        TaskProducer producer(pool, selection, quietServices());
-        QElapsedTimer timer;
-        timer.start();
-        producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
-        const qint64 producedNs = timer.nsecsElapsed();
-        while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
-                                    {QStringLiteral("已提交")})
-               && timer.elapsed() < 120000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        totalSeconds += seconds;
-        producingSeconds += static_cast<double>(producedNs) / 1e9;
+        const PowerOnTime time = timePowerOn(pool, displayCount, db);
+        state.SetIterationTime(time.totalSeconds);
+        totalSeconds += time.totalSeconds;
+        producingSeconds += time.producingSeconds;
         state.counters["queues"] = pool.count();
         ProcessState::instance().shutdown = true;
         pool.TerminateAll();
@@ -213,6 +237,70 @@ void BM_PowerOnOverQueues(benchmark::State &state)
     const double boundSeconds = producingSeconds / iterations + pacingSeconds;
     state.counters["produce_s"] = producingSeconds / iterations;
     state.counters["bound_s"] = boundSeconds;
+    state.counters["x_bound"] = totalSeconds / iterations / boundSeconds;
+}
+
+// Power-on to 400 displays (ThreadSendCount 20: 20 queues of 20 displays) queued by a console that
+// only produces and delivered by range(0) serve processes of their own program folders on one
+// PostgreSQL database (MARQUEELINK_TEST_PG_URL), SendWaitMS 10; timed from the command to the last
+// row "已提交". The pacing bound is that of one send thread per queue: 20 tasks of 50 + SendWaitMS ms.
+void BM_ServeThroughput(benchmark::State &state)
+{
+    const int services = static_cast<int>(state.range(0));
+    constexpr int kDisplays = 400;
+    constexpr int kPerQueue = 20;
+    constexpr int kSendWaitMs = 10;
+    FreshPostgresDatabase database;
+    if (!database.available()) {
+        state.SkipWithError("MARQUEELINK_TEST_PG_URL not set");
+        return;
+    }
+    GatewaySimulatorProcess gateway;
+    if (!gateway.started()) {
+        state.SkipWithError("the gateway simulator did not start");
+        return;
+    }
+    // The poll is ten minutes: the services are woken by the database's announcement.
+    std::vector<std::unique_ptr<Desk>> desks;
+    for (int i = 0; i < services; ++i)
+        desks.push_back(std::make_unique<Desk>(database.target().url, gateway.port(), kPerQueue,
+                                               QStringLiteral("ServePollMS=600000\nServeResultSeconds=3600")));
+    if (desks.front()->initDb().status != 0) {
+        state.SkipWithError("init-db failed");
+        return;
+    }
+    const AllDisplays displays(kDisplays);
+    addDisplays(database.connection(), displays);
+    std::vector<std::unique_ptr<ServeRun>> runs;
+    for (const auto &desk : desks) {
+        runs.push_back(std::make_unique<ServeRun>(*desk));
+        if (!runs.back()->waitUntilServing(true)) {
+            state.SkipWithError("serve did not start");
+            return;
+        }
+    }
+    Database::configure(database.target());
+    const QSqlDatabase db = Database::local();
+    double totalSeconds = 0;
+    double producingSeconds = 0;
+    for (auto _ : state) {
+        ServiceQueues queues([](const QString &) {});
+        const PowerOnTime time = timePowerOn(queues, kDisplays, db);
+        state.SetIterationTime(time.totalSeconds);
+        totalSeconds += time.totalSeconds;
+        producingSeconds += time.producingSeconds;
+        SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
+    }
+    for (const auto &run : runs) {
+        run->signal(SIGTERM);
+        run->waitForExit(10000);
+    }
+    Database::closeThreadConnection();
+    const auto iterations = static_cast<double>(state.iterations());
+    const double boundSeconds = producingSeconds / iterations + kPerQueue * (50 + kSendWaitMs) / 1000.0;
+    state.counters["tasks_per_s"] = kDisplays * iterations / totalSeconds;
+    state.counters["bound_tasks_per_s"] = kDisplays / boundSeconds;
+    state.counters["produce_s"] = producingSeconds / iterations;
     state.counters["x_bound"] = totalSeconds / iterations / boundSeconds;
 }
 
@@ -237,6 +325,7 @@ void BM_IdleSendThreadsMemory(benchmark::State &state)
 
 BENCHMARK(BM_SendProgramsFor2000Displays)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowerOnOverQueues)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServeThroughput)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSendThreadsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

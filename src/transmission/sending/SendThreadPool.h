@@ -4,6 +4,7 @@
 #include "transmission/protocol/ThreadSleeper.h"
 #include "transmission/sending/Queues.h"
 #include "transmission/sending/SendServices.h"
+#include "transmission/sending/TaskQueues.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ class TSendThread;
 // The main window's send-thread slots: one thread per queue (Queues::of a display), created
 // on demand, woken by the producers, stopped by the operator and ended at exit. Used from the
 // interface thread only.
-class SendThreadPool final
+class SendThreadPool final : public TaskQueues
 {
 public:
     static constexpr int kSlots = Queues::kCount;
@@ -25,7 +26,7 @@ public:
     using SettingsSource = std::function<SettingsValues()>;
 
     SendThreadPool(SendServices services, Log addLogLine, SettingsSource settings = defaultSettings);
-    ~SendThreadPool();
+    ~SendThreadPool() override;
     SendThreadPool(const SendThreadPool &) = delete;
     SendThreadPool &operator=(const SendThreadPool &) = delete;
 
@@ -34,9 +35,9 @@ public:
 
     // The slot of the display's queue thread, put on the start list. A missing thread, or one
     // that could not open its connection, is created and started without waiting for it to open.
-    int QueueThreadFor(int displayId, const QString &displayName);
+    int QueueThreadFor(int displayId, const QString &displayName) override;
     // Wakes every thread on the start list and empties it.
-    void StartMarkedQueues();
+    void StartMarkedQueues() override;
     // "停止发送任务": every thread stops before its next row and sleeps until woken again.
     void StopAll();
     // Exit: every thread is asked to end, woken and waited for.

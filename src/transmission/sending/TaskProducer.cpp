@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Transaction.h"
-#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/TaskQueues.h"
 #include "transmission/sending/TaskTable.h"
 #include "transmission/sending/TaskWords.h"
 
@@ -34,8 +34,8 @@ private:
 
 } // namespace
 
-TaskProducer::TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services)
-    : m_pool(pool)
+TaskProducer::TaskProducer(TaskQueues &queues, DisplaySelection &displays, Services services)
+    : m_queues(queues)
     , m_displays(displays)
     , m_services(std::move(services))
 {
@@ -70,7 +70,7 @@ void TaskProducer::startQueues(Transaction &transaction, Numbers numbers)
     SetParamValue(db(), kMaxTransNo, numbers.next);
     transaction.commit();
     m_lastNumbers = numbers;
-    m_pool.StartMarkedQueues();
+    m_queues.StartMarkedQueues();
 }
 
 void TaskProducer::produceCommand(const TaskCommand &command)
@@ -88,7 +88,7 @@ void TaskProducer::produceCommand(const TaskCommand &command)
         m_displays.setChecked(display.id, true);
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
         n = insert(tasks, known, n, display, command.caption, command.caption, command.code, 0);
-        m_pool.QueueThreadFor(display.id, display.name);
+        m_queues.QueueThreadFor(display.id, display.name);
         reportProgress(done + 1, displays.size());
     }
     startQueues(transaction, {first, n});
@@ -115,7 +115,7 @@ void TaskProducer::produceFirmwareUpgrade()
     TaskTable::DisplayRows known = tasks.RowsOf(display->id);
     const int first = NextTransNo(db());
     const int n = insert(tasks, known, first, *display, command.caption, command.caption, command.code, 0);
-    m_pool.QueueThreadFor(display->id, display->name);
+    m_queues.QueueThreadFor(display->id, display->name);
     startQueues(transaction, {first, n});
     m_services.refreshTaskGrid();
 }
@@ -158,7 +158,7 @@ int TaskProducer::queuePendingPrograms(const TaskTable &tasks, const DisplaySele
     for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
         cmdId = insert(tasks, known, cmdId, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
                        program.programId);
-    m_pool.QueueThreadFor(display.id, display.name);
+    m_queues.QueueThreadFor(display.id, display.name);
     return cmdId;
 }
 
@@ -192,7 +192,7 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
         const DisplaySelection::Display &display = displays[done];
         TaskTable::DisplayRows known = tasks.RowsOf(display.id);
         n = insert(tasks, known, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
-        m_pool.QueueThreadFor(display.id, display.name);
+        m_queues.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
         reportProgress(done + 1, displays.size());
     }

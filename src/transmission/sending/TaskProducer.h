@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class SendThreadPool;
+class TaskQueues;
 class Transaction;
 
 // The producers of task rows: every operator command that addresses displays becomes one row per
@@ -43,7 +43,7 @@ public:
         int next = 0;
     };
 
-    TaskProducer(SendThreadPool &pool, DisplaySelection &displays, Services services);
+    TaskProducer(TaskQueues &queues, DisplaySelection &displays, Services services);
 
     // One of the commands for the selected displays (power, time sync, schedule, ...).
     void produceCommand(const TaskCommand &command);
@@ -70,7 +70,7 @@ private:
     void reportProgress(qint64 done, qint64 total) const;
     QSqlDatabase db() const;
 
-    SendThreadPool &m_pool;
+    TaskQueues &m_queues;
     DisplaySelection &m_displays;
     Services m_services;
     Numbers m_lastNumbers;

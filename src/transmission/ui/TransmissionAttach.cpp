@@ -2,6 +2,7 @@
 
 #include "app/TfrmMain.h"
 #include "common/DialogService.h"
+#include "common/Settings.h"
 #include "data/Database.h"
 #include "displays/ui/DisplayTree.h"
 #include "gui/dialogs/OperationProgress.h"
@@ -51,7 +52,10 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     , m_targets(tree)
     , m_page(new TaskListPage)
     , m_pool(sendServices(window), [this](const QString &line) { m_window.AddLogLine(line); })
-    , m_producer(m_pool, m_targets,
+    , m_serviceQueues([this](const QString &line) { m_window.AddLogLine(line); })
+    , m_producer(Settings::instance().values().produceOnly ? static_cast<TaskQueues &>(m_serviceQueues)
+                                                           : static_cast<TaskQueues &>(m_pool),
+                 m_targets,
                  {[this](const QString &caption, const QStringList &names) {
                       return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, caption, names);
                   },
@@ -76,9 +80,11 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     m_window.registerSendThreads(this);
     m_window.hooks().refreshTaskList = [this] { RefreshTaskGrid(); };
     m_window.hooks().refreshOnline = [this] { refreshOnline(); };
-    m_window.hooks().sendWaitingTasks = [this] {
-        WaitingQueues(m_pool, Settings::instance().values().threadSendCount).start(Database::local());
-    };
+    // A console that only produces leaves the waiting rows to the sending service.
+    if (!Settings::instance().values().produceOnly)
+        m_window.hooks().sendWaitingTasks = [this] {
+            WaitingQueues(m_pool, Settings::instance().values().threadSendCount).start(Database::local());
+        };
     m_window.addCommand(m_page->clearAllAction());
     addHiddenItems();
 }

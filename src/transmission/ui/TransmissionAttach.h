@@ -2,6 +2,7 @@
 
 #include "common/SendThreadControl.h"
 #include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/ServiceQueues.h"
 #include "transmission/sending/StatusRefresh.h"
 #include "transmission/sending/TaskProducer.h"
 #include "transmission/ui/DisplayTreeTargets.h"
@@ -53,6 +54,8 @@ private:
     DisplayTreeTargets m_targets;
     TaskListPage *m_page;
     SendThreadPool m_pool;
+    // A console with ProduceOnly=1 hands its rows to the sending service instead of its own threads.
+    ServiceQueues m_serviceQueues;
     TaskProducer m_producer;
     StatusRefresh m_refresh;
 };

@@ -1,0 +1,60 @@
+#include "ServeCommand.h"
+
+#include "CtlLog.h"
+#include "TerminationSignals.h"
+
+#include "common/AppError.h"
+#include "common/SendThreadLock.h"
+#include "common/Settings.h"
+#include "data/ChangeListener.h"
+#include "data/Database.h"
+#include "programs/DisplayDataConverter.h"
+#include "transmission/sending/SendService.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// On PostgreSQL new task rows wake the service at once; the poll stays for a lost announcement
+// and is all there is on SQLite.
+void listenForNewTasks(ChangeListener &changes, SendService &service, const CtlLog::Line &log)
+{
+    QObject::connect(&changes, &ChangeListener::tableChanged, &service, [&service](const QString &table) {
+        if (table == QLatin1String("tabtasklist"))
+            service.wake();
+    });
+    try {
+        if (changes.start(Database::target()))
+            log(QStringLiteral("正在监听数据变更通知"));
+    } catch (const AppError &error) {
+        log(error.message());
+    }
+}
+
+} // namespace
+
+int ServeCommand::run(const CommandLine &)
+{
+    SendThreadLock lock(Database::target().sendLockFile());
+    if (!lock.acquire())
+        throw AppError(SendThreadLock::serviceRefusal());
+    const CtlLog::Line log = CtlLog::toFileAnd(stdout);
+    TerminationSignals termination;
+    SendService service({log, &DisplayDataConverter::onSendThread, nullptr}, log,
+                        [] { return Settings::instance().values(); });
+    QObject::connect(&termination, &TerminationSignals::received, [&log](int signalNumber) {
+        log(QStringLiteral("收到信号%1,发送服务正在退出......").arg(signalNumber));
+        QCoreApplication::quit();
+    });
+    const SettingsValues settings = Settings::instance().values();
+    log(QStringLiteral("发送服务已启动,数据库:%1,网关:%2:%3")
+            .arg(Database::target().isSqlite() ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"), settings.serverIp)
+            .arg(settings.serverPort));
+    ChangeListener changes;
+    listenForNewTasks(changes, service, log);
+    service.start();
+    QCoreApplication::exec();
+    service.stop();
+    log(QStringLiteral("发送服务已退出."));
+    return 0;
+}
