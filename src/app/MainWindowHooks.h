@@ -9,4 +9,5 @@ struct MainWindowHooks
     std::function<void()> refreshTaskList;     // at start and shortly after send results were stored
     std::function<void()> fillAllProgramsGrid; // the all-programs grid
     std::function<void()> refreshOnline;       // the one automatic online refresh about 10 s after start
+    std::function<void()> followOtherDesks;    // at the end of the start: hear other desks' changes
 };
