@@ -1,27 +1,33 @@
 #include "app/ConsoleAssembly.h"
 
+#include "app/DeskChangeReloads.h"
 #include "app/DisplayTreeProgramTree.h"
 #include "app/TfrmMain.h"
 #include "browsers/ui/BrowserCommands.h"
 #include "browsers/ui/DisplayTreeOnline.h"
+#include "common/AppError.h"
 #include "common/Notices.h"
+#include "data/ChangeListener.h"
 #include "data/Database.h"
 #include "displays/ui/DisplayImportCommand.h"
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/DisplayTreeCommands.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/WaitCursor.h"
+#include "gui/grid/GridPlaceKept.h"
 #include "gui/grid/GridUpdatesSuspended.h"
 #include "gui/grid/ListGrid.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/ui/TfrmEditInfo.h"
 #include "programs/views/ProgramViews.h"
 #include "transmission/sending/TaskCommand.h"
+#include "transmission/ui/TaskListPage.h"
 #include "transmission/ui/TransmissionAttach.h"
 #include "users/UserLog.h"
 #include "users/ui/TfrmUserLog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -40,6 +46,8 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     , m_displayImport(new DisplayImportCommand(m_tree))
     , m_programTree(std::make_unique<DisplayTreeProgramTree>(*m_tree))
     , m_browsers(new BrowserCommands(&main))
+    , m_changes(new ChangeListener(this))
+    , m_reloads(new DeskChangeReloads({}, this))
 {
     m_treeCommands->setParent(this);
     m_browsers->setParent(this);
@@ -47,6 +55,7 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     attachProgramViews();
     attachTransmission();
     attachBrowsers();
+    attachDeskChanges();
     wireCommands();
     wireClicks();
 }
@@ -234,6 +243,42 @@ void ConsoleAssembly::attachTransmission()
     treeHooks.sendSchedule = [this] { m_transmission->sendSchedule(); };
     treeHooks.refreshOnline = [this] { m_transmission->refreshOnline(); };
     m_displayImport->hooks().refreshOnline = [this] { m_transmission->refreshOnline(); };
+}
+
+// Another desk's change reloads a view in place: the operator keeps the rows and nodes in view,
+// the highlighted one and the tree's check marks.
+void ConsoleAssembly::attachDeskChanges()
+{
+    using View = DeskChangeReloads::View;
+    DeskChangeReloads::Hooks &hooks = m_reloads->hooks();
+    hooks.reloads[static_cast<std::size_t>(View::DisplayTree)] = [this] { m_tree->reloadKeepingMarks(); };
+    hooks.reloads[static_cast<std::size_t>(View::AllPrograms)] = [this] {
+        const GridPlaceKept kept(*m_views->allPrograms().grid(), QStringLiteral("PI_ID"));
+        m_views->ReloadAllProgramsGrid();
+    };
+    hooks.reloads[static_cast<std::size_t>(View::ProgramDisplays)] = [this] {
+        const GridPlaceKept kept(*m_views->programDisplays().grid(), QStringLiteral("DI_ID"));
+        m_views->programDisplays().reload();
+    };
+    hooks.reloads[static_cast<std::size_t>(View::TaskList)] = [this] {
+        const GridPlaceKept kept(*m_transmission->taskListPage()->grid(), QStringLiteral("rid"));
+        m_transmission->RefreshTaskGrid();
+    };
+    // A command holding tree nodes or grid rows across a dialog or a refresh finds them unchanged.
+    hooks.canReloadNow = [this] { return !m_main.isBusy() && QApplication::activeModalWidget() == nullptr; };
+    hooks.reportFailure = [this](const QString &text) { m_main.QueueLogLine(text); };
+    connect(m_changes, &ChangeListener::tableChanged, m_reloads, &DeskChangeReloads::tableChanged);
+    m_main.hooks().followOtherDesks = [this] { followOtherDesks(); };
+}
+
+// Without the announcements the console still works; it only shows other desks' changes later.
+void ConsoleAssembly::followOtherDesks()
+{
+    try {
+        m_changes->start(Database::target());
+    } catch (const AppError &e) {
+        m_main.AddLogLine(QStringLiteral("无法接收其他席位的数据变更通知：") + e.message());
+    }
 }
 
 void ConsoleAssembly::openEditor(const ProgramEditRequest &request)

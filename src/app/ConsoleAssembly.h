@@ -8,6 +8,8 @@
 #include <memory>
 
 class BrowserCommands;
+class ChangeListener;
+class DeskChangeReloads;
 class DisplayImportCommand;
 class DisplayTree;
 class DisplayTreeCommands;
@@ -36,6 +38,8 @@ public:
     ProgramViews &programViews() { return *m_views; }
     BrowserCommands &browsers() { return *m_browsers; }
     TransmissionAttach &transmission() { return *m_transmission; }
+    DeskChangeReloads &deskChangeReloads() { return *m_reloads; }
+    const ChangeListener &changeListener() const { return *m_changes; }
 
 private:
     struct Command
@@ -48,6 +52,8 @@ private:
     void attachProgramViews();
     void attachBrowsers();
     void attachTransmission();
+    void attachDeskChanges();
+    void followOtherDesks();
     QList<Command> commandTable();
     void wireCommands();
     void wireClicks();
@@ -67,4 +73,6 @@ private:
     std::unique_ptr<TransmissionAttach> m_transmission;
     BrowserCommands *m_browsers;
     TfrmUserLog *m_userLog = nullptr;
+    ChangeListener *m_changes;
+    DeskChangeReloads *m_reloads;
 };

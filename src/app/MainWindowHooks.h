@@ -10,4 +10,5 @@ struct MainWindowHooks
     std::function<void()> fillAllProgramsGrid; // the all-programs grid
     std::function<void()> refreshOnline;       // the one automatic online refresh about 10 s after start
     std::function<void()> sendWaitingTasks;    // at the first login: rows an earlier run left waiting
+    std::function<void()> followOtherDesks;    // at the end of the start: hear other desks' changes
 };

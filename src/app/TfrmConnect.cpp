@@ -4,8 +4,10 @@
 #include "common/AppError.h"
 #include "common/DialogService.h"
 #include "common/Settings.h"
+#include "data/ConnectionProbe.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
+#include "gui/dialogs/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -15,6 +17,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Long enough for a distant server, short enough for an operator waiting on a host that never answers.
+constexpr int kTestTimeoutSeconds = 5;
 
 // A port the console can start with again: a whole number 1..65535.
 bool isValidPort(const QString &text)
@@ -31,6 +36,8 @@ TfrmConnect::TfrmConnect(QWidget *parent)
     , m_address(FormWidgets::lineEdit(QStringLiteral("EdtIP"), this))
     , m_port(FormWidgets::lineEdit(QStringLiteral("EdtName"), this))
     , m_password(FormWidgets::maskedEdit(QStringLiteral("EdtPassWD"), '#', this))
+    , m_databaseUrl(FormWidgets::lineEdit(QStringLiteral("EdtDatabaseUrl"), this))
+    , m_serverDatabaseUrl(FormWidgets::lineEdit(QStringLiteral("EdtServerDatabaseUrl"), this))
     , m_quit([] { QCoreApplication::exit(0); })
 {
     setObjectName(QStringLiteral("frmConnect"));
@@ -40,14 +47,20 @@ TfrmConnect::TfrmConnect(QWidget *parent)
     fields->addRow(QStringLiteral("服务器地址："), m_address);
     fields->addRow(QStringLiteral("通讯端口："), m_port);
     fields->addRow(QStringLiteral("密码："), m_password);
+    fields->addRow(QStringLiteral("数据库地址："), m_databaseUrl);
+    fields->addRow(QStringLiteral("服务器数据库地址："), m_serverDatabaseUrl);
+    m_databaseUrl->setPlaceholderText(QStringLiteral("留空：程序文件夹中的 marqueelink.db；或 postgresql://用户@主机:端口/数据库名"));
+    m_serverDatabaseUrl->setPlaceholderText(QStringLiteral("留空：不使用服务器数据库；或 postgresql://用户@主机:端口/数据库名"));
 
+    QPushButton *test = FormWidgets::button(QStringLiteral("测试连接(&T)"), QStringLiteral("BtTest"), this);
     QPushButton *save = FormWidgets::button(QStringLiteral("保存(&S)"), QStringLiteral("BtSave"), this);
     QPushButton *cancel = FormWidgets::button(QStringLiteral("取消(&C)"), QStringLiteral("BtCancel"), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(FormWidgets::buttonRow({save, cancel}));
+    layout->addLayout(FormWidgets::buttonRow({test, save, cancel}));
 
+    connect(test, &QPushButton::clicked, this, &TfrmConnect::btTestClick);
     connect(save, &QPushButton::clicked, this, &TfrmConnect::btSaveClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -64,6 +77,11 @@ void TfrmConnect::showEvent(QShowEvent *event)
     m_address->setText(settings.serverIp);
     m_port->setText(QString::number(settings.serverPort));
     m_password->setText(settings.password);
+    m_storedDatabaseUrl = settings.databaseUrl;
+    m_storedServerDatabaseUrl = settings.serverDatabaseUrl;
+    m_databaseUrl->setText(m_storedDatabaseUrl.isEmpty() ? QString() : DatabaseTarget{m_storedDatabaseUrl, {}}.displayUrl());
+    m_serverDatabaseUrl->setText(m_storedServerDatabaseUrl.isEmpty() ? QString()
+                                                                     : DatabaseTarget{m_storedServerDatabaseUrl, {}}.displayUrl());
     FormWidgets::focusFirstField(m_address);
 }
 
@@ -91,5 +109,43 @@ void TfrmConnect::save()
         {QStringLiteral("ServerIP"), m_address->text()},
         {QStringLiteral("ServerPort"), m_port->text().trimmed()},
         {QStringLiteral("USERPASSWD"), Settings::instance().encryptSettingText(m_password->text())},
+        {QStringLiteral("DatabaseUrl"), address(m_databaseUrl, m_storedDatabaseUrl)},
+        {QStringLiteral("ServerDatabaseUrl"), address(m_serverDatabaseUrl, m_storedServerDatabaseUrl)},
     });
+}
+
+// Tries the addresses as they stand in the fields, with the password field's password.
+void TfrmConnect::btTestClick()
+{
+    QList<ConnectionProbe::Outcome> outcomes;
+    {
+        const WaitCursor wait;
+        outcomes << ConnectionProbe::tryLocal(target(m_databaseUrl, m_storedDatabaseUrl));
+        if (!m_serverDatabaseUrl->text().trimmed().isEmpty())
+            outcomes << ConnectionProbe::tryServer(target(m_serverDatabaseUrl, m_storedServerDatabaseUrl));
+    }
+    QStringList lines;
+    bool allOk = true;
+    for (const ConnectionProbe::Outcome &outcome : outcomes) {
+        lines << outcome.message;
+        allOk = allOk && outcome.ok;
+    }
+    DialogService::instance().showMessageBox(lines.join(QStringLiteral("\n\n")),
+                                             allOk ? DialogService::KindInformation : DialogService::KindWarning,
+                                             DialogService::Ok);
+}
+
+QString TfrmConnect::address(const QLineEdit *field, const QString &stored) const
+{
+    const QString text = field->text().trimmed();
+    if (!stored.isEmpty() && text == DatabaseTarget{stored, {}}.displayUrl())
+        return stored;
+    return text;
+}
+
+DatabaseTarget TfrmConnect::target(const QLineEdit *field, const QString &stored) const
+{
+    DatabaseTarget target{address(field, stored), m_password->text()};
+    target.connectTimeoutSeconds = kTestTimeoutSeconds;
+    return target;
 }

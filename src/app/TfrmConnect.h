@@ -1,13 +1,16 @@
 #pragma once
 
+#include "data/DatabaseTarget.h"
+
 #include <QDialog>
 
 #include <functional>
 
 class QLineEdit;
 
-// The connection settings dialog: gateway address, port and the stored password. Saving writes the
-// settings file and ends the console, so the new values take effect at the next start.
+// The connection settings dialog: gateway address, port, the stored password and the addresses of
+// the local and the server database, which "测试连接" tries before they are saved. Saving writes
+// the settings file and ends the console, so the new values take effect at the next start.
 class TfrmConnect final : public QDialog
 {
     Q_OBJECT
@@ -23,10 +26,20 @@ protected:
 
 private:
     void btSaveClick();
+    void btTestClick();
     void save();
+    // The address a field holds: a stored address shown with its password hidden and left as it
+    // was is the stored address itself.
+    QString address(const QLineEdit *field, const QString &stored) const;
+    DatabaseTarget target(const QLineEdit *field, const QString &stored) const;
 
     QLineEdit *m_address;
     QLineEdit *m_port;
     QLineEdit *m_password;
+    QLineEdit *m_databaseUrl;
+    QLineEdit *m_serverDatabaseUrl;
+    // The addresses as read from the settings when the dialog was shown.
+    QString m_storedDatabaseUrl;
+    QString m_storedServerDatabaseUrl;
     std::function<void()> m_quit;
 };

@@ -550,6 +550,7 @@ void TfrmMain::initialiseViews()
     runHook(m_hooks.refreshTaskList);
     AddLogLine(QStringLiteral("正在查询节目......"));
     runHook(m_hooks.fillAllProgramsGrid);
+    runHook(m_hooks.followOtherDesks);
 }
 
 void TfrmMain::timerRefreshOnlineTimer()

@@ -43,7 +43,7 @@ void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
     db.setHostName(url.host());
     db.setPort(url.port(5432));
     db.setUserName(url.userName());
-    db.setPassword(target.password);
+    db.setPassword(target.effectivePassword());
     QString name = url.path();
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);

@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 QString DatabaseTarget::sqliteFile() const
 {
@@ -19,4 +20,22 @@ QString DatabaseTarget::sendLockFile() const
     const QFileInfo file(sqliteFile());
     const QString canonical = file.canonicalFilePath();
     return (canonical.isEmpty() ? file.absoluteFilePath() : canonical) + QStringLiteral("-send.lock");
+}
+
+QString DatabaseTarget::displayUrl() const
+{
+    if (url.trimmed().isEmpty())
+        return sqliteFile();
+    if (isSqlite())
+        return url;
+    QUrl shown(url.trimmed());
+    if (!shown.password().isEmpty())
+        shown.setPassword(QStringLiteral("******"));
+    return shown.toString();
+}
+
+QString DatabaseTarget::effectivePassword() const
+{
+    const QString own = QUrl(url.trimmed()).password();
+    return own.isEmpty() ? password : own;
 }

@@ -17,4 +17,6 @@ struct DisplayTreeNode
     int width = 0;        // displays only
     int height = 0;       // displays only
     std::vector<DisplayTreeNode> children;
+
+    bool operator==(const DisplayTreeNode &) const = default;
 };

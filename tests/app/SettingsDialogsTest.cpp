@@ -1,16 +1,22 @@
 #include "app/TfrmConnect.h"
 #include "app/Tfrmtcptimeout.h"
 
+#include "FreshPostgresDatabase.h"
 #include "ScriptedDialogService.h"
+#include "StalledListener.h"
 #include "TempProgramFolder.h"
 
 #include "common/Settings.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/SqlStatement.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +60,8 @@ protected:
         values.serverIp = "10.1.2.3";
         values.serverPort = 16000;
         values.password = "pw";
+        values.databaseUrl = "postgresql://desk:hidden@db.example:5433/marquee";
+        values.serverDatabaseUrl = "postgresql://archive@db2.example/recycle";
         Settings::instance().setValues(values);
         dialog.setQuitFunction([this] { ++quits; });
         dialog.show();
@@ -69,6 +77,9 @@ TEST_F(ConnectDialogTest, ShowsTheCurrentValues)
     EXPECT_EQ(text(dialog, "EdtName"), "16000");
     EXPECT_EQ(text(dialog, "EdtPassWD"), "pw");
     EXPECT_EQ(dialog.findChild<QLineEdit *>("EdtPassWD")->echoMode(), QLineEdit::Password);
+    // A password inside an address is never shown.
+    EXPECT_EQ(text(dialog, "EdtDatabaseUrl"), "postgresql://desk:******@db.example:5433/marquee");
+    EXPECT_EQ(text(dialog, "EdtServerDatabaseUrl"), "postgresql://archive@db2.example/recycle");
 }
 
 TEST_F(ConnectDialogTest, SaveWritesInOrderThenEndsTheConsole)
@@ -76,17 +87,21 @@ TEST_F(ConnectDialogTest, SaveWritesInOrderThenEndsTheConsole)
     setText(dialog, "EdtIP", " 192.168.0.9 ");
     setText(dialog, "EdtName", " 15070 ");
     setText(dialog, "EdtPassWD", "geheim");
+    setText(dialog, "EdtServerDatabaseUrl", " postgresql://archive@db3.example/recycle ");
     dialogs->answerNext(DialogService::Yes);
     click(dialog, "BtSave");
 
     ASSERT_EQ(dialogs->asked().size(), 1);
     EXPECT_EQ(dialogs->asked()[0].text, "设置数据库连接参数后将重新启动软件，确认要进行该操作吗？");
     const QStringList lines = settingsLines();
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "ServerIP= 192.168.0.9");
     EXPECT_EQ(lines[1], "ServerPort=15070");
     EXPECT_TRUE(lines[2].startsWith("USERPASSWD="));
     EXPECT_EQ(Settings::instance().decryptSettingText(lines[2].section('=', 1)), "geheim");
+    // The address left as shown keeps the password it had.
+    EXPECT_EQ(lines[3], "DatabaseUrl=postgresql://desk:hidden@db.example:5433/marquee");
+    EXPECT_EQ(lines[4], "ServerDatabaseUrl=postgresql://archive@db3.example/recycle");
     EXPECT_EQ(quits, 1);
     // In force only from the next start.
     EXPECT_EQ(Settings::instance().values().serverPort, 16000);
@@ -149,6 +164,135 @@ TEST_F(ConnectDialogTest, UnwritableFileIsReportedAndTheConsoleGoesOn)
     EXPECT_EQ(dialogs->asked()[1].text, QString("无法写入设置文件 %1").arg(Settings::filePath()));
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ConnectDialogTest, EmptiedAddressesAreStoredEmpty)
+{
+    setText(dialog, "EdtDatabaseUrl", "");
+    setText(dialog, "EdtServerDatabaseUrl", "  ");
+    dialogs->answerNext(DialogService::Yes);
+    click(dialog, "BtSave");
+    const QStringList lines = settingsLines();
+    EXPECT_TRUE(lines.contains("DatabaseUrl=")) << lines.join(' ').toStdString();
+    EXPECT_TRUE(lines.contains("ServerDatabaseUrl=")) << lines.join(' ').toStdString();
+}
+
+// "测试连接" on the addresses in the fields: one box, information when every address works.
+class ConnectionTestTest : public ConnectDialogTest
+{
+protected:
+    // The text of the one box the test showed; its kind in `icon`.
+    QString testWith(const QString &databaseUrl, const QString &serverDatabaseUrl = QString(), const QString &password = "pw")
+    {
+        dialogs->clear();
+        setText(dialog, "EdtDatabaseUrl", databaseUrl);
+        setText(dialog, "EdtServerDatabaseUrl", serverDatabaseUrl);
+        setText(dialog, "EdtPassWD", password);
+        click(dialog, "BtTest");
+        EXPECT_EQ(dialogs->asked().size(), 1);
+        EXPECT_TRUE(settingsLines().isEmpty()) << "the test wrote settings";
+        if (dialogs->asked().isEmpty())
+            return {};
+        icon = dialogs->asked()[0].icon;
+        return dialogs->asked()[0].text;
+    }
+
+    DialogService::Icon icon = DialogService::Icon::None;
+};
+
+TEST_F(ConnectionTestTest, ARefusedPortIsSaidSoWithoutThePasswordOfTheAddress)
+{
+    const QString text = testWith("postgresql://desk:topsecret@127.0.0.1:1/marquee");
+    EXPECT_TRUE(text.startsWith("数据库（postgresql://desk:******@127.0.0.1:1/marquee）连接失败：服务器拒绝连接，请检查端口，或数据库服务是否在运行。\n驱动信息："))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("topsecret"));
+    EXPECT_EQ(icon, DialogService::Icon::Warning);
+}
+
+// The bound of the test: a host that never answers.
+TEST_F(ConnectionTestTest, AHostThatNeverAnswersIsGivenUpAfterTheConnectTimeOut)
+{
+    StalledListener host;
+    ASSERT_TRUE(host.stalled());
+    const QString text = testWith(QString("postgresql://desk@127.0.0.1:%1/marquee").arg(host.port()));
+    EXPECT_TRUE(text.contains("连接失败：连接服务器超时，主机没有应答")) << text.toStdString();
+}
+
+TEST_F(ConnectionTestTest, AnUnknownHostIsSaidSo)
+{
+    const QString text = testWith("postgresql://desk@no-such-host.invalid/marquee");
+    EXPECT_TRUE(text.contains("连接失败：找不到服务器主机")) << text.toStdString();
+}
+
+TEST_F(ConnectionTestTest, TheLocalFileMissingOrWorking)
+{
+    EXPECT_EQ(testWith(""), "数据库（" + folder.filePath("marqueelink.db") + "）连接失败：数据库文件不存在：" + folder.filePath("marqueelink.db"));
+    {
+        const QSqlDatabase created = Database::open("connect-test", DatabaseTarget{}, true);
+        Schema::createLocalTables(created);
+    }
+    Database::close("connect-test");
+    EXPECT_EQ(testWith(""), "数据库（" + folder.filePath("marqueelink.db") + "）连接成功。");
+    EXPECT_EQ(icon, DialogService::Icon::Information);
+}
+
+// ---- on the PostgreSQL cluster of the test command
+
+class PostgresConnectionTestTest : public ConnectionTestTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!database.available())
+            GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
+    }
+    // The test database's address with another database name or user.
+    QString address(const QString &name, const QString &user = "marqueelink") const
+    {
+        QUrl url(database.target().url);
+        url.setPath("/" + name);
+        url.setUserName(user);
+        return url.toString();
+    }
+    QString name() const { return QUrl(database.target().url).path().mid(1); }
+
+    FreshPostgresDatabase database;
+};
+
+TEST_F(PostgresConnectionTestTest, EachAddressIsTriedAndEachFailureNamed)
+{
+    // Both work once the tables are there; the server database needs none of them.
+    EXPECT_TRUE(testWith(address(name()), address(name())).startsWith("数据库（" + address(name()) + "）连接成功，但缺少数据表："));
+    Schema::createLocalTables(database.connection());
+    EXPECT_EQ(testWith(address(name()), address(name())),
+              "数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address(name()) + "）连接成功。");
+    EXPECT_EQ(icon, DialogService::Icon::Information);
+
+    const QString missing = testWith(address(name()), address("no_such_database"));
+    EXPECT_TRUE(missing.startsWith("数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address("no_such_database")
+                                   + "）连接失败：数据库不存在，请检查数据库名。\n驱动信息："))
+        << missing.toStdString();
+    EXPECT_EQ(icon, DialogService::Icon::Warning);
+}
+
+// The test cluster asks the role marqueelink_pw for its password (scripts/pg-cluster.sh).
+TEST_F(PostgresConnectionTestTest, AWrongPasswordIsSaidSo)
+{
+    SqlStatement::execute(database.connection(),
+                          "DO $$ BEGIN CREATE ROLE marqueelink_pw LOGIN PASSWORD 'right'; "
+                          "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    Schema::createLocalTables(database.connection());
+    const QString wrong = testWith(address(name(), "marqueelink_pw"), QString(), "wrong");
+    if (wrong.contains("连接成功"))
+        GTEST_SKIP() << "the test server does not ask marqueelink_pw for a password";
+    EXPECT_TRUE(wrong.contains("连接失败：用户名或密码错误。\n驱动信息：")) << wrong.toStdString();
+    EXPECT_FALSE(wrong.contains("wrong"));
+    // The password written into the address counts over the password field.
+    QUrl withPassword(address(name(), "marqueelink_pw"));
+    withPassword.setPassword("right");
+    const QString right = testWith(withPassword.toString(), QString(), "wrong");
+    EXPECT_TRUE(right.endsWith("）连接成功。")) << right.toStdString();
+    EXPECT_FALSE(right.contains("right"));
 }
 
 class TimeoutDialogTest : public SettingsDialogTest

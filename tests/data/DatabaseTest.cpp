@@ -256,3 +256,32 @@ TEST(Database, PostgresSchemaAndHelpers)
 }
 
 } // namespace
+
+namespace {
+
+struct AddressCase
+{
+    const char *url;
+    const char *passwordField;
+    const char *shown;
+    const char *password;
+};
+
+TEST(DatabaseTargetAddress, IsShownWithoutItsPasswordWhichCountsOverThePasswordField)
+{
+    const TempProgramFolder folder;
+    const AddressCase cases[] = {
+        {"postgresql://desk:s3cret@db.example:5433/marquee", "field", "postgresql://desk:******@db.example:5433/marquee", "s3cret"},
+        {"postgresql://desk@db.example/marquee", "field", "postgresql://desk@db.example/marquee", "field"},
+        {" postgresql://desk:s3cret@db.example/marquee ", "", "postgresql://desk:******@db.example/marquee", "s3cret"},
+        {"sqlite:/srv/shared/marqueelink.db", "", "sqlite:/srv/shared/marqueelink.db", ""},
+    };
+    for (const AddressCase &c : cases) {
+        const DatabaseTarget target{c.url, c.passwordField};
+        EXPECT_EQ(target.displayUrl(), c.shown) << c.url;
+        EXPECT_EQ(target.effectivePassword(), c.password) << c.url;
+    }
+    EXPECT_EQ(DatabaseTarget{}.displayUrl(), folder.filePath("marqueelink.db"));
+}
+
+} // namespace

@@ -83,7 +83,23 @@ DisplayTree::DisplayTree(QWidget *parent)
 
 void DisplayTree::LoadDisplayTree()
 {
+    rebuild(DisplayTreeBuilder(Database::local()).build());
+}
+
+// A change this console made itself was shown already: its announcement finds nothing new.
+void DisplayTree::reloadKeepingMarks()
+{
     const DisplayTreeNode root = DisplayTreeBuilder(Database::local()).build();
+    if (root == m_shown)
+        return;
+    const Marks before = marks();
+    rebuild(root);
+    restore(before);
+}
+
+void DisplayTree::rebuild(const DisplayTreeNode &root)
+{
+    m_shown = root;
     const Shape before = shape();
     const CodeChange change(m_changingFromCode);
     clear();
@@ -127,6 +143,34 @@ void DisplayTree::restore(const Shape &shape)
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(shape.vertical);
     horizontalScrollBar()->setValue(shape.horizontal);
+}
+
+DisplayTree::Marks DisplayTree::marks()
+{
+    Marks marks;
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it)
+        if (isChecked(*it))
+            marks.checked.insert(keyOf(*it));
+    if (currentItem() != nullptr)
+        marks.current = keyOf(currentItem());
+    return marks;
+}
+
+// Keeps the scroll position: the highlight is set without scrolling to it.
+void DisplayTree::restore(const Marks &marks)
+{
+    const CodeChange change(m_changingFromCode);
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+        if (marks.checked.contains(keyOf(*it)))
+            (*it)->setCheckState(0, Qt::Checked);
+        if (keyOf(*it) == marks.current) {
+            const int vertical = verticalScrollBar()->value();
+            const int horizontal = horizontalScrollBar()->value();
+            setCurrentItem(*it);
+            verticalScrollBar()->setValue(vertical);
+            horizontalScrollBar()->setValue(horizontal);
+        }
+    }
 }
 
 QPair<int, int> DisplayTree::keyOf(const QTreeWidgetItem *item)

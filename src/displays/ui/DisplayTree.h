@@ -27,6 +27,10 @@ public:
     // displays whose numbers the last online refresh reported get their online picture again, and
     // the groups the operator had open stay open at the same scroll position. Throws DbError.
     void LoadDisplayTree();
+    // After another desk changed displays or groups: rebuilds the tree only when the database's
+    // differs from the one shown, keeping, besides what LoadDisplayTree keeps, the check marks and
+    // the highlight of the nodes still there. Throws DbError.
+    void reloadKeepingMarks();
     // Reads the counts in the root's and the groups' captions again, leaving every node, check mark
     // and picture as it is (after a display node was removed). Throws DbError.
     void refreshCounts();
@@ -72,14 +76,26 @@ private:
         int horizontal = 0;
     };
 
+    // The check marks by node, and the highlighted node.
+    struct Marks
+    {
+        QSet<QPair<int, int>> checked;
+        QPair<int, int> current{-1, -1};
+    };
+
+    void rebuild(const DisplayTreeNode &root);
     Shape shape();
     void restore(const Shape &shape);
+    Marks marks();
+    void restore(const Marks &marks);
     static QPair<int, int> keyOf(const QTreeWidgetItem *item);
     QTreeWidgetItem *itemFor(const DisplayTreeNode &node) const;
     void setOnline(QTreeWidgetItem *item, bool online);
     void cascadeUserCheck(QTreeWidgetItem *item);
     void setSubtreeChecked(QTreeWidgetItem *item, bool checked);
 
+    // The tree as last read from the database.
+    DisplayTreeNode m_shown;
     // The numbers reported online since the last markAllOffline.
     QSet<QString> m_onlineNumbers;
     // Above zero while code (not the operator) changes items, so that no cascade follows.

@@ -43,6 +43,13 @@ void ProgramDisplaysGrid::load(int programId)
     grid()->model().clear();
     grid()->model().setRows(linkedDisplays(Database::local(), programId));
     grid()->setCurrentRow(0);
+    m_programId = programId;
+}
+
+void ProgramDisplaysGrid::reload()
+{
+    if (m_programId >= 0)
+        load(m_programId);
 }
 
 QStringList ProgramDisplaysGrid::displayIds() const

@@ -3,6 +3,7 @@
 #include "gui/grid/OwnedListGrid.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 // The linked-displays grid `grd_program_leds`: the displays linked with the program clicked last.
 class ProgramDisplaysGrid final
@@ -14,6 +15,8 @@ public:
 
     // LoadProgramDisplaysGrid: refills the grid for the program; throws DbError.
     void load(int programId);
+    // Refills the grid for the program loaded last; nothing before the first load. Throws DbError.
+    void reload();
     // DI_ID of every row, top to bottom.
     QStringList displayIds() const;
     // DI_Name of every row, top to bottom.
@@ -26,4 +29,5 @@ private:
     QStringList column(int index) const;
 
     OwnedListGrid m_grid;
+    int m_programId = -1;
 };
