@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/FleetSchemaStep.h"
 #include "data/SchemaVersion.h"
 #include "data/SqlStatement.h"
 
@@ -118,8 +119,10 @@ void createLocalTables(const QSqlDatabase &db)
         createTable(db, t);
     for (const char *index : kLocalIndexes)
         SqlStatement::execute(db, QString::fromLatin1(index));
-    if (newDatabase)
+    if (newDatabase) {
+        FleetSchemaStep::apply(db);
         SchemaVersion::record(db, SchemaVersion::kCurrent);
+    }
 }
 
 void replaceLocalIndexes(const QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
 #include "common/Clock.h"
+#include "data/FleetSchemaStep.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
@@ -100,6 +101,25 @@ void upgradeFromVersion1(const QSqlDatabase &db)
     Schema::replaceLocalIndexes(db);
 }
 
+// Each step brings a database of an earlier version up to its own; steps run in this order.
+struct UpgradeStep
+{
+    int version;
+    void (*apply)(const QSqlDatabase &db);
+};
+
+constexpr UpgradeStep kSteps[] = {
+    {2, upgradeFromVersion1},
+    {FleetSchemaStep::kVersion, FleetSchemaStep::apply},
+};
+
+void applyStepsAfter(const QSqlDatabase &db, int version)
+{
+    for (const UpgradeStep &step : kSteps)
+        if (step.version > version)
+            step.apply(db);
+}
+
 void refuseNewer(int version)
 {
     if (version > SchemaVersion::kCurrent)
@@ -117,7 +137,7 @@ bool upgradeInOneTransaction(const QSqlDatabase &db)
     if (version == SchemaVersion::kCurrent)
         return false;
     refuseDuplicateIds(db);
-    upgradeFromVersion1(db);
+    applyStepsAfter(db, version);
     SchemaVersion::record(db, SchemaVersion::kCurrent);
     transaction.commit();
     return true;

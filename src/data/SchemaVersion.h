@@ -7,7 +7,8 @@
 namespace SchemaVersion {
 
 // 2: the content hash PI_Hash of Tab_ProgramInfo and unique program, display and group ids.
-constexpr int kCurrent = 2;
+// 3: the delivery history (FleetSchemaStep).
+constexpr int kCurrent = 3;
 
 // Throws DbError.
 int read(const QSqlDatabase &db);

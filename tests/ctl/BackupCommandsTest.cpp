@@ -94,7 +94,7 @@ TEST_F(CtlVersionOneTest, TheFirstCommandUpgradesItAndSaysSoOnStandardError)
     const CtlOutcome first = groups();
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     ASSERT_EQ(backups().size(), 1);
-    EXPECT_EQ(first.err, "数据库结构已从版本 1 升级到版本 2，升级前的数据库已备份为 " + folder.filePath(backups()[0]) + "\n");
+    EXPECT_EQ(first.err, QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + folder.filePath(backups()[0]) + "\n");
     EXPECT_TRUE(first.out.contains(QStringLiteral("北门")));
 
     const CtlOutcome second = groups();

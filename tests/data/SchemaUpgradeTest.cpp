@@ -36,6 +36,18 @@ bool hasHashColumn(const QSqlDatabase &db)
     return select.exec().query().record().contains("PI_Hash");
 }
 
+// The columns the delivery history adds to the task table and the send log, and its own tables.
+bool hasDeliveryRecord(const QSqlDatabase &db)
+{
+    const auto columns = [&db](const QString &table) {
+        SqlStatement select(db, "select * from " + table + " where 1=0");
+        return select.exec().query().record();
+    };
+    return columns("TabTasklist").contains("TL_Operator") && columns("TabTasklist").contains("TL_Desk")
+           && columns("Tab_SendLog").contains("SL_Operator") && columns("Tab_SendLog").contains("SL_Desk")
+           && columns("Tab_DeliveryHistory").contains("DH_ReceivedAt") && columns("Tab_DisplaySeen").contains("DS_LastOnline");
+}
+
 QString storedHash(const QSqlDatabase &db, int programId)
 {
     SqlStatement select(db, "select PI_Hash from Tab_ProgramInfo where PI_ID=?");
@@ -98,13 +110,14 @@ TEST_F(VersionOne, IsUpgradedInPlaceAfterABackupAndSaysSo)
 {
     Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(3, 5, 1)));
     const QString backup = folder.filePath("marqueelink.db.v1-20261214-030501.bak");
-    EXPECT_EQ(upgrade(), "数据库结构已从版本 1 升级到版本 2，升级前的数据库已备份为 " + backup);
+    EXPECT_EQ(upgrade(), QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + backup);
 
-    EXPECT_EQ(SchemaVersion::read(db()), 2);
+    EXPECT_EQ(SchemaVersion::read(db()), SchemaVersion::kCurrent);
     for (int id : {1, 2})
         EXPECT_EQ(storedHash(db(), id), ProgramContentHash::of(VersionOneDatabase::documentArchive(id),
                                                                VersionOneDatabase::pageImageArchive(id)));
     EXPECT_EQ(sqliteIndexes(db()), freshIndexes());
+    EXPECT_TRUE(hasDeliveryRecord(db()));
     EXPECT_EQ(count(db(), "Tab_DisplayInfo"), 2);
     EXPECT_EQ(count(db(), "Tab_GroupInfo"), 2);
     EXPECT_TRUE(SqlStatement::exists(db(), "select * from tabparameter where fieldname='MaxTransNo' and fieldvalue=41"));
@@ -156,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     Database, VersionOneRefused,
     testing::Values(
         RefusalCase{"newerVersion",
-                    "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('SchemaVersion',3,'','')",
-                    "数据库结构版本为 3，高于本程序支持的版本 2，本程序不能使用该数据库，请升级本程序。"},
+                    "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('SchemaVersion',99,'','')",
+                    "数据库结构版本为 99，高于本程序支持的版本 3，本程序不能使用该数据库，请升级本程序。"},
         RefusalCase{"duplicateDisplayId", "INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name) VALUES (2,'丙')",
                     "数据库升级失败，未做任何修改：\n数据表 Tab_DisplayInfo 中 DI_ID 有重复值：2"},
         RefusalCase{"duplicatesInEveryTable",
@@ -173,7 +186,7 @@ TEST_F(VersionOne, RowsWithoutAnIdDoNotCountAsDuplicates)
 {
     SqlStatement::execute(db(), "INSERT INTO Tab_ProgramInfo (PI_Matter) VALUES ('无编号'), ('也无编号')");
     EXPECT_NE(upgrade(), "");
-    EXPECT_EQ(SchemaVersion::read(db()), 2);
+    EXPECT_EQ(SchemaVersion::read(db()), SchemaVersion::kCurrent);
 }
 
 TEST_F(VersionOne, AStepThatFailsUndoesTheWholeUpgrade)
@@ -195,6 +208,7 @@ TEST(SchemaVersion, ANewDatabaseIsOfTheCurrentVersionAndTablesAddedLaterKeepThei
         Schema::createLocalTables(db);
         EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
         EXPECT_TRUE(hasHashColumn(db));
+        EXPECT_TRUE(hasDeliveryRecord(db));
         EXPECT_EQ(SchemaUpgrade::bringUpToDate(db, DatabaseTarget{}), "");
     }
     Database::close("new");
@@ -257,12 +271,12 @@ TEST_F(PostgresVersionOne, TwoProcessesStartingAtOnceUpgradeItOnce)
 
     EXPECT_EQ(errors[0] + errors[1], "");
     // One of them upgraded and said so; the other found it done.
-    EXPECT_EQ(lines[0] + lines[1], "数据库结构已从版本 1 升级到版本 2")
+    EXPECT_EQ(lines[0] + lines[1], QStringLiteral("数据库结构已从版本 1 升级到版本 %1").arg(SchemaVersion::kCurrent))
         << lines[0].toStdString() << " / " << lines[1].toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty()); // no file backup of a server database
     {
         const QSqlDatabase db = Database::open("pg-check", target);
-        EXPECT_EQ(SchemaVersion::read(db), 2);
+        EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
         EXPECT_EQ(storedHash(db, 2), ProgramContentHash::of(VersionOneDatabase::documentArchive(2),
                                                            VersionOneDatabase::pageImageArchive(2)));
     }

@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "users/OperatorAccounts.h"
+#include "users/Requester.h"
 
 void SignIn::check(const CommandLine &line)
 {
@@ -21,4 +22,5 @@ void SignIn::check(const CommandLine &line)
     const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
     if (!accounts.login(name, password))
         throw AppError(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
+    Requester::signIn(name);
 }

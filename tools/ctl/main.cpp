@@ -1,6 +1,7 @@
 #include "BackupCommands.h"
 #include "CommandLine.h"
 #include "DisplayCommands.h"
+#include "FleetCommands.h"
 #include "GroupCommands.h"
 #include "InitDbCommand.h"
 #include "ProgramCommands.h"
@@ -33,6 +34,8 @@ const char kUsage[] =
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
     "  online | results\n"
+    "  status [--group 分组] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询)\n"
+    "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
     "  --help | --version\n";
 
 using Command = std::function<int(const CommandLine &)>;
@@ -65,6 +68,8 @@ Command commandFor(const CommandLine &line)
         return SendCommands::online;
     if (name == QLatin1String("results") && single)
         return SendCommands::results;
+    if (name == QLatin1String("resend-missing") && single)
+        return FleetCommands::resendMissing;
     return {};
 }
 
@@ -81,6 +86,9 @@ int run(const QStringList &arguments)
         return BackupCommands::backup(line);
     if (line.word(0) == QLatin1String("restore") && line.wordCount() == 2)
         return BackupCommands::restore(line);
+    // status signs in itself: a database it cannot ask has an exit status of its own.
+    if (line.word(0) == QLatin1String("status") && line.wordCount() == 1)
+        return FleetCommands::status(line);
     const Command command = commandFor(line);
     if (!command) {
         QTextStream(stderr) << kUsage;

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CommandRows;
 class SendThreadPool;
 class Transaction;
 
@@ -60,11 +61,9 @@ public:
 
 private:
     bool confirmSelected(const QString &caption);
-    // Inserts one row (logging an equal one) and returns the next transaction number.
-    int insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId, const DisplaySelection::Display &display,
-               const QString &cmdStr, const QString &matter, int cmd, int programId);
-    // Stores "MaxTransNo", commits the rows and wakes their queues.
-    void startQueues(Transaction &transaction, Numbers numbers);
+    CommandRows newRows(int firstNumber) const;
+    // Stores "MaxTransNo", commits the rows, wakes their queues and writes the operation-log line.
+    void startQueues(Transaction &transaction, Numbers numbers, const QString &caption, int displayCount);
     void repaintNowAndThen();
     QSqlDatabase db() const;
 

@@ -7,6 +7,7 @@
 #include "gui/dialogs/FormWidgets.h"
 #include "gui/icons/AppIcons.h"
 #include "users/OperatorAccounts.h"
+#include "users/Requester.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -89,8 +90,10 @@ void TfrmLogin::btnLoginClick()
 bool TfrmLogin::checkLogin(const QString &name, const QString &password)
 {
     const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
-    if (accounts.login(name, password))
+    if (accounts.login(name, password)) {
+        Requester::signIn(name);
         return true;
+    }
     ShowHintBox(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
     m_name->setFocus();
     return false;
