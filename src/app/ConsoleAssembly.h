@@ -12,6 +12,7 @@ class DisplayImportCommand;
 class DisplayTree;
 class DisplayTreeCommands;
 class DisplayTreeProgramTree;
+class FleetStatusAttach;
 class ProgramViews;
 class QAction;
 class TfrmMain;
@@ -36,6 +37,7 @@ public:
     ProgramViews &programViews() { return *m_views; }
     BrowserCommands &browsers() { return *m_browsers; }
     TransmissionAttach &transmission() { return *m_transmission; }
+    FleetStatusAttach &fleetStatus() { return *m_fleetStatus; }
 
 private:
     struct Command
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<DisplayTreeProgramTree> m_programTree;
     std::unique_ptr<ProgramViews> m_views;
     std::unique_ptr<TransmissionAttach> m_transmission;
+    FleetStatusAttach *m_fleetStatus = nullptr;
     BrowserCommands *m_browsers;
     TfrmUserLog *m_userLog = nullptr;
 };
