@@ -1,10 +1,38 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <unordered_map>
 #include <vector>
+
+// One item of one display: a linked program, or a command's item (program id 0).
+struct FleetItemKey
+{
+    int displayId = 0;
+    int cmd = 0;
+    int programId = 0;
+    bool operator==(const FleetItemKey &other) const = default;
+};
+
+// One content of an item.
+struct FleetContentKey
+{
+    FleetItemKey item;
+    QString hash;
+    bool operator==(const FleetContentKey &other) const = default;
+};
+
+inline size_t qHash(const FleetItemKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.displayId, key.cmd, key.programId);
+}
+
+inline size_t qHash(const FleetContentKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.item, key.hash);
+}
 
 // What the fleet's status is worked out from, read in a few statements: the displays with their
 // settings as stored now, their linked programs in play order, the confirmed deliveries of the

@@ -11,30 +11,8 @@
 
 namespace {
 
-struct ItemKey
-{
-    int displayId;
-    int cmd;
-    int programId;
-    bool operator==(const ItemKey &other) const = default;
-};
-
-size_t qHash(const ItemKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.displayId, key.cmd, key.programId);
-}
-
-struct ContentKey
-{
-    ItemKey item;
-    QString hash;
-    bool operator==(const ContentKey &other) const = default;
-};
-
-size_t qHash(const ContentKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.item, key.hash);
-}
+using ItemKey = FleetItemKey;
+using ContentKey = FleetContentKey;
 
 // The snapshot indexed for the lookups each expected item makes.
 class Index final

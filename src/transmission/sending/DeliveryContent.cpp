@@ -9,15 +9,14 @@ constexpr int kHashHexDigits = 32;
 
 QString hashOf(const QString &kind, const QStringList &parts)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(kind.toUtf8());
+    // Every part is preceded by its length, so that no two lists of parts hash alike. The bytes
+    // are gathered first: one hash over one buffer, for the thousands of programs of a fleet.
+    QByteArray bytes = kind.toUtf8();
     for (const QString &part : parts) {
-        // Every part is preceded by its length, so that no two lists of parts hash alike.
-        const QByteArray bytes = part.toUtf8();
-        hash.addData(QByteArray::number(bytes.size()) + ':');
-        hash.addData(bytes);
+        const QByteArray utf8 = part.toUtf8();
+        bytes.append(QByteArray::number(utf8.size())).append(':').append(utf8);
     }
-    return QString::fromLatin1(hash.result().toHex().left(kHashHexDigits));
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(kHashHexDigits));
 }
 
 } // namespace
