@@ -21,6 +21,7 @@
 #include "programs/ui/TfrmEditInfo.h"
 #include "programs/views/ProgramViews.h"
 #include "transmission/sending/TaskCommand.h"
+#include "transmission/ui/FleetStatusAttach.h"
 #include "transmission/ui/TaskListPage.h"
 #include "transmission/ui/TransmissionAttach.h"
 #include "users/UserLog.h"
@@ -106,6 +107,7 @@ QList<ConsoleAssembly::Command> ConsoleAssembly::commandTable()
          }},
         {"mu_selallled", [&tree] { tree.checkAll(true); }},
         {"mu_selallledcancel", [&tree] { tree.checkAll(false); }},
+        {"popmu_fleetstatus", [this] { m_fleetStatus->showPage(); }},
         {"pop_program_dele_all", [&programs] { programs.mu_program_delallClick(); }},
         {"pop_program_delete_group", [&programs] { programs.pop_program_delete_groupClick(); }},
         {"pop_program_dele", [&programs] { programs.pop_program_deleClick(); }},
@@ -239,6 +241,7 @@ void ConsoleAssembly::attachBrowsers()
 void ConsoleAssembly::attachTransmission()
 {
     m_transmission = std::make_unique<TransmissionAttach>(m_main, *m_tree);
+    m_fleetStatus = new FleetStatusAttach(m_main, *m_tree, *m_transmission);
     DisplayTreeCommands::Hooks &treeHooks = m_treeCommands->hooks();
     treeHooks.sendSchedule = [this] { m_transmission->sendSchedule(); };
     treeHooks.refreshOnline = [this] { m_transmission->refreshOnline(); };

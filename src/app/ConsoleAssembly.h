@@ -14,6 +14,7 @@ class DisplayImportCommand;
 class DisplayTree;
 class DisplayTreeCommands;
 class DisplayTreeProgramTree;
+class FleetStatusAttach;
 class ProgramViews;
 class QAction;
 class TfrmMain;
@@ -40,6 +41,7 @@ public:
     TransmissionAttach &transmission() { return *m_transmission; }
     DeskChangeReloads &deskChangeReloads() { return *m_reloads; }
     const ChangeListener &changeListener() const { return *m_changes; }
+    FleetStatusAttach &fleetStatus() { return *m_fleetStatus; }
 
 private:
     struct Command
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<DisplayTreeProgramTree> m_programTree;
     std::unique_ptr<ProgramViews> m_views;
     std::unique_ptr<TransmissionAttach> m_transmission;
+    FleetStatusAttach *m_fleetStatus = nullptr;
     BrowserCommands *m_browsers;
     TfrmUserLog *m_userLog = nullptr;
     ChangeListener *m_changes;

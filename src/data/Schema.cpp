@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/ChangeAnnouncements.h"
+#include "data/FleetSchemaStep.h"
 #include "data/SchemaVersion.h"
 #include "data/SqlStatement.h"
 
@@ -121,6 +122,7 @@ void createLocalTables(const QSqlDatabase &db)
         SqlStatement::execute(db, QString::fromLatin1(index));
     if (newDatabase) {
         ChangeAnnouncements::install(db);
+        FleetSchemaStep::apply(db);
         SchemaVersion::record(db, SchemaVersion::kCurrent);
     }
 }

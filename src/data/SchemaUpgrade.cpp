@@ -118,6 +118,7 @@ struct Step
 constexpr Step kSteps[] = {
     {2, addContentHashAndUniqueIds},
     {kChangeAnnouncementsVersion, announceChanges},
+    {FleetSchemaStep::kVersion, FleetSchemaStep::apply},
 };
 
 void refuseNewer(int version)

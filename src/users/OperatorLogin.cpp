@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "users/OperatorAccounts.h"
+#include "users/Requester.h"
 
 namespace OperatorLogin {
 
@@ -16,6 +17,7 @@ bool logIn(const QString &name, const QString &password)
     SettingsValues values = Settings::instance().values();
     if (!OperatorAccounts(Database::local(), values.passwordKeyText).login(name, password))
         return false;
+    Requester::signIn(name);
     values.lastOperator = name;
     Settings::instance().setValues(values);
     Settings::writeSettingValue(Settings::kSection, QStringLiteral("LastOpr"), name);

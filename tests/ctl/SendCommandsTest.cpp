@@ -26,35 +26,13 @@ protected:
     {
         CtlDatabase::SetUp();
         ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
-        writeSettings(gateway.port());
+        writeGatewaySettings(gateway.port());
         expectSuccess({"group", "add", "北区"});
         expectSuccess({"display", "add", "--name", "甲", "--number", "BX-GP000001", "--group", "北区"});
         expectSuccess({"display", "add", "--name", "乙", "--number", "BX-GP000002", "--group", "北区"});
     }
 
-    void writeSettings(int port, int connectTimeoutMs = 2000, int sendTimeoutMs = 2000) const
-    {
-        QFile file(folder.filePath(QStringLiteral("marqueelink.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << port
-                           << "\nSendWaitMS=100\nRepeatCountFailed=2\nTcpConnTimeoutMS=" << connectTimeoutMs
-                           << "\nSendTimeoutMS=" << sendTimeoutMs << "\nRecvTimeoutMS=2000\n";
-    }
-
-    // The command codes of the frames the simulator logged, per GPRS number.
-    QStringList loggedFrames() const
-    {
-        QFile file(logFile);
-        QStringList frames;
-        if (!file.open(QIODevice::ReadOnly))
-            return frames;
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (!line.isEmpty()) {
-                const QJsonObject frame = QJsonDocument::fromJson(line).object();
-                frames << frame.value("number").toString() + ':' + QString::number(frame.value("command").toInt());
-            }
-        return frames;
-    }
+    QStringList loggedFrames() const { return framesLogged(logFile); }
 
     QString logFile = folder.filePath(QStringLiteral("frames.log"));
     QString stateDir = folder.filePath(QStringLiteral("gateway-state"));
@@ -181,7 +159,7 @@ TEST_F(CtlSendTest, AGatewayThatIsDownFailsEveryCommand)
 {
     GatewaySimulatorProcess refusing{{QStringLiteral("--fault"), QStringLiteral("refuse")}};
     ASSERT_TRUE(refusing.started());
-    writeSettings(refusing.port());
+    writeGatewaySettings(refusing.port());
 
     const CtlOutcome sent = ctl({"send", "poweron", "--display", "甲", "--timeout", "60"});
     EXPECT_EQ(sent.status, 1);
@@ -220,7 +198,7 @@ TEST_F(CtlSendTest, TheTimeoutEndsARunAgainstAGatewayThatAcceptsNoConnection)
     };
     for (const Case &c : cases) {
         // The status port, asked by "send programs", is the stalled one too.
-        writeSettings(c.arguments.contains("programs") ? stalled.port() - 1 : stalled.port(), 0, 8000);
+        writeGatewaySettings(c.arguments.contains("programs") ? stalled.port() - 1 : stalled.port(), 0, 8000);
         QElapsedTimer timer;
         timer.start();
         const CtlOutcome sent = ctl(c.arguments);

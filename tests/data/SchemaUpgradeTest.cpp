@@ -36,6 +36,18 @@ bool hasHashColumn(const QSqlDatabase &db)
     return select.exec().query().record().contains("PI_Hash");
 }
 
+// The columns the delivery history adds to the task table and the send log, and its own tables.
+bool hasDeliveryRecord(const QSqlDatabase &db)
+{
+    const auto columns = [&db](const QString &table) {
+        SqlStatement select(db, "select * from " + table + " where 1=0");
+        return select.exec().query().record();
+    };
+    return columns("TabTasklist").contains("TL_Operator") && columns("TabTasklist").contains("TL_Desk")
+           && columns("Tab_SendLog").contains("SL_Operator") && columns("Tab_SendLog").contains("SL_Desk")
+           && columns("Tab_DeliveryHistory").contains("DH_ReceivedAt") && columns("Tab_DisplaySeen").contains("DS_LastOnline");
+}
+
 QString storedHash(const QSqlDatabase &db, int programId)
 {
     SqlStatement select(db, "select PI_Hash from Tab_ProgramInfo where PI_ID=?");
@@ -105,6 +117,7 @@ TEST_F(VersionOne, IsUpgradedInPlaceAfterABackupAndSaysSo)
         EXPECT_EQ(storedHash(db(), id), ProgramContentHash::of(VersionOneDatabase::documentArchive(id),
                                                                VersionOneDatabase::pageImageArchive(id)));
     EXPECT_EQ(sqliteIndexes(db()), freshIndexes());
+    EXPECT_TRUE(hasDeliveryRecord(db()));
     EXPECT_EQ(count(db(), "Tab_DisplayInfo"), 2);
     EXPECT_EQ(count(db(), "Tab_GroupInfo"), 2);
     EXPECT_TRUE(SqlStatement::exists(db(), "select * from tabparameter where fieldname='MaxTransNo' and fieldvalue=41"));
@@ -203,6 +216,7 @@ TEST(SchemaVersion, ANewDatabaseIsOfTheCurrentVersionAndTablesAddedLaterKeepThei
         Schema::createLocalTables(db);
         EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
         EXPECT_TRUE(hasHashColumn(db));
+        EXPECT_TRUE(hasDeliveryRecord(db));
         EXPECT_EQ(SchemaUpgrade::bringUpToDate(db, DatabaseTarget{}), "");
     }
     Database::close("new");

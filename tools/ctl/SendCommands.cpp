@@ -13,6 +13,9 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
+#include "common/Clock.h"
+#include "common/TextFormat.h"
+#include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/GatewayQuestion.h"
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskTable.h"
@@ -60,8 +63,10 @@ Answer answered(Answer answer)
     return answer;
 }
 
+} // namespace
+
 // A question that a passed deadline cuts short, as the program's shut-down would.
-GatewayQuestion gatewayQuestion(const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever))
+GatewayQuestion SendCommands::gatewayQuestion(const QDeadlineTimer &deadline)
 {
     return GatewayQuestion(Settings::instance().values(), [deadline] {
         if (deadline.hasExpired())
@@ -70,7 +75,10 @@ GatewayQuestion gatewayQuestion(const QDeadlineTimer &deadline = QDeadlineTimer(
     });
 }
 
-} // namespace
+int SendCommands::timeoutOption(const CommandLine &line)
+{
+    return line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds);
+}
 
 int SendCommands::send(const CommandLine &line)
 {
@@ -78,7 +86,7 @@ int SendCommands::send(const CommandLine &line)
     const bool firmware = word == QLatin1String("firmware");
     const bool programs = word == QLatin1String("programs");
     const TaskCommand *command = firmware || programs ? nullptr : &commandNamed(word);
-    const int timeoutSeconds = line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds);
+    const int timeoutSeconds = timeoutOption(line);
     const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     TargetSelection targets(line);
     SendThreadLock lock(Database::target().sendLockFile());
@@ -104,13 +112,16 @@ void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer 
     const GatewayQuestion::Online answer = gatewayQuestion(deadline).askOnline();
     if (deadline.hasExpired())
         throw AppError(SendSession::timeoutLine(timeoutSeconds, QStringLiteral("在线状态未查询完")));
-    for (const QString &number : answered(answer).numbers)
+    const QString now = TextFormat::dateTime(Clock::now());
+    for (const QString &number : answered(answer).numbers) {
         targets.MarkDisplayOnline(number);
+        DeliveryHistory::seenOnline(Database::local(), number, now);
+    }
 }
 
 int SendCommands::online(const CommandLine &line)
 {
-    const GatewayQuestion::Online answer = answered(gatewayQuestion().askOnline());
+    const GatewayQuestion::Online answer = answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askOnline());
     Listing listing({"number", "name"});
     const QSqlDatabase db = Database::local();
     for (const QString &number : answer.numbers) {
@@ -124,10 +135,13 @@ int SendCommands::online(const CommandLine &line)
 
 int SendCommands::results(const CommandLine &line)
 {
-    const GatewayQuestion::Received answer = answered(gatewayQuestion().askReceived());
+    const GatewayQuestion::Received answer = answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askReceived());
     const TaskTable tasks(Database::local());
-    for (const quint16 number : answer.numbers)
+    const QString now = TextFormat::dateTime(Clock::now());
+    for (const quint16 number : answer.numbers) {
         tasks.MarkReceived(number);
+        DeliveryHistory::received(Database::local(), number, now);
+    }
     QueryCommands::printTaskList(line.flag(QStringLiteral("json")));
     return 0;
 }

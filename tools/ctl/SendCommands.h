@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transmission/sending/GatewayQuestion.h"
+
 class CommandLine;
 class QDeadlineTimer;
 class TargetSelection;
@@ -12,8 +14,10 @@ public:
     static int online(const CommandLine &line);
     static int results(const CommandLine &line);
 
-private:
     // Marks the online displays among the targets; throws AppError when the gateway gave no answer
     // before the deadline.
     static void refreshOnline(TargetSelection &targets, const QDeadlineTimer &deadline, int timeoutSeconds);
+    // The question to the gateway, cut short once the deadline passed.
+    static GatewayQuestion gatewayQuestion(const QDeadlineTimer &deadline);
+    static int timeoutOption(const CommandLine &line);
 };

@@ -49,13 +49,16 @@ struct TaskState
 
 // The rows of this run: added after the run began, under the numbers its command took. Another
 // desk on the same database adds rows meanwhile under numbers of its own.
-std::vector<TaskState> tasksOfRun(int ridBefore, const TaskProducer::Numbers &numbers)
+// Rows re-armed by the run keep their earlier rid.
+std::vector<TaskState> tasksOfRun(int ridBefore, const TaskProducer::Numbers &numbers, const QSet<int> &rearmed)
 {
     std::vector<TaskState> tasks;
     SqlStatement statement(Database::local(),
-                           QStringLiteral("SELECT * FROM TabTasklist WHERE rid>? AND CMDID>=? AND CMDID<? ORDER BY rid"));
-    statement.bindAll({ridBefore, numbers.first, numbers.next}).exec();
+                           QStringLiteral("SELECT * FROM TabTasklist WHERE CMDID>=? AND CMDID<? ORDER BY rid"));
+    statement.bindAll({numbers.first, numbers.next}).exec();
     while (statement.next()) {
+        if (statement.intValue(QStringLiteral("rid")) <= ridBefore && !rearmed.contains(statement.intValue(QStringLiteral("rid"))))
+            continue;
         const QString state = statement.textValue(QStringLiteral("SubmitState"));
         tasks.push_back({statement.intValue(QStringLiteral("rid")), statement.intValue(QStringLiteral("DI_ID")),
                          QStringList{state, statement.textValue(QStringLiteral("DI_Name")),
@@ -117,7 +120,7 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
     };
     int asleepPolls = 0;
     for (;;) {
-        std::vector<TaskState> tasks = tasksOfRun(m_lastRidBefore, m_producer.lastNumbers());
+        std::vector<TaskState> tasks = tasksOfRun(m_lastRidBefore, numbersOfRun(), m_rearmedRids);
         if (tasks.empty())
             throw AppError(QStringLiteral("没有发送任务！"));
         printSubmitted(tasks);
@@ -133,7 +136,7 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
         if (deadline.hasExpired()) {
             // Every wait of the threads ends at this request; what they acknowledged meanwhile is saved first.
             m_pool.TerminateAll();
-            tasks = tasksOfRun(m_lastRidBefore, m_producer.lastNumbers());
+            tasks = tasksOfRun(m_lastRidBefore, numbersOfRun(), m_rearmedRids);
             printSubmitted(tasks);
             const int unsubmitted = printUnsubmitted(tasks);
             QTextStream(stderr) << timeoutLine(timeoutSeconds, QStringLiteral("%1个任务未提交").arg(unsubmitted)) << Qt::endl;
@@ -142,6 +145,17 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
         QCoreApplication::processEvents();
         QThread::msleep(kPollMs);
     }
+}
+
+void SendSession::watch(TaskProducer::Numbers numbers, const std::vector<int> &rearmedRids)
+{
+    m_watchedNumbers = numbers;
+    m_rearmedRids = QSet<int>(rearmedRids.begin(), rearmedRids.end());
+}
+
+TaskProducer::Numbers SendSession::numbersOfRun() const
+{
+    return m_watchedNumbers ? *m_watchedNumbers : m_producer.lastNumbers();
 }
 
 QString SendSession::timeoutLine(int timeoutSeconds, const QString &outcome)

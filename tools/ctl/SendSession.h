@@ -4,6 +4,9 @@
 #include "transmission/sending/TaskProducer.h"
 
 #include <QDeadlineTimer>
+#include <QSet>
+
+#include <optional>
 
 #include <vector>
 
@@ -17,6 +20,10 @@ public:
     SendSession(TargetSelection &targets, bool verbose);
 
     TaskProducer &producer() { return m_producer; }
+    SendThreadPool &pool() { return m_pool; }
+    // The rows were queued by something other than the producer: under these numbers, and the
+    // earlier rows re-armed under them.
+    void watch(TaskProducer::Numbers numbers, const std::vector<int> &rearmedRids);
     // Prints one line per task as it is acknowledged, then one per task that was not; 0 when every
     // task was acknowledged. At the deadline the send threads are ended first and a last line on
     // standard error tells how many tasks stay unsubmitted. Throws AppError when the run queued no task.
@@ -33,7 +40,11 @@ private:
     void stopAfterTasksInHand(const QDeadlineTimer &deadline);
     bool anyServed(const std::vector<int> &displayIds) const;
 
+    TaskProducer::Numbers numbersOfRun() const;
+
     int m_lastRidBefore;
+    std::optional<TaskProducer::Numbers> m_watchedNumbers;
+    QSet<int> m_rearmedRids;
     SendThreadPool m_pool;
     TaskProducer m_producer;
 };

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "users/OperatorAccounts.h"
+#include "users/Requester.h"
 
 namespace {
 
@@ -34,4 +35,5 @@ void SignIn::check(const CommandLine &line)
     const OperatorAccounts accounts(Database::local(), Settings::instance().values().passwordKeyText);
     if (!accounts.login(name, password))
         throw AppError(QStringLiteral("登陆失败，不存在该用户或密码错误！"));
+    Requester::signIn(name);
 }

@@ -1,6 +1,7 @@
 #include "BackupCommands.h"
 #include "CommandLine.h"
 #include "DisplayCommands.h"
+#include "FleetCommands.h"
 #include "GroupCommands.h"
 #include "InitDbCommand.h"
 #include "ProgramCommands.h"
@@ -36,6 +37,8 @@ const char kUsage[] =
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
     "  online | results\n"
     "  serve   (发送服务：发送数据库中所有待发送任务，直到收到 SIGTERM 或 SIGINT)\n"
+    "  status [--group 分组] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询)\n"
+    "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
     "  --help | --version\n";
 
 using Command = std::function<int(const CommandLine &)>;
@@ -70,6 +73,8 @@ Command commandFor(const CommandLine &line)
         return SendCommands::results;
     if (name == QLatin1String("serve") && single)
         return ServeCommand::run;
+    if (name == QLatin1String("resend-missing") && single)
+        return FleetCommands::resendMissing;
     return {};
 }
 
@@ -86,6 +91,9 @@ int run(const QStringList &arguments)
         return BackupCommands::backup(line);
     if (line.word(0) == QLatin1String("restore") && line.wordCount() == 2)
         return BackupCommands::restore(line);
+    // status signs in itself: a database it cannot ask has an exit status of its own.
+    if (line.word(0) == QLatin1String("status") && line.wordCount() == 1)
+        return FleetCommands::status(line);
     const Command command = commandFor(line);
     if (!command) {
         QTextStream(stderr) << kUsage;

@@ -1,15 +1,18 @@
 #include "transmission/sending/ResultStatements.h"
 
+#include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/TaskWords.h"
 
 namespace {
 
 BoundStatement sendLogRow(const SubmittedTask &task, int programNumber, const QString &matter, const QString &now)
 {
-    return {QStringLiteral("insert into Tab_SendLog (DI_ID,PI_ID,PI_Single,DI_Name,PI_Matter,Result,SendDate,Remark) "
-                           "VALUES (?,?,?,?,?,?,?,?)"),
+    // Who queued the task is taken from its row, which the send thread does not otherwise read.
+    return {QStringLiteral("insert into Tab_SendLog (DI_ID,PI_ID,PI_Single,DI_Name,PI_Matter,Result,SendDate,Remark,"
+                           "SL_Operator,SL_Desk) VALUES (?,?,?,?,?,?,?,?,(SELECT TL_Operator FROM TabTasklist WHERE "
+                           "rid=?),(SELECT TL_Desk FROM TabTasklist WHERE rid=?))"),
             {task.displayId, task.programId, programNumber, task.displayName, matter, TaskWords::kSuccess, now,
-             TaskWords::kNotUploaded}};
+             TaskWords::kNotUploaded, task.rid, task.rid}};
 }
 
 BoundStatement taskUpdate(const SubmittedTask &task, const QString &state, const QString &now)
@@ -23,7 +26,8 @@ namespace ResultStatements {
 
 Outcome commandAcknowledged(const SubmittedTask &task, const QString &now)
 {
-    return {{sendLogRow(task, 0, task.cmdStr, now), taskUpdate(task, TaskWords::kSubmitted, now)},
+    return {{sendLogRow(task, 0, task.cmdStr, now), taskUpdate(task, TaskWords::kSubmitted, now),
+             DeliveryHistory::acknowledged(task.displayId, task.cmdId, now)},
             {{QStringLiteral("成功:(%1):%2 ").arg(task.displayName, task.cmdStr), 1}}};
 }
 
@@ -39,7 +43,8 @@ Outcome programAcknowledged(const SubmittedTask &task, const QString &now)
     return {{{QStringLiteral("update Tab_ProgramAttach SET PA_SubmitState=?,PA_SendDate=? WHERE DI_ID=? AND PI_ID=?"),
               {TaskWords::kSubmitted, now, task.displayId, task.programId}},
              sendLogRow(task, task.programNumber, task.matter, now),
-             taskUpdate(task, TaskWords::kSubmitted, now)},
+             taskUpdate(task, TaskWords::kSubmitted, now),
+             DeliveryHistory::acknowledged(task.displayId, task.cmdId, now)},
             {{QStringLiteral("成功:提交节目编号:%1 名称:%2 数量:%3 (%4) ")
                   .arg(QString::number(task.programNumber), task.matter, QString::number(1), task.displayName),
               1}}};

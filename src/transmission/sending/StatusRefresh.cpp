@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "data/Database.h"
+#include "common/TextFormat.h"
+#include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/GatewayQuestion.h"
 #include "transmission/sending/TaskTable.h"
 
@@ -54,6 +56,9 @@ void StatusRefresh::refreshOnline(OnlinePictures &pictures)
         if (pictures.MarkDisplayOnline(number).isEmpty() && !number.isEmpty())
             m_services.queueLogLine(number);
     }
+    const QString now = TextFormat::dateTime(Clock::now());
+    for (const QString &number : answer.numbers)
+        DeliveryHistory::seenOnline(Database::local(), number, now);
     m_services.setStatusPanel(2, QStringLiteral("在线总数:%1  脱机总数:%2 (刷新时间):%3")
                                      .arg(pictures.onlineCount())
                                      .arg(pictures.offlineCount())
@@ -75,8 +80,11 @@ void StatusRefresh::refreshSendResults()
     const GatewayQuestion::Received answer = GatewayQuestion(m_settings(), m_services.processEvents).askReceived();
     logMessages(answer.messages);
     const TaskTable tasks(Database::local());
-    for (const quint16 number : answer.numbers)
+    const QString now = TextFormat::dateTime(Clock::now());
+    for (const quint16 number : answer.numbers) {
         tasks.MarkReceived(number);
+        DeliveryHistory::received(Database::local(), number, now);
+    }
     m_services.setStatusPanel(3, QStringLiteral("接收总数:%1%2")
                                      .arg(answer.count)
                                      .arg(Clock::now().toString(QStringLiteral(" (刷新时间)hh:mm:ss"))));

@@ -6,6 +6,7 @@
 struct SubmittedTask final
 {
     int rid = 0;
+    int cmdId = 0;
     int displayId = 0;
     QString displayName;
     int programId = 0;

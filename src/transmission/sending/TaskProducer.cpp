@@ -4,9 +4,12 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Transaction.h"
+#include "transmission/sending/CommandRows.h"
 #include "transmission/sending/TaskQueues.h"
 #include "transmission/sending/TaskTable.h"
 #include "transmission/sending/TaskWords.h"
+#include "users/Requester.h"
+#include "users/UserLog.h"
 
 namespace {
 
@@ -54,23 +57,18 @@ bool TaskProducer::confirmSelected(const QString &caption)
     return m_services.confirm(caption, names);
 }
 
-int TaskProducer::insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId,
-                         const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter, int cmd,
-                         int programId)
+CommandRows TaskProducer::newRows(int firstNumber) const
 {
-    QString existsLine;
-    if (!tasks.InsertTask({cmdId, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId}, known,
-                          &existsLine))
-        m_services.queueLogLine(existsLine);
-    return cmdId + 1;
+    return CommandRows(db(), firstNumber, m_services.queueLogLine);
 }
 
-void TaskProducer::startQueues(Transaction &transaction, Numbers numbers)
+void TaskProducer::startQueues(Transaction &transaction, Numbers numbers, const QString &caption, int displayCount)
 {
     SetParamValue(db(), kMaxTransNo, numbers.next);
     transaction.commit();
     m_lastNumbers = numbers;
     m_queues.StartMarkedQueues();
+    WriteUserLog(Requester::operatorName(), CommandRows::operationLine(caption, displayCount));
 }
 
 void TaskProducer::produceCommand(const TaskCommand &command)
@@ -80,18 +78,17 @@ void TaskProducer::produceCommand(const TaskCommand &command)
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
     const int first = NextTransNo(db());
-    int n = first;
-    const TaskTable tasks(db());
+    CommandRows rows = newRows(first);
     const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
     for (std::size_t done = 0; done < displays.size(); ++done) {
         const DisplaySelection::Display &display = displays[done];
         m_displays.setChecked(display.id, true);
-        TaskTable::DisplayRows known = tasks.RowsOf(display.id);
-        n = insert(tasks, known, n, display, command.caption, command.caption, command.code, 0);
+        TaskTable::DisplayRows known = rows.rowsOf(display.id);
+        rows.add(known, display, command.caption, command.caption, command.code, 0);
         m_queues.QueueThreadFor(display.id, display.name);
         reportProgress(done + 1, displays.size());
     }
-    startQueues(transaction, {first, n});
+    startQueues(transaction, {first, rows.nextNumber()}, command.caption, rows.displayCount());
     m_services.refreshTaskGrid();
 }
 
@@ -111,12 +108,12 @@ void TaskProducer::produceFirmwareUpgrade()
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
     const TaskCommand &command = TaskCommand::firmwareUpgrade();
-    const TaskTable tasks(db());
-    TaskTable::DisplayRows known = tasks.RowsOf(display->id);
     const int first = NextTransNo(db());
-    const int n = insert(tasks, known, first, *display, command.caption, command.caption, command.code, 0);
+    CommandRows rows = newRows(first);
+    TaskTable::DisplayRows known = rows.rowsOf(display->id);
+    rows.add(known, *display, command.caption, command.caption, command.code, 0);
     m_queues.QueueThreadFor(display->id, display->name);
-    startQueues(transaction, {first, n});
+    startQueues(transaction, {first, rows.nextNumber()}, command.caption, rows.displayCount());
     m_services.refreshTaskGrid();
 }
 
@@ -134,32 +131,30 @@ void TaskProducer::sendPrograms()
         const TaskGridPause gridPause(m_services.taskGridUpdates);
         Transaction transaction(db(), Transaction::Lock::Write);
         const int first = NextTransNo(db());
-        int n = first;
+        CommandRows rows = newRows(first);
         const TaskTable tasks(db());
         const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
         for (std::size_t done = 0; done < displays.size(); ++done) {
-            n = queuePendingPrograms(tasks, displays[done], n);
+            queuePendingPrograms(tasks, rows, displays[done]);
             reportProgress(done + 1, displays.size());
         }
-        startQueues(transaction, {first, n});
+        startQueues(transaction, {first, rows.nextNumber()}, TaskWords::kSendProgram, rows.displayCount());
     }
     m_services.refreshTaskGrid();
 }
 
-int TaskProducer::queuePendingPrograms(const TaskTable &tasks, const DisplaySelection::Display &display, int cmdId)
+void TaskProducer::queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display)
 {
     if (!m_displays.isOnline(display.id)) {
         m_services.addLogLine(QStringLiteral("屏:%1不在线，不发送节目.").arg(display.gprsNumber));
-        return cmdId;
+        return;
     }
     m_displays.setChecked(display.id, true);
     // The display's rows are read once for all its programs.
-    TaskTable::DisplayRows known = tasks.RowsOf(display.id);
+    TaskTable::DisplayRows known = rows.rowsOf(display.id);
     for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
-        cmdId = insert(tasks, known, cmdId, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program,
-                       program.programId);
+        rows.add(known, display, TaskWords::kSendProgram, program.matter, TaskCommand::Program, program.programId);
     m_queues.QueueThreadFor(display.id, display.name);
-    return cmdId;
 }
 
 void TaskProducer::reportProgress(qint64 done, qint64 total) const
@@ -185,17 +180,16 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
         return;
     Transaction transaction(db(), Transaction::Lock::Write);
     const int first = NextTransNo(db());
-    int n = first;
-    const TaskTable tasks(db());
+    CommandRows rows = newRows(first);
     const std::vector<DisplaySelection::Display> displays = m_displays.checkedDisplays();
     for (std::size_t done = 0; done < displays.size(); ++done) {
         const DisplaySelection::Display &display = displays[done];
-        TaskTable::DisplayRows known = tasks.RowsOf(display.id);
-        n = insert(tasks, known, n, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
+        TaskTable::DisplayRows known = rows.rowsOf(display.id);
+        rows.add(known, display, TaskWords::kSendProgram, matter, TaskCommand::Program, programId);
         m_queues.QueueThreadFor(display.id, display.name);
         m_displays.setChecked(display.id, false);
         reportProgress(done + 1, displays.size());
     }
-    startQueues(transaction, {first, n});
+    startQueues(transaction, {first, rows.nextNumber()}, TaskWords::kSendProgram, rows.displayCount());
     m_services.refreshTaskGrid();
 }

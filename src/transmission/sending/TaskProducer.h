@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CommandRows;
 class TaskQueues;
 class Transaction;
 
@@ -60,13 +61,11 @@ public:
 
 private:
     bool confirmSelected(const QString &caption);
-    // Inserts one row (logging an equal one) and returns the next transaction number.
-    int insert(const TaskTable &tasks, TaskTable::DisplayRows &known, int cmdId, const DisplaySelection::Display &display,
-               const QString &cmdStr, const QString &matter, int cmd, int programId);
-    // "发送节目" for one display: its pending programs when it is online; returns the next transaction number.
-    int queuePendingPrograms(const TaskTable &tasks, const DisplaySelection::Display &display, int cmdId);
-    // Stores "MaxTransNo", commits the rows and wakes their queues.
-    void startQueues(Transaction &transaction, Numbers numbers);
+    CommandRows newRows(int firstNumber) const;
+    // "发送节目" for one display: its pending programs when it is online.
+    void queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display);
+    // Stores "MaxTransNo", commits the rows, wakes their queues and writes the operation-log line.
+    void startQueues(Transaction &transaction, Numbers numbers, const QString &caption, int displayCount);
     void reportProgress(qint64 done, qint64 total) const;
     QSqlDatabase db() const;
 

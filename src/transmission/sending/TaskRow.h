@@ -13,4 +13,7 @@ struct TaskRow final
     QString gprsNumber;
     int cmd = 0;
     int programId = 0;
+    // Who queued it (TL_Operator, TL_Desk); rows made by other means name nobody.
+    QString operatorName{};
+    QString desk{};
 };

@@ -22,6 +22,7 @@ SubmittedTask submittedTask(const TaskRecord &row, bool program)
 {
     SubmittedTask task;
     task.rid = row.intValue(QStringLiteral("rid"));
+    task.cmdId = row.intValue(QStringLiteral("CMDID"));
     task.displayId = row.intValue(QStringLiteral("DI_ID"));
     task.displayName = row.textValue(QStringLiteral("DI_Name"));
     task.programId = row.intValue(QStringLiteral("PI_ID"));

@@ -61,10 +61,10 @@ bool TaskTable::InsertTask(const TaskRow &row, DisplayRows &known, QString *exis
         return false;
     }
     SqlStatement &insert = m_rowStatements.get(QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,"
-                                                             "DI_Name,PI_Matter,PI_CMDSTR,SubmitState,SendState) "
-                                                             "VALUES (?,?,?,?,?,?,?,?,?,?)"));
+                                                             "DI_Name,PI_Matter,PI_CMDSTR,SubmitState,SendState,TL_Operator,TL_Desk) "
+                                                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
     insert.bindAll({row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName, row.matter,
-                    row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived})
+                    row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk})
         .exec();
     known.add(row);
     return true;

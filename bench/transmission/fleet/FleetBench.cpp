@@ -1,0 +1,120 @@
+// The fleet's status for 5,000 displays with 20 programs each, every item delivered once: reading
+// it from the database and working it out (what "status" and the status page do), and working it
+// out alone.
+#include "TestDatabase.h"
+
+#include "data/SqlStatement.h"
+#include "data/Transaction.h"
+#include "transmission/fleet/FleetStatus.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kDisplays = 5000;
+constexpr int kProgramsPerDisplay = 20;
+const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0));
+
+void addFleet(const QSqlDatabase &db)
+{
+    Transaction transaction(db);
+    SqlStatement display(db, QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
+                                            "VALUES (?,1,?,?,?,5)"));
+    SqlStatement program(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,PI_EnterModel,"
+                                            "PI_Step,PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash) "
+                                            "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59','正常',?)"));
+    SqlStatement link(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
+                                         "VALUES (?,?,'已提交','已接收')"));
+    for (int d = 1; d <= kDisplays; ++d) {
+        display.bindAll({d, QStringLiteral("屏%1").arg(d), QStringLiteral("BX-%1").arg(d, 8, 10, QLatin1Char('0')),
+                         QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")})
+            .exec();
+        for (int p = 1; p <= kProgramsPerDisplay; ++p) {
+            const int id = (d - 1) * kProgramsPerDisplay + p;
+            program.bindAll({id, p, p, QStringLiteral("节目%1").arg(id), QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0'))})
+                .exec();
+            link.bindAll({id, d}).exec();
+        }
+    }
+    transaction.commit();
+}
+
+// Every expected item delivered, acknowledged and received once.
+void deliverEverything(const QSqlDatabase &db)
+{
+    const std::vector<FleetStatus::Display> displays = FleetStatus::compute(FleetSnapshot::load(db), {}, kNow);
+    Transaction transaction(db);
+    SqlStatement entry(db, QStringLiteral("INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_QueuedAt,"
+                                          "DH_AckAt,DH_ReceivedAt) VALUES (?,?,?,?,?,'2026-12-14 07:00:00',"
+                                          "'2026-12-14 07:01:00','2026-12-14 07:02:00')"));
+    int number = 0;
+    for (const FleetStatus::Display &display : displays)
+        for (const FleetStatus::Item &item : display.items)
+            entry.bindAll({display.info.id, item.programId, item.cmd, item.hash, ++number % 3000 + 1}).exec();
+    transaction.commit();
+}
+
+QSet<int> everyDisplayOnline()
+{
+    QSet<int> online;
+    for (int d = 1; d <= kDisplays; ++d)
+        online.insert(d);
+    return online;
+}
+
+// Made in main, before the benchmarks run, and closed before the application ends.
+TestDatabase *g_fleet = nullptr;
+
+TestDatabase &fleet()
+{
+    return *g_fleet;
+}
+
+void checkConsistent(benchmark::State &state, const std::vector<FleetStatus::Display> &displays)
+{
+    const auto totals = FleetStatus::totals(displays);
+    if (totals[static_cast<std::size_t>(FleetStatus::State::Consistent)] != kDisplays)
+        state.SkipWithError("the fleet does not read consistent");
+}
+
+void BM_FleetStatusFromTheDatabase(benchmark::State &state)
+{
+    const QSqlDatabase db = fleet().db();
+    const QSet<int> online = everyDisplayOnline();
+    std::vector<FleetStatus::Display> displays;
+    for (auto _ : state)
+        displays = FleetStatus::compute(FleetSnapshot::load(db), online, kNow);
+    checkConsistent(state, displays);
+}
+
+void BM_FleetStatusComputedOnly(benchmark::State &state)
+{
+    const FleetSnapshot snapshot = FleetSnapshot::load(fleet().db());
+    const QSet<int> online = everyDisplayOnline();
+    std::vector<FleetStatus::Display> displays;
+    for (auto _ : state)
+        displays = FleetStatus::compute(snapshot, online, kNow);
+    checkConsistent(state, displays);
+}
+
+} // namespace
+
+BENCHMARK(BM_FleetStatusFromTheDatabase)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusComputedOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TestDatabase database;
+    addFleet(database.db());
+    deliverEverything(database.db());
+    g_fleet = &database;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <unordered_map>
+#include <vector>
+
+// One item of one display: a linked program, or a command's item (program id 0).
+struct FleetItemKey
+{
+    int displayId = 0;
+    int cmd = 0;
+    int programId = 0;
+    bool operator==(const FleetItemKey &other) const = default;
+};
+
+// One content of an item.
+struct FleetContentKey
+{
+    FleetItemKey item;
+    QString hash;
+    bool operator==(const FleetContentKey &other) const = default;
+};
+
+inline size_t qHash(const FleetItemKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.displayId, key.cmd, key.programId);
+}
+
+inline size_t qHash(const FleetContentKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.item, key.hash);
+}
+
+// What the fleet's status is worked out from, read in a few statements: the displays with their
+// settings as stored now, their linked programs in play order, the confirmed deliveries of the
+// history and the task rows still waiting.
+struct FleetSnapshot final
+{
+    struct Display
+    {
+        int id = 0;
+        QString name;
+        int groupId = 0;
+        QString groupName;
+        QString number;
+        QString schedule;
+        int brightness = 0;
+        QString lastSeenOnline;
+    };
+
+    struct Link
+    {
+        int displayId = 0;
+        int programId = 0;
+        QString matter;
+        int lineSpace = 0;
+        bool recycled = false;
+    };
+
+    // The latest acknowledgement and receipt of one content of one item on one display.
+    struct Delivery
+    {
+        int displayId = 0;
+        int cmd = 0;
+        int programId = 0;
+        QString hash;
+        QString acknowledgedAt;
+        QString receivedAt;
+    };
+
+    struct Waiting
+    {
+        int displayId = 0;
+        int cmd = 0;
+        int programId = 0;
+    };
+
+    std::vector<Display> displays; // in display id order
+    std::vector<Link> links;       // by display, in play order
+    std::unordered_map<int, QString> programHashes;
+    std::vector<Delivery> deliveries;
+    std::vector<Waiting> waiting;
+
+    // Throws DbError.
+    static FleetSnapshot load(const QSqlDatabase &db);
+};

@@ -1,0 +1,88 @@
+#include "transmission/fleet/MissingResend.h"
+
+#include "data/Database.h"
+#include "data/Parameters.h"
+#include "data/Transaction.h"
+#include "transmission/sending/CommandRows.h"
+#include "transmission/sending/SendThreadPool.h"
+#include "transmission/sending/TaskWords.h"
+#include "users/Requester.h"
+#include "users/UserLog.h"
+
+namespace {
+
+bool missesSomething(const FleetStatus::Display &display)
+{
+    return display.online && std::any_of(display.items.begin(), display.items.end(), [](const FleetStatus::Item &item) {
+               return item.state == FleetStatus::ItemState::Missing;
+           });
+}
+
+// The caption a task row of the item carries, as its own command writes it.
+QString captionOf(const FleetStatus::Item &item)
+{
+    if (item.cmd == TaskCommand::Program)
+        return TaskWords::kSendProgram;
+    for (const TaskCommand &command : TaskCommand::selectedDisplayCommands())
+        if (command.code == item.cmd)
+            return command.caption;
+    return item.label;
+}
+
+} // namespace
+
+MissingResend::MissingResend(SendThreadPool &pool, Confirm confirm, Log log)
+    : m_pool(pool)
+    , m_confirm(std::move(confirm))
+    , m_log(std::move(log))
+{
+}
+
+QStringList MissingResend::plan(const std::vector<FleetStatus::Display> &displays)
+{
+    QStringList lines;
+    for (const FleetStatus::Display &display : displays) {
+        if (!missesSomething(display))
+            continue;
+        QStringList labels;
+        for (const FleetStatus::Item &item : display.items)
+            if (item.state == FleetStatus::ItemState::Missing)
+                labels << item.label;
+        lines << QStringLiteral("%1：%2").arg(display.info.name, labels.join(QStringLiteral("、")));
+    }
+    return lines;
+}
+
+std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<FleetStatus::Display> &displays)
+{
+    const QStringList lines = plan(displays);
+    if (lines.isEmpty()) {
+        m_log(QStringLiteral("所选显示屏在线的均无缺失项目，无需补发。"));
+        return std::nullopt;
+    }
+    if (!m_confirm(kCaption, lines))
+        return std::nullopt;
+    const QSqlDatabase db = Database::local();
+    Transaction transaction(db, Transaction::Lock::Write);
+    const int first = NextTransNo(db);
+    CommandRows rows(db, first, m_log);
+    for (const FleetStatus::Display &display : displays) {
+        if (!missesSomething(display))
+            continue;
+        const DisplaySelection::Display target{display.info.id, display.info.name, display.info.number};
+        TaskTable::DisplayRows known = rows.rowsOf(target.id);
+        for (const FleetStatus::Item &item : display.items) {
+            if (item.state != FleetStatus::ItemState::Missing)
+                continue;
+            const QString caption = captionOf(item);
+            rows.addOrRearm(known, target, caption, item.cmd == TaskCommand::Program ? item.label : caption, item.cmd,
+                            item.programId);
+        }
+        m_pool.QueueThreadFor(target.id, target.name);
+    }
+    SetParamValue(db, kMaxTransNo, rows.nextNumber());
+    transaction.commit();
+    m_pool.StartMarkedQueues();
+    WriteUserLog(Requester::operatorName(), CommandRows::operationLine(kCaption, rows.displayCount()));
+    return Queued{{first, rows.nextNumber()}, rows.rearmed(), rows.displayCount()};
+}

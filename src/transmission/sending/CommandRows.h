@@ -1,0 +1,56 @@
+#pragma once
+
+#include "transmission/sending/DeliveryHistory.h"
+#include "transmission/sending/DisplaySelection.h"
+#include "transmission/sending/TaskTable.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+// The task rows one operator command writes, numbered on from its first transaction number, each
+// with its delivery history entry and stamped with who queued it.
+class CommandRows final
+{
+public:
+    using Log = std::function<void(const QString &line)>;
+
+    CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine);
+
+    // The display's rows, read once for all the rows the command queues for it.
+    TaskTable::DisplayRows rowsOf(int displayId) const { return m_tasks.RowsOf(displayId); }
+    // Inserts the row unless an equal one exists (logging it); the number is used up either way.
+    void add(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
+             const QString &matter, int cmd, int programId);
+
+    // Like add, but an equal row is re-armed instead: set back to "未提交" under a fresh number.
+    void addOrRearm(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
+                    const QString &matter, int cmd, int programId);
+
+    int nextNumber() const { return m_next; }
+    // The rows addOrRearm re-armed, by rid.
+    const std::vector<int> &rearmed() const { return m_rearmed; }
+    // The displays given at least one new row.
+    int displayCount() const { return static_cast<int>(m_displays.size()); }
+    // The operation-log line of the command: the caption and how many displays it reached.
+    static QString operationLine(const QString &caption, int displayCount);
+
+private:
+    TaskRow newRow(const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter, int cmd,
+                   int programId);
+    void rearm(const TaskRow &row);
+
+    QSqlDatabase m_db;
+    TaskTable m_tasks;
+    DeliveryHistory m_history;
+    Log m_equalRowLine;
+    QString m_operator;
+    QString m_desk;
+    QString m_now;
+    int m_next;
+    std::set<int> m_displays;
+    std::vector<int> m_rearmed;
+};

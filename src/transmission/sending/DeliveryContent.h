@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/SqlStatement.h"
+
+#include <QString>
+#include <QStringList>
+
+// The content hash of what one item sent to a display carries, so that a delivery counts only for
+// the content it took: a program, play list, schedule or brightness changed since no longer
+// matches. Computed the same way when a task is queued and when the fleet's status is worked out.
+namespace DeliveryContent {
+
+// The fields of Tab_ProgramInfo that go into a program packet: the page (through PI_Hash, which
+// covers the document and its page image), the program number, effect, speed, stay time and period.
+struct Program
+{
+    QString pageHash;
+    int single = 0;
+    int enterModel = 0;
+    int step = 0;
+    int stayTime = 0;
+    QString startDate;
+    QString startTime;
+    QString endDate;
+    QString endTime;
+};
+
+// The columns Program is read from, in its order, for a select on Tab_ProgramInfo.
+QString programColumns();
+// The program whose programColumns() start at column first of the statement's current row.
+Program programAt(const SqlStatement &row, int first);
+
+QString programHash(const Program &program);
+// The play list's entries as the play list command sends them.
+QString playListHash(const QStringList &entries);
+QString scheduleHash(const QString &schedule);
+QString brightnessHash(int level);
+// A command that carries nothing beyond its caption (power, time sync, reset, ...).
+QString commandHash(const QString &caption);
+
+} // namespace DeliveryContent
