@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "data/ChangeAnnouncements.h"
+#include "data/FleetSchemaStep.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
