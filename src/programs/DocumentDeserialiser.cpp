@@ -316,7 +316,9 @@ bool DocumentDeserialiser::readFrame(const QByteArray &bytes, QTextCursor &curso
     QByteArray content;
     TextFormatCodec::readFormat(in, format);
     in >> content;
-    if (!intact(in) || !format.isFrameFormat())
+    // A frame whose format names it a table would become a table without cells, which page layout
+    // cannot lay out.
+    if (!intact(in) || !format.isFrameFormat() || format.isTableFormat())
         return false;
     QTextFrame *frame = cursor.insertFrame(objectFree(format).toFrameFormat());
     readContent(content, frame->firstCursorPosition(), depth + 1);

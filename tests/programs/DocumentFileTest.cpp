@@ -308,6 +308,18 @@ QByteArray lyingFormatBlock(quint8 kind, quint32 claimed)
     return out;
 }
 
+// Found by fuzzing: a frame item whose format says it is a table made a table without cells, and
+// page layout crashed on it.
+QByteArray frameWithTableFormat()
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setVersion(DocumentFormat::kStreamVersion);
+    TextFormatCodec::writeFormat(stream, QTextTableFormat());
+    stream << contentOf({{kBlock, blockPayload(QStringLiteral("in"))}});
+    return out;
+}
+
 QByteArray deepFrames(int depth)
 {
     QByteArray content;
@@ -349,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadItemCase{"moreCellsThanTheTable", kTable,
                                 tablePayload(1, 1, {{0, 0, 1, 1}, {0, 0, 1, 1}})},
                     BadItemCase{"framesTooDeep", kFrame, deepFrames(40)},
+                    BadItemCase{"frameClaimingToBeATable", kFrame, frameWithTableFormat()},
                     BadItemCase{"lengthListCountLies", kBlock, lyingFormatBlock(10, 0xFFFFFFF0u)},
                     BadItemCase{"stringListCountLies", kBlock, lyingFormatBlock(5, 0x7FFFFFFFu)},
                     BadItemCase{"stringLengthLies", kBlock, lyingFormatBlock(4, 0x7FFFFFFEu)},
