@@ -42,6 +42,8 @@ QList<GridColumn> listColumns()
         {QStringLiteral("PI_Matter"), QStringLiteral("节目名称"), 160, GridTotal::None},
         {QStringLiteral("Result"), QStringLiteral("结果"), 60, GridTotal::None},
         {QStringLiteral("Remark"), QStringLiteral("备注"), 70, GridTotal::None},
+        {QStringLiteral("SL_Operator"), QStringLiteral("操作员"), 70, GridTotal::None},
+        {QStringLiteral("SL_Desk"), QStringLiteral("席位"), 90, GridTotal::None},
     };
 }
 

@@ -19,6 +19,8 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("SubmitState"), QStringLiteral("提交状态"), 70},
     {QStringLiteral("SendState"), QStringLiteral("接收状态"), 70},
     {QStringLiteral("SendDate"), QStringLiteral("提交时间"), 130, GridTotal::None, GridContent::DateTime},
+    {QStringLiteral("TL_Operator"), QStringLiteral("操作员"), 70},
+    {QStringLiteral("TL_Desk"), QStringLiteral("席位"), 90},
 };
 
 

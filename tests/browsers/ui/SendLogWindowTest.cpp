@@ -73,6 +73,17 @@ TEST_F(SendLogWindow, OpensWithTodaysRowsUpToTheLastSecond)
     EXPECT_EQ(listedNames(*window), QStringList({"today-first", "today-last"}));
 }
 
+TEST_F(SendLogWindow, ShowsWhoQueuedEachSubmission)
+{
+    SqlStatement::execute(m_database.db(), "UPDATE Tab_SendLog SET SL_Operator='值班员',SL_Desk='一号台' WHERE DI_Name='today-last'");
+    auto window = openWindow();
+    const GridTableModel &model = window->grid().model();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.text(1, QStringLiteral("SL_Operator")), QStringLiteral("值班员"));
+    EXPECT_EQ(model.text(1, QStringLiteral("SL_Desk")), QStringLiteral("一号台"));
+    EXPECT_EQ(model.text(0, QStringLiteral("SL_Operator")), QString());
+}
+
 TEST_F(SendLogWindow, ChoiceSetsTheFieldsWithoutQuerying)
 {
     auto window = openWindow();

@@ -70,6 +70,17 @@ TEST_F(TaskListTest, GridShowsEveryTaskRowInRowOrder)
     EXPECT_EQ(page.grid()->currentText(QStringLiteral("SubmitState")), QStringLiteral("未提交"));
 }
 
+TEST_F(TaskListTest, GridShowsWhoQueuedEachRow)
+{
+    TaskTable(database.db()).InsertTask({3, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"),
+                                         QStringLiteral("BX-1"), 243, 0, QStringLiteral("值班员"), QStringLiteral("一号台")});
+    TaskListPage page;
+    page.RefreshTaskGrid();
+    ASSERT_EQ(page.grid()->rowCount(), 1);
+    EXPECT_EQ(page.grid()->model().text(0, QStringLiteral("TL_Operator")), QStringLiteral("值班员"));
+    EXPECT_EQ(page.grid()->model().text(0, QStringLiteral("TL_Desk")), QStringLiteral("一号台"));
+}
+
 TEST_F(TaskListTest, WhileSuspendedTheGridNeitherReloadsNorPaints)
 {
     TaskListPage page;
