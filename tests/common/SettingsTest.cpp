@@ -53,6 +53,11 @@ TEST_F(SettingsTest, MissingFileGivesEveryDefault)
     EXPECT_EQ(v.serverDatabaseUrl, "");
     EXPECT_EQ(v.settingsKeyText, "Qx7mPw3Zk8");
     EXPECT_EQ(v.passwordKeyText, "QuillMarsTendor5417");
+    EXPECT_FALSE(v.produceOnly);
+    EXPECT_EQ(v.servePollMs, 2000);
+    EXPECT_EQ(v.serveResultSeconds, 300);
+    EXPECT_EQ(v.logFileSizeKb, 5120);
+    EXPECT_EQ(v.logFileGenerations, 5);
     EXPECT_FALSE(QFile::exists(Settings::filePath())) << "reading must not create the file";
 }
 
@@ -84,6 +89,23 @@ TEST_F(SettingsTest, ValuesAreReadWithoutRegardToCaseAndDebugIsOnOnlyForOne)
     writeFile(Settings::filePath(), "[INFORMATION]\nDEBUG=1\n");
     settings.readSettings();
     EXPECT_TRUE(settings.values().debug);
+}
+
+TEST_F(SettingsTest, TheKeysOfTheSendingServiceAndTheLogFileAreRead)
+{
+    writeFile(Settings::filePath(), "[INFORMATION]\nProduceOnly=1\nServePollMS=250\nServeResultSeconds=60\n"
+                                    "LogFileSizeKB=64\nLogFileGenerations=2\n");
+    settings.readSettings();
+    const SettingsValues v = settings.values();
+    EXPECT_TRUE(v.produceOnly);
+    EXPECT_EQ(v.servePollMs, 250);
+    EXPECT_EQ(v.serveResultSeconds, 60);
+    EXPECT_EQ(v.logFileSizeKb, 64);
+    EXPECT_EQ(v.logFileGenerations, 2);
+
+    writeFile(Settings::filePath(), "[INFORMATION]\nProduceOnly=2\n");
+    settings.readSettings();
+    EXPECT_FALSE(settings.values().produceOnly);
 }
 
 TEST_F(SettingsTest, NonNumericValueStopsTheStartNamingKeyAndText)

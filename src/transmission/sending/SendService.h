@@ -33,8 +33,6 @@ public:
     // Every thread is asked to end and waited for; each saves what it has acknowledged first.
     void stop();
 
-    const SendThreadPool &pool() const { return m_pool; }
-
 private:
     void startWaitingQueues();
     void refreshResults();
