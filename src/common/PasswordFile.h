@@ -12,4 +12,6 @@ public:
     // wrong with it when it is missing, not a regular file, owned by another user, open to the group
     // or to others, or not readable by its owner.
     static QString read(const QString &path);
+    // The whole file, under the same checks; kind names the file in messages ("密码文件", "登录文件").
+    static QByteArray readOwnerOnly(const QString &path, const QString &kind);
 };

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct LoginFileCase
@@ -27,9 +29,9 @@ TEST(LoginFileTest, OnlyAFileThatNobodyElseMayReadOrWriteIsRead)
         {"owner read-write", "admin\nsecret\n", 0600, "admin", "secret", nullptr},
         {"owner read-only, blanks and CRLF", " admin \r\n secret \r\n", 0400, "admin", "secret", nullptr},
         {"no password line", "blank", 0600, "blank", "", nullptr},
-        {"group may read", "admin\nsecret\n", 0640, nullptr, nullptr, "只能由所有者读写"},
-        {"group may write", "admin\nsecret\n", 0620, nullptr, nullptr, "只能由所有者读写"},
-        {"others may read", "admin\nsecret\n", 0604, nullptr, nullptr, "只能由所有者读写"},
+        {"group may read", "admin\nsecret\n", 0640, nullptr, nullptr, "只能由其所有者读取"},
+        {"group may write", "admin\nsecret\n", 0620, nullptr, nullptr, "只能由其所有者读取"},
+        {"others may read", "admin\nsecret\n", 0604, nullptr, nullptr, "只能由其所有者读取"},
         {"owner may run it", "admin\nsecret\n", 0700, "admin", "secret", nullptr},
         {"empty", "", 0600, nullptr, nullptr, "第一行应为用户名"},
         {"no name", "\nsecret\n", 0600, nullptr, nullptr, "第一行应为用户名"},
@@ -59,12 +61,17 @@ TEST(LoginFileTest, OnlyAFileThatNobodyElseMayReadOrWriteIsRead)
 TEST(LoginFileTest, WhatIsNotARegularFileIsRefused)
 {
     QTemporaryDir folder;
-    for (const QString &path : {folder.filePath(QStringLiteral("missing")), folder.path()}) {
+    const std::pair<QString, QString> cases[] = {
+        {folder.filePath(QStringLiteral("missing")), QStringLiteral("无法打开")},
+        {folder.path(), QStringLiteral("不是普通文件")},
+    };
+    for (const auto &[path, refusal] : cases) {
         try {
             LoginFile::read(path);
             ADD_FAILURE() << path.toStdString() << ": accepted";
         } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("不存在或不是普通文件"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(refusal)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("登录文件"))) << e.message().toStdString();
         }
     }
 }
