@@ -3,6 +3,8 @@
 #include "common/AppError.h"
 #include "common/PasswordFile.h"
 
+#include <QStringList>
+
 LoginFile::Credentials LoginFile::read(const QString &path)
 {
     const QString kind = QStringLiteral("登录文件");
