@@ -46,15 +46,6 @@ std::vector<FleetStatus::Display> only(std::vector<FleetStatus::Display> display
     return displays;
 }
 
-QString itemsIn(const FleetStatus::Display &display, FleetStatus::ItemState state)
-{
-    QStringList labels;
-    for (const FleetStatus::Item &item : display.items)
-        if (item.state == state)
-            labels << item.label;
-    return labels.join(QStringLiteral("、"));
-}
-
 void print(const std::vector<FleetStatus::Display> &displays, bool json)
 {
     Listing listing({"name", "group", "number", "state", "online", "last_online", "on_time", "missing", "waiting"});
@@ -63,7 +54,7 @@ void print(const std::vector<FleetStatus::Display> &displays, bool json)
     for (const FleetStatus::Display &display : displays)
         listing.add({display.info.name, display.info.groupName, display.info.number, FleetStatus::stateWord(display.state),
                      display.online ? yes : no, display.info.lastSeenOnline, display.insideOnTime ? yes : no,
-                     itemsIn(display, FleetStatus::ItemState::Missing), itemsIn(display, FleetStatus::ItemState::Waiting)});
+                     FleetStatus::itemLabels(display, FleetStatus::ItemState::Missing), FleetStatus::itemLabels(display, FleetStatus::ItemState::Waiting)});
     listing.print(json);
 }
 

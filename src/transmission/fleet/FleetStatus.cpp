@@ -139,6 +139,15 @@ QString stateWord(State state)
     return QStringLiteral("一致");
 }
 
+QString itemLabels(const Display &display, ItemState state)
+{
+    QStringList labels;
+    for (const Item &item : display.items)
+        if (item.state == state)
+            labels << item.label;
+    return labels.join(QStringLiteral("、"));
+}
+
 QString itemStateWord(ItemState state)
 {
     switch (state) {

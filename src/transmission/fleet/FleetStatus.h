@@ -48,6 +48,8 @@ std::vector<Display> compute(const FleetSnapshot &snapshot, const QSet<int> &onl
 // "一致", "待发送", "缺失", "离线", "关机时段".
 QString stateWord(State state);
 QString itemStateWord(ItemState state);
+// The labels of the display's items in that state, joined with "、".
+QString itemLabels(const Display &display, ItemState state);
 // The number of displays in each state, indexed by State.
 std::array<int, kStateCount> totals(const std::vector<Display> &displays);
 // The monitoring convention: 0 when every display is consistent or in its off-time, 1 when something

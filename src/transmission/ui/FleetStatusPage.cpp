@@ -17,15 +17,6 @@ namespace {
 
 constexpr int kStateColumn = 3;
 
-QString itemsIn(const FleetStatus::Display &display, FleetStatus::ItemState state)
-{
-    QStringList labels;
-    for (const FleetStatus::Item &item : display.items)
-        if (item.state == state)
-            labels << item.label;
-    return labels.join(QStringLiteral("、"));
-}
-
 // The latest acknowledgement among the display's confirmed items.
 QString lastConfirmed(const FleetStatus::Display &display)
 {
@@ -153,8 +144,8 @@ QStringList FleetStatusPage::rowOf(const FleetStatus::Display &display)
             display.online ? yes : no,
             display.info.lastSeenOnline,
             display.insideOnTime ? yes : no,
-            itemsIn(display, FleetStatus::ItemState::Missing),
-            itemsIn(display, FleetStatus::ItemState::Waiting),
+            FleetStatus::itemLabels(display, FleetStatus::ItemState::Missing),
+            FleetStatus::itemLabels(display, FleetStatus::ItemState::Waiting),
             lastConfirmed(display)};
 }
 
