@@ -218,9 +218,9 @@ TEST_F(TaskTableTest, ResultStatementsRecordEachOutcome)
     tasks.InsertTask(row(1, 5, QStringLiteral("开电")));
     tasks.InsertTask(row(2, 5, QStringLiteral("发送节目"), 250, 8));
     const QString now = QStringLiteral("2024-03-05 14:07:09");
-    const SubmittedTask command{1, 5, QStringLiteral("屏A"), 0, 0, QString(), QStringLiteral("开电")};
+    const SubmittedTask command{1, 1, 5, QStringLiteral("屏A"), 0, 0, QString(), QStringLiteral("开电")};
     // A program name with a placeholder-like "%3" must appear as it is.
-    const SubmittedTask program{2, 5, QStringLiteral("屏A"), 8, 3, QStringLiteral("八折%3"), QStringLiteral("发送节目")};
+    const SubmittedTask program{2, 2, 5, QStringLiteral("屏A"), 8, 3, QStringLiteral("八折%3"), QStringLiteral("发送节目")};
 
     struct Case
     {
