@@ -271,6 +271,7 @@ void ConsoleAssembly::attachDeskChanges()
     hooks.canReloadNow = [this] { return !m_main.isBusy() && QApplication::activeModalWidget() == nullptr; };
     hooks.reportFailure = [this](const QString &text) { m_main.QueueLogLine(text); };
     connect(m_changes, &ChangeListener::tableChanged, m_reloads, &DeskChangeReloads::tableChanged);
+    connect(m_changes, &ChangeListener::connectionNotice, &m_main, &TfrmMain::QueueLogLine);
     m_main.hooks().followOtherDesks = [this] { followOtherDesks(); };
 }
 

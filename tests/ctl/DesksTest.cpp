@@ -1,5 +1,6 @@
 // Several operator desks on one PostgreSQL database: each desk is a program folder of its own (its
 // working directory, settings file and Temp) whose marqueelinkctl runs send over the shared task rows.
+#include "DatabaseRole.h"
 #include "Desk.h"
 #include "FreshPostgresDatabase.h"
 #include "GatewaySimulatorProcess.h"
@@ -155,39 +156,6 @@ TEST_F(DesksTest, ADeskKilledMidPassHasItsRowsTakenOverByTheOther)
     EXPECT_GE(byHealthy.size(), kDisplays + leftByTheKilled);
 }
 
-// A database account of its own for one desk that may hold a single connection: the desk's command
-// connects, its send threads are refused.
-class SingleConnectionRole final
-{
-public:
-    SingleConnectionRole(QSqlDatabase db, const QString &name)
-        : m_db(std::move(db))
-        , m_name(name)
-    {
-        SqlStatement::execute(m_db, QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 1").arg(m_name));
-        SqlStatement::execute(m_db, QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(m_name));
-        SqlStatement::execute(m_db, QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(m_name));
-    }
-    ~SingleConnectionRole()
-    {
-        SqlStatement::execute(m_db, QStringLiteral("DROP OWNED BY %1").arg(m_name));
-        SqlStatement::execute(m_db, QStringLiteral("DROP ROLE %1").arg(m_name));
-    }
-    SingleConnectionRole(const SingleConnectionRole &) = delete;
-    SingleConnectionRole &operator=(const SingleConnectionRole &) = delete;
-
-    QString url(const QString &databaseUrl) const
-    {
-        QUrl url(databaseUrl);
-        url.setUserName(m_name);
-        return url.toString();
-    }
-
-private:
-    QSqlDatabase m_db;
-    QString m_name;
-};
-
 // No queue of the run gets a running thread: marqueelinkctl stops waiting at once rather than at
 // --timeout (50 s), names every row "未提交" and ends with status 1; nothing went to the gateway.
 TEST_F(DesksTest, ARunWhoseSendThreadsCannotConnectEndsWithoutWaitingForItsTimeout)
@@ -196,8 +164,10 @@ TEST_F(DesksTest, ARunWhoseSendThreadsCannotConnectEndsWithoutWaitingForItsTimeo
     ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
     const Desk creator(database.target().url, gateway.port(), 1);
     createDatabase(creator, 3);
-    const SingleConnectionRole role(database.connection(),
-                                    QStringLiteral("ml_single_%1").arg(QCoreApplication::applicationPid()));
+    // An account of its own that may hold a single connection: the desk's command connects, its
+    // send threads are refused.
+    const DatabaseRole role(database.connection(), QStringLiteral("ml_single_%1").arg(QCoreApplication::applicationPid()),
+                            QStringLiteral("LOGIN CONNECTION LIMIT 1"));
     const Desk desk(role.url(database.target().url), gateway.port(), 1);
 
     QElapsedTimer running;

@@ -1,13 +1,16 @@
+#include "data/ChangeAnnouncements.h"
 #include "data/ChangeListener.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "data/SqlStatement.h"
 
+#include "DatabaseRole.h"
 #include "FreshPostgresDatabase.h"
 #include "TempProgramFolder.h"
 #include "VersionOneDatabase.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -99,6 +102,43 @@ TEST_F(ChangeListenerTest, ADatabaseUpgradedFromVersionOneAnnounces)
     startListening();
     SqlStatement::execute(writer(), "DELETE FROM Tab_DisplayInfo WHERE DI_ID=1");
     EXPECT_EQ(hear(1), QStringList{"tab_displayinfo"});
+}
+
+// A server restart or a terminated session ends the listening connection. The listener says so
+// once, opens it again as soon as the server lets it, then reports every shared table changed
+// (what was announced meanwhile is lost) and hears what is changed after. The listener connects
+// as a role of its own, so that the server can refuse it while the test's connection stays.
+TEST_F(ChangeListenerTest, AClosedConnectionIsOpenedAgainOnceTheServerAllowsIt)
+{
+    Schema::createLocalTables(writer());
+    const DatabaseRole role(writer(), QStringLiteral("ml_listener_%1").arg(QCoreApplication::applicationPid()),
+                            QStringLiteral("LOGIN"));
+    QStringList notices;
+    {
+        ChangeListener roleListener;
+        QObject::connect(&roleListener, &ChangeListener::tableChanged, [this](const QString &table) { heard << table; });
+        QObject::connect(&roleListener, &ChangeListener::connectionNotice, [&](const QString &line) { notices << line; });
+        roleListener.setCheckInterval(50);
+        ASSERT_TRUE(roleListener.start(DatabaseTarget{role.url(database.target().url), QString()}));
+
+        role.alter(QStringLiteral("NOLOGIN"));
+        role.terminateSessions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+        QTest::qWait(500);
+        EXPECT_EQ(notices, QStringList{"数据变更通知的连接已断开，正在重新连接"});
+        EXPECT_FALSE(roleListener.isListening());
+        EXPECT_TRUE(heard.isEmpty());
+
+        role.alter(QStringLiteral("LOGIN"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() == 2; }, 5000));
+        EXPECT_EQ(notices.back(), "数据变更通知已重新连接，其他席位的变更重新读取");
+        EXPECT_TRUE(roleListener.isListening());
+        EXPECT_EQ(heard, ChangeAnnouncements::tables());
+
+        heard.clear();
+        SqlStatement::execute(writer(), "INSERT INTO Tab_GroupInfo (GI_ID,GI_Name) VALUES (1,'南区')");
+        EXPECT_EQ(hear(1), QStringList{"tab_groupinfo"});
+    }
 }
 
 TEST(ChangeListener, HasNothingToHearOnSqlite)

@@ -16,10 +16,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QTcpServer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -189,16 +191,25 @@ QByteArray replyTo(QTcpSocket &socket, const QByteArray &frame)
     return socket.readAll();
 }
 
+// A simulator listening on three loopback ports from a random base: tests running at the same time
+// may take a port that was free a moment ago, so a few bases are tried.
+std::unique_ptr<GatewaySimulator> startedSimulator(SimulatorOptions &options, QString &error)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        options.port = QRandomGenerator::global()->bounded(20000, 60000);
+        auto simulator = std::make_unique<GatewaySimulator>(options);
+        if (simulator->start(error))
+            return simulator;
+    }
+    return nullptr;
+}
+
 TEST(GatewaySimulatorTest, APacketTheDisplayCannotDecodeIsRefused)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     SimulatorOptions options;
-    options.port = probe.serverPort();
-    probe.close();
-    GatewaySimulator simulator(options);
     QString error;
-    ASSERT_TRUE(simulator.start(error)) << qPrintable(error);
+    const std::unique_ptr<GatewaySimulator> simulator = startedSimulator(options, error);
+    ASSERT_TRUE(simulator) << qPrintable(error);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(options.port));
     ASSERT_TRUE(socket.waitForConnected(5000));

@@ -23,6 +23,7 @@ void listenForNewTasks(ChangeListener &changes, SendService &service, const CtlL
         if (table == QLatin1String("tabtasklist"))
             service.wake();
     });
+    QObject::connect(&changes, &ChangeListener::connectionNotice, [&log](const QString &line) { log(line); });
     try {
         if (changes.start(Database::target()))
             log(QStringLiteral("正在监听数据变更通知"));
