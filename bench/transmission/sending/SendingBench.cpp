@@ -96,7 +96,7 @@ struct ProgressGaps
 
 TaskProducer::Services quietServices(ProgressGaps *gaps = nullptr)
 {
-    return {[](const QString &, const QStringList &) { return true; },
+    return {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; },
             [](const QString &) {},
             [](const QString &) {},
             [] {},
