@@ -20,6 +20,7 @@
 #include "programs/DisplayDataConverter.h"
 #include "programs/PageImageWriter.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,11 +28,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <thread>
 
@@ -334,7 +337,7 @@ void BM_IdleSendThreadsMemory(benchmark::State &state)
 
 constexpr int kDeliveryBoundMs = 180000;
 
-// Program 1 with a page image in Temp, linked to every display.
+// Program 1 with its page image and document stored in its row, linked to every display.
 void addProgramForAll(const QSqlDatabase &db, int displayCount)
 {
     SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Width,PI_Height,PI_EnterModel,PI_Step,"
@@ -353,6 +356,9 @@ void addProgramForAll(const QSqlDatabase &db, int displayCount)
     QPainter(&page).fillRect(0, 0, 80, 56, Qt::red);
     ProgramFilePaths::ensureFolder();
     PageImageWriter::write(page, ProgramFilePaths(1).pageImage());
+    // The send threads read the page from the stored archives, as on a desk that saved it.
+    if (!ProgramFileStore(db).StoreProgramFiles(ProgramFilePaths(1), QTextDocument()).ok)
+        throw std::runtime_error("the program files could not be stored");
 }
 
 // Produces with the producer's confirmation keeping the estimate, then waits for the delivery.

@@ -92,6 +92,8 @@ protected:
         h->addProgram(1, 1, 1, QStringLiteral("早间"), 5);
         h->link(1, 20);
         h->addProgram(2, 2, 2, QStringLiteral("晚间"), 5);
+        for (int programId : {1, 2})
+            h->keepPageImageOnlyInDatabase(programId);
     }
     void TearDown() override
     {
@@ -160,7 +162,7 @@ TEST_F(EstimateAgainstSimulatorTest, FramesAndBytesAreThoseTheSimulatorReceives)
         c.produce();
         ASSERT_FALSE(h->confirmations.empty());
         const SendEstimate::Figures estimate = h->confirmations.back().estimate;
-        ASSERT_TRUE(SendingFixture::waitUntil([this] { return allSubmitted(); })) << qPrintable(c.name);
+        ASSERT_TRUE(SendingFixture::waitUntil([this] { return allSubmitted(); })) << qPrintable(c.name) << qPrintable(h->log.lines().join("\n"));
         // The last frame is logged before its acknowledgement, and so before its row is saved.
         const Received received = receivedSinceLastCall();
         EXPECT_GT(estimate.frames, 0) << qPrintable(c.name);
