@@ -26,6 +26,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QDateTime>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -361,6 +365,17 @@ void addProgramForAll(const QSqlDatabase &db, int displayCount)
         throw std::runtime_error("the program files could not be stored");
 }
 
+// When the simulator logged the last frame it received.
+QDateTime lastFrameTime(const QString &frameLog)
+{
+    QFile file(frameLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    return QDateTime::fromString(QJsonDocument::fromJson(lines.last()).object().value(QStringLiteral("time")).toString(),
+                                 Qt::ISODateWithMs);
+}
+
 // Produces with the producer's confirmation keeping the estimate, then waits for the delivery.
 void measure(benchmark::State &state, int displayCount, const std::function<void(TaskProducer &)> &produce,
              const std::function<void(const QSqlDatabase &)> &prepare)
@@ -371,7 +386,9 @@ void measure(benchmark::State &state, int displayCount, const std::function<void
     addDisplays(db, selection);
     prepare(db);
     GetParamValue(db, kMaxTransNo);
-    GatewaySimulatorProcess gateway;
+    const QTemporaryDir logFolder;
+    const QString frameLog = logFolder.filePath(QStringLiteral("frames.log"));
+    GatewaySimulatorProcess gateway({QStringLiteral("--log"), frameLog});
     if (!gateway.started()) {
         state.SkipWithError("the gateway simulator did not start");
         return;
@@ -396,6 +413,7 @@ void measure(benchmark::State &state, int displayCount, const std::function<void
                                [&] { return settings; }});
         QElapsedTimer timer;
         timer.start();
+        const QDateTime started = QDateTime::currentDateTime();
         produce(producer);
         const qint64 producedNs = timer.nsecsElapsed();
         while (anyWaiting(db) && timer.elapsed() < kDeliveryBoundMs) {
@@ -416,6 +434,9 @@ void measure(benchmark::State &state, int displayCount, const std::function<void
         state.counters["delivery_s"] = delivery;
         state.counters["delivery_deviation_pct"] = (delivery - estimated) / estimated * 100.0;
         state.counters["all_submitted"] = anyWaiting(db) ? 0 : 1;
+        // The simulator's clock is this machine's: the time its last frame arrived, from the command.
+        const double lastFrame = static_cast<double>(started.msecsTo(lastFrameTime(frameLog))) / 1000.0;
+        state.counters["last_frame_s"] = lastFrame;
         ProcessState::instance().shutdown = true;
         pool.TerminateAll();
         ProcessState::instance().shutdown = false;
@@ -427,7 +448,8 @@ void measure(benchmark::State &state, int displayCount, const std::function<void
 // The send estimate of the confirmations against the delivery the send threads achieve with the
 // simulator: "发送节目" to 100 displays and power-on to 1,000 displays, timed from the command to
 // the last row "已提交" (measured_s) and from the rows committed (delivery_s), SendWaitMS range(0)
-// and ThreadSendCount 20.
+// and ThreadSendCount 20. last_frame_s is when the simulator received the last frame: its thread
+// then still waits one SendWaitMS before it reads the acknowledgement.
 void BM_EstimateProgramsTo100Displays(benchmark::State &state)
 {
     constexpr int kDisplays = 100;
