@@ -185,6 +185,45 @@ TEST_F(ConsoleAssemblyTest, SendingAProgramWhoseDisplaysAreOfflineQueuesNothing)
     EXPECT_FALSE(DisplayTree::isChecked(assembly.tree().FindDisplayNodeByNumber("BX-GP000001")));
 }
 
+// The operator powers a display off while its power-on still waits: the confirmation window shows
+// the estimate and names the conflict, and "替换等待任务" leaves the power-off alone.
+TEST_F(ConsoleAssemblyTest, PowerOffWhilePowerOnWaitsOffersToReplaceIt)
+{
+    struct SettingsReset
+    {
+        SettingsValues before = Settings::instance().values();
+        ~SettingsReset() { Settings::instance().setValues(before); }
+    } reset;
+    SettingsValues settings;
+    settings.serverPort = 1; // nothing listens: the row stays waiting
+    settings.sendWaitMs = 1000;
+    Settings::instance().setValues(settings);
+    SqlStatement::execute(database.db(),
+                          "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
+                          "SendState) values (1,1,0,248,'BX-GP000001','一号屏','开电','开电','未提交','未接收')");
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    assembly.tree().setCurrentItem(assembly.tree().FindDisplayNodeByNumber("BX-GP000001"));
+    QString estimate;
+    QString conflicts;
+    ModalDialogDriver driver;
+    driver.thenDo([&](QDialog &confirm) {
+        estimate = confirm.findChild<QLabel *>("lbl_estimate")->text();
+        conflicts = confirm.findChild<QLabel *>("lbl_conflicts")->text();
+        confirm.findChild<QPushButton *>("btn_replace")->click();
+    });
+    window.action("mu_poweroff")->trigger();
+    ASSERT_EQ(driver.seen(), QStringList{"frm_confirm"});
+    EXPECT_EQ(estimate, QStringLiteral("共1帧，40字节，1个队列并行，预计1.1秒送达"));
+    EXPECT_EQ(conflicts, QStringLiteral("以下等待中的任务与本次操作冲突：\n一号屏：「开电」尚未提交，与「关电」相反"));
+    SqlStatement rows(database.db(), "select PI_CMDSTR from TabTasklist");
+    rows.exec();
+    QStringList captions;
+    while (rows.next())
+        captions << rows.value(0).toString();
+    EXPECT_EQ(captions, QStringList{"关电"});
+}
+
 TEST_F(ConsoleAssemblyTest, EveryAddAndEditOpensAnEditorOfItsOwn)
 {
     window.TimerConnTimer();

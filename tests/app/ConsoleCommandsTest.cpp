@@ -134,7 +134,7 @@ const CommandCase kCases[] = {
     opens("TimeSync", Via::Item, "mu_checktime", {kSendConfirm}),
     opens("LoadParameters", Via::Item, "mu_loadparam", {kSendConfirm}),
     opens("Reset", Via::Item, "mu_setreset", {kSendConfirm}),
-    asks("Firmware", Via::Item, "mu_firmware", {No}, {"请确认开始固件升级:[一号屏]？"}),
+    asks("Firmware", Via::Item, "mu_firmware", {No}, {"请确认开始固件升级:[一号屏]？\n共1帧，40字节，1个队列并行，预计1.1秒送达"}),
     opens("Schedule", Via::Item, "mu_sendtimer", {kSendConfirm}),
     opens("TimeAreaFont", Via::Item, "mu_upatetimemoda", {kSendConfirm}),
     opens("Brightness", Via::Item, "mu_sendlight", {kSendConfirm}),

@@ -275,7 +275,10 @@ TEST(DialogLook, EveryDialogIsAsWideAsItsCaptionAndItsTexts)
     cases.push_back({"确认窗口",
                      [] {
                          auto confirm = std::make_unique<Tfrm_confirm>();
-                         confirm->prepare("发送定时开关机", {"一号屏"});
+                         confirm->prepare({"定时开关机",
+                                           {"一号屏"},
+                                           {1, 60, 1, 1050},
+                                           {{1, "一号屏", TaskConflicts::contradiction(247, "定时开关机", 247, "定时开关机", "定时开关机")}}});
                          return confirm;
                      },
                      ""});

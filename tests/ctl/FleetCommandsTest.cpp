@@ -143,6 +143,8 @@ TEST_F(CtlFleetTest, ResendMissingQueuesExactlyWhatIsMissingAndReArmsEqualRows)
     const CtlOutcome resent = ctl({"resend-missing", "--all"});
     ASSERT_EQ(resent.status, 0) << resent.err.toStdString();
     EXPECT_TRUE(resent.out.startsWith(QStringLiteral("补发缺失\t甲：午间、播放列表、亮度\n"))) << resent.out.toStdString();
+    // The estimate counts the three frames that go out.
+    EXPECT_TRUE(resent.out.contains(QStringLiteral("\n预计\t共3帧，"))) << resent.out.toStdString();
     // Only 甲's missing items went out: no schedule, nothing to 乙, nothing to the offline 丙.
     EXPECT_EQ(framesLogged(logFile).mid(framesBefore.size()),
               (QStringList{"BX-GP000001:250", "BX-GP000001:244", "BX-GP000001:242"}));

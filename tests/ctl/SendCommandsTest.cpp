@@ -100,6 +100,38 @@ TEST_F(CtlSendTest, AProgramMadeFromAPictureLightsTheDisplay)
     EXPECT_EQ(column(listing({"sendlog"}), "PI_Matter"), QStringList{"早间节目"});
 }
 
+TEST_F(CtlSendTest, ADryRunPrintsTheEstimateAndQueuesNothing)
+{
+    QImage picture(160, 112, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString picturePath = folder.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(picture.save(picturePath));
+    ASSERT_EQ(ctl({"program", "add", "--name", "早间节目", "--display", "甲", "--image", picturePath}).status, 0);
+
+    // SendWaitMS is 100: a short frame takes its piece pause and one wait (150 ms), a program frame
+    // four piece pauses, the page's settle pause and one wait (400 ms).
+    struct Case
+    {
+        QStringList arguments;
+        QString out;
+    };
+    const Case cases[] = {
+        {{"send", "poweron", "--display", "甲", "乙", "--dry-run"},
+         "开电\t甲\n开电\t乙\n预计\t共2帧，80字节，1个队列并行，预计0.3秒送达\n"},
+        // 乙 is offline: no program goes to it.
+        {{"send", "programs", "--display", "甲", "乙", "--dry-run"},
+         "发送节目\t甲\n发送节目\t乙\n预计\t共1帧，4599字节，1个队列并行，预计0.4秒送达\n"},
+        {{"send", "firmware", "--display", "甲", "--dry-run"}, "请确认开始固件升级:[甲]？\n共1帧，40字节，1个队列并行，预计0.2秒送达\n"},
+    };
+    for (const Case &c : cases) {
+        const CtlOutcome outcome = ctl(c.arguments);
+        EXPECT_EQ(outcome.status, 0) << c.arguments.join(' ').toStdString() << outcome.err.toStdString();
+        EXPECT_EQ(outcome.out, c.out) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(listing({"tasks"}).isEmpty()) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(loggedFrames().isEmpty());
+}
+
 TEST_F(CtlSendTest, AGroupTakesTheDisplaysOfItsSubgroups)
 {
     expectSuccess({"group", "add", "北门区", "--parent", "北区"});

@@ -35,7 +35,7 @@ public:
     ProducingConsole(const DatabaseTarget &target, int displays)
         : m_queues([this](const QString &line) { lines << line; })
         , m_producer(m_queues, m_tree,
-                     {[](const QString &, const QStringList &) { return true; }, [this](const QString &line) { lines << line; },
+                     {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; }, [this](const QString &line) { lines << line; },
                       [this](const QString &line) { lines << line; }, [] {}, [] {}})
     {
         Database::configure(target);

@@ -4,7 +4,7 @@
 
 namespace {
 const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose"),
-                           QStringLiteral("demo")};
+                           QStringLiteral("demo"), QStringLiteral("dry-run")};
 const QSet<QString> kListed{QStringLiteral("display")};
 // Every option that takes a value, of any command.
 const QSet<QString> kValued{QStringLiteral("brightness"), QStringLiteral("display"), QStringLiteral("document"),

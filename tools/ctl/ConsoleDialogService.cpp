@@ -2,15 +2,19 @@
 
 #include <QTextStream>
 
-ConsoleDialogService::ConsoleDialogService(int questionAnswer)
+ConsoleDialogService::ConsoleDialogService(int questionAnswer, bool printQuestions)
     : m_questionAnswer(questionAnswer)
+    , m_printQuestions(printQuestions)
 {
 }
 
 int ConsoleDialogService::messageBox(const QString &, const QString &text, Icon, int buttons, int)
 {
-    if ((buttons & (Yes | No)) == (Yes | No))
+    if ((buttons & (Yes | No)) == (Yes | No)) {
+        if (m_printQuestions)
+            QTextStream(stdout) << text << '\n';
         return m_questionAnswer;
+    }
     QTextStream(stderr) << text << '\n';
     return (buttons & Ok) != 0 ? Ok : m_questionAnswer;
 }

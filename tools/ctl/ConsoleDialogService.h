@@ -8,7 +8,8 @@
 class ConsoleDialogService final : public DialogService
 {
 public:
-    explicit ConsoleDialogService(int questionAnswer);
+    // printQuestions: a dry run shows each question on standard output.
+    explicit ConsoleDialogService(int questionAnswer, bool printQuestions = false);
 
     int messageBox(const QString &caption, const QString &text, Icon icon, int buttons,
                    int defaultButton = NoButton) override;
@@ -19,4 +20,5 @@ public:
 
 private:
     int m_questionAnswer;
+    bool m_printQuestions;
 };

@@ -1,6 +1,7 @@
 #include "FleetCommands.h"
 
 #include "CommandLine.h"
+#include "ConfirmationPrint.h"
 #include "Listing.h"
 #include "SendCommands.h"
 #include "SendSession.h"
@@ -107,9 +108,8 @@ int FleetCommands::resendMissing(const CommandLine &line)
         only(FleetStatus::compute(FleetSnapshot::load(Database::local()), online, Clock::now()), idsOf(targets.targets()));
     SendSession session(targets, line.flag(QStringLiteral("verbose")));
     QTextStream out(stdout);
-    const auto showPlan = [&out](const QString &caption, const QStringList &lines) {
-        for (const QString &planLine : lines)
-            out << caption << QLatin1Char('\t') << planLine << Qt::endl;
+    const auto showPlan = [&out](const SendConfirmation &confirmation) {
+        ConfirmationPrint::print(out, confirmation);
         return true;
     };
     MissingResend resend(session.pool(), showPlan, [](const QString &logLine) { QTextStream(stderr) << logLine << Qt::endl; });

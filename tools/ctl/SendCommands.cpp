@@ -92,18 +92,21 @@ int SendCommands::send(const CommandLine &line)
     SendThreadLock lock(Database::target().sendLockFile());
     if (!lock.acquire())
         throw AppError(SendThreadLock::commandRefusal());
-    // The command line confirms the firmware upgrade; the task list is never cleared unasked.
-    DialogService::install(std::make_unique<ConsoleDialogService>(firmware ? DialogService::Yes : DialogService::No));
+    // The command line confirms the firmware upgrade; the task list is never cleared unasked. A dry
+    // run shows the firmware question with its estimate and declines it.
+    const bool dryRun = line.flag(QStringLiteral("dry-run"));
+    DialogService::install(
+        std::make_unique<ConsoleDialogService>(firmware && !dryRun ? DialogService::Yes : DialogService::No, dryRun));
     if (programs)
         refreshOnline(targets, deadline, timeoutSeconds);
-    SendSession session(targets, line.flag(QStringLiteral("verbose")));
+    SendSession session(targets, line.flag(QStringLiteral("verbose")), dryRun);
     if (programs)
         session.producer().sendPrograms();
     else if (firmware)
         session.producer().produceFirmwareUpgrade();
     else
         session.producer().produceCommand(*command);
-    return session.waitForResults(deadline, timeoutSeconds);
+    return dryRun ? 0 : session.waitForResults(deadline, timeoutSeconds);
 }
 
 void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer &deadline, int timeoutSeconds)

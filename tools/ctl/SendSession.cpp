@@ -1,5 +1,6 @@
 #include "SendSession.h"
 
+#include "ConfirmationPrint.h"
 #include "CtlLog.h"
 #include "TargetSelection.h"
 
@@ -88,12 +89,18 @@ SendServices sendServices(bool verbose)
 
 } // namespace
 
-SendSession::SendSession(TargetSelection &targets, bool verbose)
+SendSession::SendSession(TargetSelection &targets, bool verbose, bool dryRun)
     : m_lastRidBefore(lastRid())
     , m_pool(sendServices(verbose), logLine(verbose))
     , m_producer(m_pool, targets,
-                 {[](const QString &, const QStringList &) { return true; }, logLine(true), logLine(verbose),
-                  [] {}, [] { QCoreApplication::processEvents(); }})
+                 {[dryRun](const SendConfirmation &confirmation) {
+                      if (!dryRun)
+                          return SendConfirmation::Answer::Go;
+                      QTextStream out(stdout);
+                      ConfirmationPrint::print(out, confirmation);
+                      return SendConfirmation::Answer::Cancel;
+                  },
+                  logLine(true), logLine(verbose), [] {}, [] { QCoreApplication::processEvents(); }})
 {
 }
 

@@ -17,7 +17,9 @@ class TargetSelection;
 class SendSession final
 {
 public:
-    SendSession(TargetSelection &targets, bool verbose);
+    // A dry run prints the confirmation with its estimate on standard output and declines it, so
+    // that nothing is queued.
+    SendSession(TargetSelection &targets, bool verbose, bool dryRun = false);
 
     TaskProducer &producer() { return m_producer; }
     SendThreadPool &pool() { return m_pool; }

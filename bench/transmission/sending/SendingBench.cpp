@@ -1,6 +1,7 @@
 // Producing "发送节目" at fleet size, the send pool's throughput against the simulator from the
 // command to the last result saved, the same for one and two "marqueelinkctl serve" processes
-// beside a console that only produces, and the memory held by idle send threads.
+// beside a console that only produces, and the memory held by idle send threads;
+// and the send estimate of the confirmations against the delivery the send threads achieve.
 #include "Desk.h"
 #include "FreshPostgresDatabase.h"
 #include "GatewaySimulatorProcess.h"
@@ -16,15 +17,28 @@
 #include "transmission/sending/DisplaySelection.h"
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskProducer.h"
+#include "programs/DisplayDataConverter.h"
+#include "programs/PageImageWriter.h"
+#include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <memory>
 #include <thread>
 
@@ -96,7 +110,7 @@ struct ProgressGaps
 
 TaskProducer::Services quietServices(ProgressGaps *gaps = nullptr)
 {
-    return {[](const QString &, const QStringList &) { return true; },
+    return {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; },
             [](const QString &) {},
             [](const QString &) {},
             [] {},
@@ -124,6 +138,11 @@ long residentKilobytes()
     return 0;
 }
 
+bool anyWaiting(const QSqlDatabase &db)
+{
+    return SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"), {QStringLiteral("已提交")});
+}
+
 struct PowerOnTime
 {
     double producingSeconds;
@@ -141,8 +160,7 @@ PowerOnTime timePowerOn(TaskQueues &queues, int displayCount, const QSqlDatabase
     timer.start();
     producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
     const qint64 producedNs = timer.nsecsElapsed();
-    while (SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"), {QStringLiteral("已提交")})
-           && timer.elapsed() < 120000) {
+    while (anyWaiting(db) && timer.elapsed() < 120000) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -321,12 +339,140 @@ void BM_IdleSendThreadsMemory(benchmark::State &state)
     }
 }
 
+constexpr int kDeliveryBoundMs = 180000;
+
+// Program 1 with its page image and document stored in its row, linked to every display.
+void addProgramForAll(const QSqlDatabase &db, int displayCount)
+{
+    SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Width,PI_Height,PI_EnterModel,PI_Step,"
+                                             "PI_StayTime,PI_Single,PI_LineSpace,PI_Matter,StartDate,StartTime,EndDate,EndTime,"
+                                             "Custom2) VALUES (1,160,112,1,5,10,1,1,?,?,?,?,?,?)"),
+                          {QStringLiteral("早间"), QStringLiteral("2024-03-01"), QStringLiteral("08:00:00"),
+                           QStringLiteral("2030-12-31"), QStringLiteral("20:00:00"), QStringLiteral("正常")});
+    SqlStatement::execute(db, QStringLiteral("BEGIN"));
+    for (int id = 0; id < displayCount; ++id)
+        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
+                                                 "VALUES (1,?,?,?)"),
+                              {id, QStringLiteral("未提交"), QStringLiteral("未接收")});
+    SqlStatement::execute(db, QStringLiteral("COMMIT"));
+    QImage page(160, 112, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    QPainter(&page).fillRect(0, 0, 80, 56, Qt::red);
+    ProgramFilePaths::ensureFolder();
+    PageImageWriter::write(page, ProgramFilePaths(1).pageImage());
+    // The send threads read the page from the stored archives, as on a desk that saved it.
+    if (!ProgramFileStore(db).StoreProgramFiles(ProgramFilePaths(1), QTextDocument()).ok)
+        throw std::runtime_error("the program files could not be stored");
+}
+
+// When the simulator logged the last frame it received.
+QDateTime lastFrameTime(const QString &frameLog)
+{
+    QFile file(frameLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    return QDateTime::fromString(QJsonDocument::fromJson(lines.last()).object().value(QStringLiteral("time")).toString(),
+                                 Qt::ISODateWithMs);
+}
+
+// Produces with the producer's confirmation keeping the estimate, then waits for the delivery.
+void measure(benchmark::State &state, int displayCount, const std::function<void(TaskProducer &)> &produce,
+             const std::function<void(const QSqlDatabase &)> &prepare)
+{
+    TestDatabase database;
+    const QSqlDatabase db = database.db();
+    AllDisplays selection(displayCount);
+    addDisplays(db, selection);
+    prepare(db);
+    GetParamValue(db, kMaxTransNo);
+    const QTemporaryDir logFolder;
+    const QString frameLog = logFolder.filePath(QStringLiteral("frames.log"));
+    GatewaySimulatorProcess gateway({QStringLiteral("--log"), frameLog});
+    if (!gateway.started()) {
+        state.SkipWithError("the gateway simulator did not start");
+        return;
+    }
+    SettingsValues settings;
+    settings.serverIp = QStringLiteral("127.0.0.1");
+    settings.serverPort = gateway.port();
+    settings.sendWaitMs = static_cast<int>(state.range(0));
+    settings.threadSendCount = 20;
+    settings.repeatCountFailed = 1;
+    settings.tcpConnTimeoutMs = 2000;
+    for (auto _ : state) {
+        SendThreadPool pool({[](const QString &) {}, &DisplayDataConverter::onSendThread, nullptr}, [](const QString &) {},
+                            [&] { return settings; });
+        SendEstimate::Figures estimate;
+        TaskProducer producer(pool, selection,
+                              {[&estimate](const SendConfirmation &confirmation) {
+                                   estimate = confirmation.estimate;
+                                   return SendConfirmation::Answer::Go;
+                               },
+                               [](const QString &) {}, [](const QString &) {}, [] {}, [] {}, nullptr, nullptr,
+                               [&] { return settings; }});
+        QElapsedTimer timer;
+        timer.start();
+        const QDateTime started = QDateTime::currentDateTime();
+        produce(producer);
+        const qint64 producedNs = timer.nsecsElapsed();
+        while (anyWaiting(db) && timer.elapsed() < kDeliveryBoundMs) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const double measured = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const double estimated = static_cast<double>(estimate.milliseconds) / 1000.0;
+        state.SetIterationTime(measured);
+        state.counters["frames"] = estimate.frames;
+        state.counters["bytes"] = static_cast<double>(estimate.bytes);
+        state.counters["queues"] = estimate.queues;
+        state.counters["estimate_s"] = estimated;
+        state.counters["measured_s"] = measured;
+        state.counters["deviation_pct"] = (measured - estimated) / estimated * 100.0;
+        // The producer's own time (rows, history, threads) comes before any frame goes out.
+        const double delivery = measured - static_cast<double>(producedNs) / 1e9;
+        state.counters["delivery_s"] = delivery;
+        state.counters["delivery_deviation_pct"] = (delivery - estimated) / estimated * 100.0;
+        state.counters["all_submitted"] = anyWaiting(db) ? 0 : 1;
+        // The simulator's clock is this machine's: the time its last frame arrived, from the command.
+        const double lastFrame = static_cast<double>(started.msecsTo(lastFrameTime(frameLog))) / 1000.0;
+        state.counters["last_frame_s"] = lastFrame;
+        ProcessState::instance().shutdown = true;
+        pool.TerminateAll();
+        ProcessState::instance().shutdown = false;
+        SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
+        SqlStatement::execute(db, QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState=?"), {QStringLiteral("未提交")});
+    }
+}
+
+// The send estimate of the confirmations against the delivery the send threads achieve with the
+// simulator: "发送节目" to 100 displays and power-on to 1,000 displays, timed from the command to
+// the last row "已提交" (measured_s) and from the rows committed (delivery_s), SendWaitMS range(0)
+// and ThreadSendCount 20. last_frame_s is when the simulator received the last frame: its thread
+// then still waits one SendWaitMS before it reads the acknowledgement.
+void BM_EstimateProgramsTo100Displays(benchmark::State &state)
+{
+    constexpr int kDisplays = 100;
+    measure(
+        state, kDisplays, [](TaskProducer &producer) { producer.sendPrograms(); },
+        [](const QSqlDatabase &db) { addProgramForAll(db, kDisplays); });
+}
+
+void BM_EstimatePowerOnTo1000Displays(benchmark::State &state)
+{
+    measure(
+        state, 1000, [](TaskProducer &producer) { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); },
+        [](const QSqlDatabase &) {});
+}
+
 } // namespace
 
 BENCHMARK(BM_SendProgramsFor2000Displays)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PowerOnOverQueues)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServeThroughput)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSendThreadsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimateProgramsTo100Displays)->Arg(1000)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimatePowerOnTo1000Displays)->Arg(1000)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include "data/Parameters.h"
 #include "data/Transaction.h"
 #include "transmission/sending/CommandRows.h"
+#include "transmission/sending/SendFrames.h"
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskWords.h"
 #include "users/Requester.h"
@@ -53,6 +54,23 @@ QStringList MissingResend::plan(const std::vector<FleetStatus::Display> &display
     return lines;
 }
 
+std::vector<SendEstimate::Frame> MissingResend::frames(const std::vector<FleetStatus::Display> &displays)
+{
+    SendFrames planner(Database::local());
+    std::vector<SendEstimate::Frame> planned;
+    for (const FleetStatus::Display &display : displays) {
+        if (!missesSomething(display))
+            continue;
+        for (const FleetStatus::Item &item : display.items) {
+            if (item.state != FleetStatus::ItemState::Missing)
+                continue;
+            planned.push_back(item.cmd == TaskCommand::Program ? planner.programFrame(display.info.id)
+                                                                : planner.commandFrame(display.info.id, item.cmd, captionOf(item)));
+        }
+    }
+    return planned;
+}
+
 std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<FleetStatus::Display> &displays)
 {
     const QStringList lines = plan(displays);
@@ -60,7 +78,10 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
         m_log(QStringLiteral("所选显示屏在线的均无缺失项目，无需补发。"));
         return std::nullopt;
     }
-    if (!m_confirm(kCaption, lines))
+    const SendConfirmation confirmation{kCaption, lines,
+                                        SendEstimate::of(frames(displays), SendEstimate::Pacing::of(m_pool.settings())),
+                                        {}};
+    if (!m_confirm(confirmation))
         return std::nullopt;
     const QSqlDatabase db = Database::local();
     Transaction transaction(db, Transaction::Lock::Write);

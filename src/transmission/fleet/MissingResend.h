@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transmission/fleet/FleetStatus.h"
+#include "transmission/sending/SendConfirmation.h"
 #include "transmission/sending/TaskProducer.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ class SendThreadPool;
 class MissingResend final
 {
 public:
-    // The caption and one line per display naming what will be sent; true to go ahead.
-    using Confirm = std::function<bool(const QString &caption, const QStringList &lines)>;
+    // The caption, one line per display naming what will be sent and the estimate; true to go ahead.
+    using Confirm = std::function<bool(const SendConfirmation &confirmation)>;
     using Log = std::function<void(const QString &line)>;
 
     struct Queued
@@ -41,6 +42,9 @@ public:
     static QStringList plan(const std::vector<FleetStatus::Display> &displays);
 
 private:
+    // The frames of the missing items of the online displays.
+    static std::vector<SendEstimate::Frame> frames(const std::vector<FleetStatus::Display> &displays);
+
     SendThreadPool &m_pool;
     Confirm m_confirm;
     Log m_log;

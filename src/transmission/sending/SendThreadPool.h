@@ -50,6 +50,8 @@ public:
     // The thread in a used slot, for tests and the exit sequence.
     TSendThread *thread(int slot) const;
     const QStringList &startList() const { return m_startList; }
+    // The settings the threads work with.
+    SettingsValues settings() const { return m_settings(); }
 
 private:
     static SettingsValues defaultSettings();

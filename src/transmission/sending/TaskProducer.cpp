@@ -5,6 +5,7 @@
 #include "data/Parameters.h"
 #include "data/Transaction.h"
 #include "transmission/sending/CommandRows.h"
+#include "transmission/sending/SendFrames.h"
 #include "transmission/sending/TaskQueues.h"
 #include "transmission/sending/TaskTable.h"
 #include "transmission/sending/TaskWords.h"
@@ -49,12 +50,52 @@ QSqlDatabase TaskProducer::db() const
     return Database::local();
 }
 
-bool TaskProducer::confirmSelected(const QString &caption)
+std::optional<std::vector<TaskConflicts::Conflict>> TaskProducer::confirmSelected(
+    const QString &caption, const std::vector<SendEstimate::Frame> &frames, std::vector<TaskConflicts::Conflict> conflicts)
 {
-    QStringList names;
+    SendConfirmation confirmation{caption, {}, estimate(frames), std::move(conflicts)};
     for (const DisplaySelection::Display &display : m_displays.selectedDisplays())
-        names.append(display.name);
-    return m_services.confirm(caption, names);
+        confirmation.lines.append(display.name);
+    switch (m_services.confirm(confirmation)) {
+    case SendConfirmation::Answer::Cancel:
+        return std::nullopt;
+    case SendConfirmation::Answer::Replace:
+        return std::move(confirmation.conflicts);
+    case SendConfirmation::Answer::Go:
+        break;
+    }
+    return std::vector<TaskConflicts::Conflict>{};
+}
+
+SendEstimate::Figures TaskProducer::estimate(const std::vector<SendEstimate::Frame> &frames) const
+{
+    const SettingsValues settings = m_services.settings ? m_services.settings() : Settings::instance().values();
+    return SendEstimate::of(frames, SendEstimate::Pacing::of(settings));
+}
+
+std::vector<SendEstimate::Frame> TaskProducer::commandFrames(const TaskCommand &command,
+                                                             const std::vector<DisplaySelection::Display> &displays) const
+{
+    SendFrames frames(db());
+    std::vector<SendEstimate::Frame> planned;
+    for (const DisplaySelection::Display &display : displays)
+        planned.push_back(frames.commandFrame(display.id, command.code, command.caption));
+    return planned;
+}
+
+std::vector<SendEstimate::Frame> TaskProducer::programFrames(const std::vector<DisplaySelection::Display> &displays) const
+{
+    SendFrames frames(db());
+    const TaskTable tasks(db());
+    std::vector<SendEstimate::Frame> planned;
+    for (const DisplaySelection::Display &display : displays) {
+        if (!m_displays.isOnline(display.id))
+            continue;
+        const std::size_t programs = tasks.ProgramsToSubmit(display.id).size();
+        if (programs > 0)
+            planned.insert(planned.end(), programs, frames.programFrame(display.id));
+    }
+    return planned;
 }
 
 CommandRows TaskProducer::newRows(int firstNumber) const
@@ -73,10 +114,14 @@ void TaskProducer::startQueues(Transaction &transaction, Numbers numbers, const 
 
 void TaskProducer::produceCommand(const TaskCommand &command)
 {
-    if (!confirmSelected(command.caption))
+    const std::vector<DisplaySelection::Display> targets = m_displays.selectedDisplays();
+    const auto replaced = confirmSelected(command.caption, commandFrames(command, targets),
+                                          TaskConflicts(db()).find(command.code, command.caption, targets));
+    if (!replaced)
         return;
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
+    TaskConflicts(db()).replace(*replaced);
     const int first = NextTransNo(db());
     CommandRows rows = newRows(first);
     const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
@@ -101,13 +146,14 @@ void TaskProducer::produceFirmwareUpgrade()
                                DialogService::Ok);
         return;
     }
-    if (dialogs.showMessageBox(QStringLiteral("请确认开始固件升级:[%1]？").arg(display->name), DialogService::KindConfirm,
-                               DialogService::Yes | DialogService::No)
+    const TaskCommand &command = TaskCommand::firmwareUpgrade();
+    const QString question = QStringLiteral("请确认开始固件升级:[%1]？").arg(display->name) + QLatin1Char('\n')
+                             + SendEstimate::text(estimate(commandFrames(command, {*display})));
+    if (dialogs.showMessageBox(question, DialogService::KindConfirm, DialogService::Yes | DialogService::No)
         != DialogService::Yes)
         return;
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
-    const TaskCommand &command = TaskCommand::firmwareUpgrade();
     const int first = NextTransNo(db());
     CommandRows rows = newRows(first);
     TaskTable::DisplayRows known = rows.rowsOf(display->id);
@@ -124,7 +170,7 @@ void TaskProducer::sendPrograms()
                                                 DialogService::Icon::Question, DialogService::Yes | DialogService::No)
                == DialogService::Yes)
         clearAllTasks();
-    if (!confirmSelected(TaskWords::kSendProgram))
+    if (!confirmSelected(TaskWords::kSendProgram, programFrames(m_displays.selectedDisplays())))
         return;
     m_services.processEvents();
     {
@@ -176,7 +222,13 @@ bool TaskProducer::clearAllTasks()
 
 void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &matter)
 {
-    if (!confirmSelected(TaskWords::kSendProgram))
+    std::vector<SendEstimate::Frame> frames;
+    {
+        SendFrames planner(db());
+        for (const DisplaySelection::Display &display : m_displays.checkedDisplays())
+            frames.push_back(planner.programFrame(display.id));
+    }
+    if (!confirmSelected(TaskWords::kSendProgram, frames))
         return;
     Transaction transaction(db(), Transaction::Lock::Write);
     const int first = NextTransNo(db());

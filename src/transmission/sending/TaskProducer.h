@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/Settings.h"
 #include "transmission/sending/DisplaySelection.h"
+#include "transmission/sending/SendConfirmation.h"
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskTable.h"
 
@@ -9,6 +11,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class CommandRows;
 class TaskQueues;
@@ -23,8 +27,9 @@ class TaskProducer final
 public:
     struct Services
     {
-        // ConfirmSelectedDisplays: the caption and the names of the selected displays; true on OK.
-        std::function<bool(const QString &caption, const QStringList &names)> confirm;
+        // ConfirmSelectedDisplays: the caption, the names of the selected displays, the estimate and
+        // the conflicts with waiting rows; the operator's answer.
+        std::function<SendConfirmation::Answer(const SendConfirmation &confirmation)> confirm;
         std::function<void(const QString &line)> addLogLine;
         std::function<void(const QString &line)> queueLogLine;
         std::function<void()> refreshTaskGrid;
@@ -35,6 +40,8 @@ public:
         std::function<void(qint64 done, qint64 total)> progress = nullptr;
         // Suspends (false) and resumes (true) updates of the task grid.
         std::function<void(bool enabled)> taskGridUpdates = nullptr;
+        // SendWaitMS and ThreadSendCount for the estimate; the process-wide settings unless given.
+        std::function<SettingsValues()> settings = nullptr;
     };
 
     // The transaction numbers a command gave its rows: from first up to, not including, next.
@@ -60,7 +67,16 @@ public:
     Numbers lastNumbers() const { return m_lastNumbers; }
 
 private:
-    bool confirmSelected(const QString &caption);
+    // Asks for the frames of the selected displays; nullopt when the operator cancelled, else the
+    // waiting rows to delete before the new ones are queued (none unless asked to replace).
+    std::optional<std::vector<TaskConflicts::Conflict>> confirmSelected(const QString &caption,
+                                                                        const std::vector<SendEstimate::Frame> &frames,
+                                                                        std::vector<TaskConflicts::Conflict> conflicts = {});
+    SendEstimate::Figures estimate(const std::vector<SendEstimate::Frame> &frames) const;
+    std::vector<SendEstimate::Frame> commandFrames(const TaskCommand &command,
+                                                   const std::vector<DisplaySelection::Display> &displays) const;
+    // The frames of "发送节目": the pending programs of the online displays among those given.
+    std::vector<SendEstimate::Frame> programFrames(const std::vector<DisplaySelection::Display> &displays) const;
     CommandRows newRows(int firstNumber) const;
     // "发送节目" for one display: its pending programs when it is online.
     void queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display);

@@ -46,8 +46,8 @@ void FleetStatusAttach::resendMissing(const std::vector<FleetStatus::Display> &d
 {
     MissingResend resend(
         m_transmission.pool(),
-        [this](const QString &caption, const QStringList &lines) {
-            return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, caption, lines);
+        [this](const SendConfirmation &confirmation) {
+            return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, confirmation) == SendConfirmation::Answer::Go;
         },
         [this](const QString &line) { m_window.AddLogLine(line); });
     if (resend.resend(displays))

@@ -56,8 +56,8 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     , m_producer(Settings::instance().values().produceOnly ? static_cast<TaskQueues &>(m_serviceQueues)
                                                            : static_cast<TaskQueues &>(m_pool),
                  m_targets,
-                 {[this](const QString &caption, const QStringList &names) {
-                      return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, caption, names);
+                 {[this](const SendConfirmation &confirmation) {
+                      return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, confirmation);
                   },
                   [this](const QString &line) { m_window.AddLogLine(line); },
                   [this](const QString &line) { m_window.QueueLogLine(line); }, [this] { RefreshTaskGrid(); },

@@ -128,8 +128,8 @@ TEST_F(ProducerHistoryTest, ResendMissingReArmsAnEqualRowUnderAFreshNumberAndQue
     std::vector<FleetStatus::Display> displays =
         FleetStatus::compute(FleetSnapshot::load(h.db()), {1}, QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
     QStringList confirmed;
-    MissingResend resend(h.pool, [&confirmed](const QString &caption, const QStringList &lines) {
-        confirmed << caption << lines;
+    MissingResend resend(h.pool, [&confirmed](const SendConfirmation &confirmation) {
+        confirmed << confirmation.caption << confirmation.lines;
         return true;
     }, [](const QString &) {});
     const std::optional<MissingResend::Queued> queued = resend.resend(displays);

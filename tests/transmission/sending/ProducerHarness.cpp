@@ -6,10 +6,11 @@ ProducerHarness::ProducerHarness(int port)
     : settings(settingsFor(port))
     , pool(services(), [this](const QString &line) { log.add(line); }, [this] { return settings; })
     , producer(pool, tree,
-               {[this](const QString &caption, const QStringList &names) {
-                    confirmCaptions.append(caption);
-                    confirmNames.append(names);
-                    return confirmAnswer;
+               {[this](const SendConfirmation &confirmation) {
+                    confirmCaptions.append(confirmation.caption);
+                    confirmNames.append(confirmation.lines);
+                    confirmations.push_back(confirmation);
+                    return confirmAnswer ? confirmReply : SendConfirmation::Answer::Cancel;
                 },
                 [this](const QString &line) { log.add(line); }, [this](const QString &line) { log.add(line); },
                 [this] {
@@ -17,7 +18,8 @@ ProducerHarness::ProducerHarness(int port)
                     gridEvents.append(QStringLiteral("refresh"));
                 },
                 [] {}, [this](qint64 done, qint64 total) { progress.append(QStringLiteral("%1/%2").arg(done).arg(total)); },
-                [this](bool enabled) { gridEvents.append(enabled ? QStringLiteral("updates on") : QStringLiteral("updates off")); }})
+                [this](bool enabled) { gridEvents.append(enabled ? QStringLiteral("updates on") : QStringLiteral("updates off")); },
+                [this] { return settings; }})
 {
 }
 

@@ -125,7 +125,7 @@ TEST_F(ProducerTest, FirmwareUpgradeNeedsAHighlightedDisplayAndAYes)
     producer.produceFirmwareUpgrade();
     EXPECT_TRUE(rows().isEmpty());
     producer.produceFirmwareUpgrade();
-    EXPECT_EQ(dialogs->askedTexts().back(), QStringLiteral("请确认开始固件升级:[屏20]？"));
+    EXPECT_EQ(dialogs->askedTexts().back(), QStringLiteral("请确认开始固件升级:[屏20]？\n共1帧，40字节，1个队列并行，预计0.1秒送达"));
     EXPECT_EQ(rows(), QStringList{"10|20|0|223|固件升级|固件升级|屏20|BX-GP000020"});
     EXPECT_EQ(maxTransNo(), 11);
 }

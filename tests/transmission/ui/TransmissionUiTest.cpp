@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,19 +27,39 @@ TEST(Tfrm_confirm, ListsTheDisplaysUnderTheActionCaption)
     struct Case
     {
         const char *button;
-        int result;
+        SendConfirmation::Answer answer;
     };
-    for (const Case &c : {Case{"btn_confirm", QDialog::Accepted}, Case{"btn_cancel", QDialog::Rejected}}) {
+    const SendConfirmation powerOff{QStringLiteral("关电"),
+                                    {QStringLiteral("屏A"), QStringLiteral("O'Brien")},
+                                    {2, 80, 1, 2100},
+                                    {{7, QStringLiteral("屏A"), QStringLiteral("「开电」尚未提交，与「关电」相反")}}};
+    for (const Case &c : {Case{"btn_confirm", SendConfirmation::Answer::Go}, Case{"btn_cancel", SendConfirmation::Answer::Cancel},
+                          Case{"btn_replace", SendConfirmation::Answer::Replace}}) {
         Tfrm_confirm dialog;
-        dialog.prepare(QStringLiteral("开电"), {QStringLiteral("屏A"), QStringLiteral("O'Brien")});
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("请确认对以下显示屏操作：开电"));
+        dialog.prepare(powerOff);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("请确认对以下显示屏操作：关电"));
         EXPECT_EQ(dialog.memo()->toPlainText(), QStringLiteral("屏A\nO'Brien"));
-        dialog.prepare(QStringLiteral("校时"), {});
-        EXPECT_TRUE(dialog.memo()->toPlainText().isEmpty()) << "the memo is emptied first";
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lbl_estimate"))->text(),
+                  QStringLiteral("共2帧，80字节，1个队列并行，预计2.1秒送达"));
+        EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lbl_conflicts"))->text(),
+                  QStringLiteral("以下等待中的任务与本次操作冲突：\n屏A：「开电」尚未提交，与「关电」相反"));
         dialog.show();
         dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
-        EXPECT_EQ(dialog.result(), c.result) << c.button;
+        EXPECT_EQ(dialog.answer(), c.answer) << c.button;
     }
+}
+
+TEST(Tfrm_confirm, OffersNoReplacementWithoutConflicts)
+{
+    Tfrm_confirm dialog;
+    dialog.prepare({QStringLiteral("开电"), {QStringLiteral("屏A")}, {}, {{7, QStringLiteral("屏A"), QStringLiteral("冲突")}}});
+    dialog.prepare({QStringLiteral("校时"), {}, {}, {}});
+    dialog.show();
+    EXPECT_TRUE(dialog.memo()->toPlainText().isEmpty()) << "the memo is emptied first";
+    EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("btn_replace"))->isVisible());
+    EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("lbl_conflicts"))->isVisible());
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lbl_estimate"))->text(),
+              QStringLiteral("共0帧，0字节，0个队列并行，预计0.0秒送达"));
 }
 
 class TaskListTest : public ::testing::Test
