@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextCursor>
 
 namespace {
 
@@ -34,16 +33,7 @@ QRgb lights(QRgb colour)
 TEST_F(LedPreviewTest, PreviewCommandShowsTheLitScreenAtTheZoomWithTheClockStrip)
 {
     openNew();
-    type("早上好 LED");
-    editor->editArea()->selectAll();
-    trigger("TBtGreen");
-    QTextCursor cursor = editor->editArea()->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    editor->editArea()->setTextCursor(cursor);
-    trigger("TBtYellow");
-    type(" 黄色");
-    setName("节目");
-    ASSERT_TRUE(editor->TBtSaveClick());
+    ASSERT_NO_FATAL_FAILURE(saveGreenAndYellowText("早上好 LED", " 黄色"));
 
     trigger("mu_ledpreview");
     EXPECT_EQ(child<QTabWidget>("pgc_program")->currentWidget()->objectName(), "tst_ledpreview");
