@@ -6,6 +6,7 @@
 #include "browsers/ui/BrowserCommands.h"
 #include "browsers/ui/DisplayTreeOnline.h"
 #include "common/AppError.h"
+#include "common/Clock.h"
 #include "common/Notices.h"
 #include "data/ChangeListener.h"
 #include "data/Database.h"
@@ -19,7 +20,9 @@
 #include "gui/grid/ListGrid.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/ui/TfrmEditInfo.h"
+#include "programs/ui/LedPreviewView.h"
 #include "programs/views/ProgramViews.h"
+#include "transmission/sending/LedScreen.h"
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/ui/FleetStatusAttach.h"
 #include "transmission/ui/TaskListPage.h"
@@ -313,12 +316,19 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
 void ConsoleAssembly::showPreview(int programId)
 {
     StoredPageImage page;
+    LedScreenImage screen;
     {
         const WaitCursor cursor;
         page = ProgramFileStore(Database::local()).ShowStoredPageImage(programId);
+        if (page.ok())
+            screen = LedScreen::forProgram(programId, Clock::now());
     }
-    if (page.ok())
-        m_main.previewImage()->setPixmap(QPixmap::fromImage(page.image));
-    else
+    if (!page.ok()) {
         ShowInformationBox(page.failure);
+        return;
+    }
+    m_main.previewImage()->setPixmap(QPixmap::fromImage(page.image));
+    m_main.ledPreview()->setFrame(screen.frame);
+    if (!screen.failure.isEmpty())
+        ShowInformationBox(screen.failure);
 }

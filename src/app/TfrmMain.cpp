@@ -22,11 +22,13 @@
 #include "data/SchemaUpgrade.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/icons/AppIcons.h"
+#include "programs/ui/LedPreviewView.h"
 #include "users/ui/TfrmChangePWD.h"
 #include "users/OperatorLogin.h"
 #include "users/ui/TfrmLogin.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,6 +48,9 @@
 #include <utility>
 
 namespace {
+
+// The LED preview beside the page image shown at twice its size: dots need room for the gaps.
+constexpr int kLedPreviewZoom = 3;
 
 struct Item
 {
@@ -289,6 +294,34 @@ void TfrmMain::buildPopupMenus()
     }
 }
 
+void TfrmMain::buildPreviewPage(QVBoxLayout *layout)
+{
+    m_preview = new QLabel;
+    m_preview->setObjectName(QStringLiteral("img_main_preview"));
+    m_preview->setFixedSize(320, 224);
+    m_preview->setScaledContents(true);
+    m_ledPreview = new LedPreviewView;
+    m_ledPreview->setObjectName(QStringLiteral("img_main_ledscreen"));
+    m_ledPreview->setZoom(kLedPreviewZoom);
+    m_ledPreview->hide();
+    auto *shown = new QWidget;
+    auto *shownLayout = new QVBoxLayout(shown);
+    shownLayout->setContentsMargins(0, 0, 0, 0);
+    shownLayout->addWidget(m_preview);
+    shownLayout->addWidget(m_ledPreview);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(shown);
+    auto *ledToggle = new QCheckBox(QStringLiteral("点阵显示"));
+    ledToggle->setObjectName(QStringLiteral("chk_ledpreview"));
+    connect(ledToggle, &QCheckBox::toggled, this, [this, shown](bool led) {
+        m_preview->setVisible(!led);
+        m_ledPreview->setVisible(led);
+        shown->adjustSize();
+    });
+    layout->addWidget(ledToggle);
+    layout->addWidget(scroll);
+}
+
 QWidget *TfrmMain::buildCentralArea()
 {
     auto *treeBox = new QGroupBox(QStringLiteral("显示屏列表--在线屏信息(请右键刷新)"));
@@ -311,15 +344,9 @@ QWidget *TfrmMain::buildCentralArea()
     QWidget *logPage = page(QStringLiteral("tst_edit"), &logLayout);
     logLayout->addWidget(m_log);
 
-    m_preview = new QLabel;
-    m_preview->setObjectName(QStringLiteral("img_main_preview"));
-    m_preview->setFixedSize(320, 224);
-    m_preview->setScaledContents(true);
-    auto *previewScroll = new QScrollArea;
-    previewScroll->setWidget(m_preview);
     QVBoxLayout *previewLayout = nullptr;
     QWidget *previewPage = page(QStringLiteral("tst_preview"), &previewLayout);
-    previewLayout->addWidget(previewScroll);
+    buildPreviewPage(previewLayout);
 
     auto *lower = new QTabWidget;
     lower->setObjectName(QStringLiteral("pgc_program"));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class LedPreviewView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -48,6 +49,7 @@ public:
     // The layout of a program page: "tst_allprogram" or "TabSheet1"; nullptr for another name.
     QVBoxLayout *pageLayout(const QString &pageName) const;
     QLabel *previewImage() const { return m_preview; }
+    LedPreviewView *ledPreview() const { return m_ledPreview; }
     QLabel *statusPanel(int index) const { return m_panels.at(static_cast<std::size_t>(index)); }
     MainWindowHooks &hooks() { return m_hooks; }
 
@@ -89,6 +91,7 @@ private:
     void setItemIcons();
     void buildToolBar();
     void buildPopupMenus();
+    void buildPreviewPage(QVBoxLayout *layout);
     QWidget *buildCentralArea();
     void buildStatusBar();
     void buildTimers();
@@ -122,6 +125,8 @@ private:
     QVBoxLayout *m_allProgramsPage = nullptr;
     QVBoxLayout *m_linkedDisplaysPage = nullptr;
     QLabel *m_preview = nullptr;
+    // The same page as the display lights it, shown instead while "点阵显示" is checked.
+    LedPreviewView *m_ledPreview = nullptr;
     QPlainTextEdit *m_log = nullptr;
     // Every line of the log view, the send threads' included, also goes to "marqueelink.log".
     RotatingLogFile m_logFile;

@@ -8,6 +8,10 @@
 #include "displays/ui/DisplayTree.h"
 #include "displays/ui/DisplayTreeCommands.h"
 #include "gui/grid/ListGrid.h"
+#include "programs/PageImageRenderer.h"
+#include "programs/ProgramFilePaths.h"
+#include "programs/ProgramFileStore.h"
+#include "programs/ui/LedPreviewView.h"
 #include "programs/views/ProgramDisplaysGrid.h"
 #include "programs/views/ProgramViews.h"
 #include "users/OperatorAccounts.h"
@@ -21,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -161,6 +167,45 @@ TEST_F(ConsoleAssemblyTest, AProgramWithoutPageImageSaysSoInABox)
     ASSERT_EQ(dialogs->askedTexts().size(), 1);
     EXPECT_TRUE(dialogs->askedTexts().front().startsWith(QStringLiteral("获取节目文件失败:")));
     EXPECT_EQ(dialogs->asked().front().caption, QStringLiteral("信息!"));
+}
+
+TEST_F(ConsoleAssemblyTest, TheLedCheckBoxShowsThePreviewAsTheDisplayLightsIt)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("早间 LED"));
+    const ProgramFilePaths files(1);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(document, files).ok);
+    ASSERT_TRUE(ProgramFileStore(database.db()).StoreProgramFiles(files, document).ok);
+    const QImage saved = PageImageRenderer::renderPage(document).convertToFormat(QImage::Format_RGB32);
+
+    window.TimerConnTimer();
+    window.findChild<QTabWidget *>("pgc_program")->setCurrentIndex(1);
+    programs()->setCurrentRow(0);
+    emit programs()->cellClicked(0, 0);
+    EXPECT_TRUE(dialogs->askedTexts().isEmpty()) << dialogs->askedTexts().join('\n').toStdString();
+
+    auto *stored = window.findChild<QLabel *>("img_main_preview");
+    auto *led = window.findChild<LedPreviewView *>("img_main_ledscreen");
+    ASSERT_NE(led, nullptr);
+    EXPECT_FALSE(led->isVisibleTo(&window));
+    window.findChild<QCheckBox *>("chk_ledpreview")->setChecked(true);
+    EXPECT_TRUE(led->isVisibleTo(&window));
+    EXPECT_FALSE(stored->isVisibleTo(&window));
+    EXPECT_EQ(led->size(), QSize(160, 128) * led->zoom());
+    ASSERT_EQ(led->frame().size(), QSize(160, 128));
+    int lit = 0;
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const QRgb colour = saved.pixel(x, y);
+            const QRgb shown = qRgb(qRed(colour) >= 128 ? 255 : 0, qGreen(colour) >= 128 ? 255 : 0, 0);
+            ASSERT_EQ(led->frame().pixel(x, y), shown) << x << "," << y;
+            lit += shown != qRgb(0, 0, 0);
+        }
+    EXPECT_GT(lit, 50);
+
+    window.findChild<QCheckBox *>("chk_ledpreview")->setChecked(false);
+    EXPECT_TRUE(stored->isVisibleTo(&window));
+    EXPECT_FALSE(led->isVisibleTo(&window));
 }
 
 TEST_F(ConsoleAssemblyTest, SendingAProgramWhoseDisplaysAreOfflineQueuesNothing)

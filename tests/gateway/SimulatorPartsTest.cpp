@@ -1,5 +1,4 @@
 #include "DemoFleet.h"
-#include "DisplayDataImage.h"
 #include "FrameDecoder.h"
 #include "GatewayReplies.h"
 #include "GatewaySimulator.h"
@@ -85,23 +84,6 @@ TEST(GatewayRepliesTest, Layouts)
 
     const QByteArray received = GatewayReplies::received({7, 0x1234}, 2);
     EXPECT_EQ(received.mid(9).toHex(), QByteArray("02000000" "0700" "3412" "00aa"));
-}
-
-TEST(DisplayDataImageTest, ColoursAndBitOrder)
-{
-    QByteArray data(4480, '\xff');
-    data[0] = '\x7f';  // green, pixel 0
-    data[1] = '\x7f';  // red, pixel 0: yellow
-    data[3] = '\xfe';  // red, pixel 7
-    data[40] = '\xbf'; // green, row 1 pixel 1
-    const QImage image = DisplayDataImage::decode(data, 160, 112);
-    ASSERT_EQ(image.size(), QSize(160, 112));
-    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 0));
-    EXPECT_EQ(image.pixel(15, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 255, 0));
-    EXPECT_EQ(image.pixel(159, 111), qRgb(0, 0, 0));
-    EXPECT_TRUE(DisplayDataImage::decode(data.left(4479), 160, 112).isNull());
-    EXPECT_TRUE(DisplayDataImage::decode(data, 161, 112).isNull());
 }
 
 class VirtualDisplayProgramTest : public ::testing::Test

@@ -5,6 +5,7 @@
 #include "programs/BmpImageReader.h"
 #include "programs/ColourPlanePacker.h"
 #include "programs/DisplayDataConverter.h"
+#include "programs/DisplayDataImage.h"
 #include "programs/PageImageWriter.h"
 #include "programs/PagePalette.h"
 #include "programs/ProgramFilePaths.h"
@@ -47,6 +48,41 @@ Lit litAt(const QByteArray &data, int x, int y, int width = kWidth)
         return Lit::Yellow;
     return red ? Lit::Red : green ? Lit::Green : Lit::Dark;
 }
+
+TEST(DisplayDataImageTest, ColoursAndBitOrder)
+{
+    QByteArray data(4480, '\xff');
+    data[0] = '\x7f';  // green, pixel 0
+    data[1] = '\x7f';  // red, pixel 0: yellow
+    data[3] = '\xfe';  // red, pixel 7
+    data[40] = '\xbf'; // green, row 1 pixel 1
+    const QImage image = DisplayDataImage::decode(data, 160, 112);
+    ASSERT_EQ(image.size(), QSize(160, 112));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 0));
+    EXPECT_EQ(image.pixel(15, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(159, 111), qRgb(0, 0, 0));
+    EXPECT_TRUE(DisplayDataImage::decode(data.left(4479), 160, 112).isNull());
+    EXPECT_TRUE(DisplayDataImage::decode(data, 161, 112).isNull());
+}
+
+// Every colour of the page table packed and read back: the decoder lights what the packer lit.
+TEST(DisplayDataImageTest, ReadsBackWhatThePackerWrote)
+{
+    QImage image = page();
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y)
+            image.setPixel(x, y, PagePalette::colours()[(x * 7 + y * 3) % PagePalette::kSize]);
+    const DisplayData data = convertImage(image);
+    ASSERT_EQ(data.count, kPageBytes);
+    const QImage decoded = DisplayDataImage::decode(data.bytes, kWidth, kHeight);
+    ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));
+    const QRgb shown[] = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(255, 255, 0)};
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kHeight; ++y)
+            ASSERT_EQ(decoded.pixel(x, y), shown[static_cast<int>(litAt(data.bytes, x, y))]) << x << "," << y;
+}
+
 
 TEST(DisplayData, AllBlackPageIsAllDark)
 {

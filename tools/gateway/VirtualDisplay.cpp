@@ -1,8 +1,8 @@
 #include "VirtualDisplay.h"
 
-#include "DisplayDataImage.h"
 #include "PacketReader.h"
 
+#include "programs/DisplayDataImage.h"
 #include "transmission/protocol/CommandPackets.h"
 #include "transmission/protocol/TimeAreaFont.h"
 

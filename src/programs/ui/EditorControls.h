@@ -3,6 +3,7 @@
 #include <QList>
 
 class EditorCanvas;
+class LedPreviewView;
 class LedTextEdit;
 class QAction;
 class QActionGroup;
@@ -17,6 +18,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimeEdit;
 class QToolBar;
+class QWidget;
 
 // The controls of the program editor's window that its parts work with. EditorLayout makes them;
 // each carries its name as its object name, and every command is an action found by that name.
@@ -62,6 +64,11 @@ struct EditorControls final
     EditorCanvas *canvas = nullptr;
     QLabel *img_led = nullptr;
     QLabel *img_temp = nullptr;
+    // The page "点阵预览": the screen as the display lights it, its zoom and why its page is dark.
+    QWidget *tst_ledpreview = nullptr;
+    LedPreviewView *img_ledscreen = nullptr;
+    QSpinBox *spn_ledzoom = nullptr;
+    QLabel *lbl_ledfailure = nullptr;
     QStatusBar *st_info = nullptr;
     QLabel *panel3 = nullptr;
 };

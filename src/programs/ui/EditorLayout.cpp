@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/FontMapping.h"
 #include "programs/ui/EditorCanvas.h"
+#include "programs/ui/LedPreviewView.h"
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/TableOperations.h"
@@ -82,6 +83,7 @@ void buildFileMenu(QMenuBar *menuBar, EditorControls &c)
     addItem(c.fileMenu, "mu_open", "打开文档(&O)");
     addItem(c.fileMenu, "mu_savedoc", "另存文档(&A)");
     addItem(c.fileMenu, "mu_preview", "节目预览(&V)");
+    addItem(c.fileMenu, "mu_ledpreview", "点阵预览(&D)");
     addItem(c.fileMenu, "mu_save", "保存节目信息(&S)");
     addItem(c.fileMenu, "mu_saveasallled", "保存给所有选中屏");
     c.fileMenu->addSeparator();
@@ -300,6 +302,27 @@ QWidget *buildPlayTimeGroup(EditorControls &c)
     return group;
 }
 
+QWidget *buildLedPage(EditorControls &c)
+{
+    c.tst_ledpreview = named(new QWidget, "tst_ledpreview");
+    auto *layout = new QVBoxLayout(c.tst_ledpreview);
+    auto *zoomRow = new QHBoxLayout;
+    c.spn_ledzoom = named(new QSpinBox, "spn_ledzoom");
+    c.spn_ledzoom->setRange(LedPreviewView::kMinZoom, LedPreviewView::kMaxZoom);
+    c.spn_ledzoom->setValue(LedPreviewView::kDefaultZoom);
+    c.lbl_ledfailure = named(new QLabel, "lbl_ledfailure");
+    zoomRow->addWidget(new QLabel(QStringLiteral("放大倍数")));
+    zoomRow->addWidget(c.spn_ledzoom);
+    zoomRow->addWidget(c.lbl_ledfailure, 1);
+    layout->addLayout(zoomRow);
+    c.img_ledscreen = named(new LedPreviewView, "img_ledscreen");
+    auto *scroll = named(new QScrollArea, "scb_ledscreen");
+    scroll->setWidget(c.img_ledscreen);
+    scroll->setPalette(QPalette(Qt::black));
+    layout->addWidget(scroll, 1);
+    return c.tst_ledpreview;
+}
+
 QWidget *buildPages(EditorControls &c)
 {
     c.REdit = named(new LedTextEdit, "REdit");
@@ -316,6 +339,7 @@ QWidget *buildPages(EditorControls &c)
     scroll->setPalette(QPalette(Qt::black));
     c.pgc_program->addTab(scroll, QStringLiteral("节目预览"));
     c.pgc_program->addTab(c.img_temp, QStringLiteral("放大预览"));
+    c.pgc_program->addTab(buildLedPage(c), QStringLiteral("点阵预览"));
     for (QLabel *image : {c.img_led, c.img_temp})
         image->setScaledContents(true);
     return c.pgc_program;

@@ -13,9 +13,11 @@
 #include "programs/ui/EditorFormatting.h"
 #include "programs/ui/EditorLayout.h"
 #include "programs/ui/EditorTables.h"
+#include "programs/ui/LedPreviewView.h"
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/TextStyleConversion.h"
+#include "transmission/sending/LedScreen.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -115,6 +117,7 @@ void TfrmEditInfo::wireCommands()
         {"mu_savedoc", [this] { m_files->saveDocumentAs(); }},
         {"mu_preview", [this] { ShowPreview(); }},
         {"TBtPreview", [this] { ShowPreview(); }},
+        {"mu_ledpreview", [this] { showLedPreview(); }},
         {"mu_save", [this] { TBtSaveClick(); }},
         {"TBtSave", [this] { TBtSaveClick(); }},
         {"mu_saveasallled", [this] { mu_saveasallledClick(); }},
@@ -170,6 +173,7 @@ void TfrmEditInfo::wireCommands()
                 [this, margin = m.margin] { m_formatting->setMarginFromBox(margin); });
     connect(m_c.tableMenu, &QMenu::aboutToShow, this, [this] { m_tables->menuShown(); });
     connect(m_c.editMenu, &QMenu::aboutToShow, this, [this] { m_c.mu_paste->setEnabled(m_c.REdit->canPaste()); });
+    connect(m_c.spn_ledzoom, &QSpinBox::valueChanged, m_c.img_ledscreen, &LedPreviewView::setZoom);
     connect(m_c.pgc_program, &QTabWidget::currentChanged, this, [this] {
         if (m_shown)
             ShowPreview();
@@ -444,7 +448,31 @@ void TfrmEditInfo::ShowPreview()
         if (!page.isNull())
             preview.label->setPixmap(QPixmap::fromImage(page));
     }
+    showLedScreen();
     QCoreApplication::processEvents();
     // The hourglass stays a second after loading without holding the window.
     QTimer::singleShot(1000, qApp, [] { QApplication::restoreOverrideCursor(); });
+}
+
+// Only while its page is shown: the screen reads the program row, as a send does.
+void TfrmEditInfo::showLedScreen()
+{
+    if (m_c.pgc_program->currentWidget() != m_c.tst_ledpreview)
+        return;
+    if (m_session.programId == 0) {
+        m_c.img_ledscreen->setFrame({});
+        m_c.lbl_ledfailure->clear();
+        return;
+    }
+    const LedScreenImage screen = LedScreen::forProgram(m_session.programId, Clock::now());
+    m_c.img_ledscreen->setFrame(screen.frame);
+    m_c.lbl_ledfailure->setText(screen.failure);
+}
+
+void TfrmEditInfo::showLedPreview()
+{
+    if (m_c.pgc_program->currentWidget() == m_c.tst_ledpreview)
+        ShowPreview();
+    else
+        m_c.pgc_program->setCurrentWidget(m_c.tst_ledpreview);
 }

@@ -45,6 +45,8 @@ public:
     void mCellsOperationClick(int tag);
     bool FormCloseQuery();
     void ShowPreview();
+    // Brings up the page "点阵预览" with the screen as the display lights it.
+    void showLedPreview();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +66,7 @@ private:
     void paste();
     void selectAll();
     void refreshUndoItems();
+    void showLedScreen();
 
     ProgramEditSession m_session;
     EditorControls m_c;

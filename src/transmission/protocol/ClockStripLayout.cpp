@@ -71,4 +71,18 @@ void place(ClockArea &area, const QFont &font)
     }
 }
 
+ClockArea area(const QFont &font, int x, int y, int width, int height, int dateFormat, int weekFormat, int timeFormat)
+{
+    ClockArea strip;
+    strip.x = x;
+    strip.y = y;
+    strip.width = width;
+    strip.height = height;
+    strip.dateFormat = dateFormat;
+    strip.weekFormat = weekFormat;
+    strip.timeFormat = timeFormat;
+    place(strip, font);
+    return strip;
+}
+
 } // namespace ClockStripLayout

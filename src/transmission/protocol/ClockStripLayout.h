@@ -17,5 +17,7 @@ QString timeSample(int format);
 // Fills the element positions of the area, measuring the samples with the font (text height is the
 // font's ascent).
 void place(ClockArea &area, const QFont &font);
+// A strip at x, y of width x height with the formats given, its elements placed with the font.
+ClockArea area(const QFont &font, int x, int y, int width, int height, int dateFormat, int weekFormat, int timeFormat);
 
 } // namespace ClockStripLayout

@@ -318,16 +318,8 @@ bool TGatewayClient::sendCommand(const QByteArray &packet)
 void TGatewayClient::SetClockArea(const QFont &font, int x, int y, int width, int height, int dateFormat,
                                   int weekFormat, int timeFormat)
 {
-    ClockArea area;
-    area.x = x;
-    area.y = y;
-    area.width = width;
-    area.height = height;
-    area.dateFormat = dateFormat;
-    area.weekFormat = weekFormat;
-    area.timeFormat = timeFormat;
-    ClockStripLayout::place(area, font);
-    m_parameters.setClockArea(area);
+    m_parameters.setClockArea(
+        ClockStripLayout::area(font, x, y, width, height, dateFormat, weekFormat, timeFormat));
 }
 
 bool TGatewayClient::SendPowerOn()

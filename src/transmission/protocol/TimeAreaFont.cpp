@@ -17,6 +17,12 @@ struct GlyphSet
     int width;
 };
 
+const GlyphSet kGlyphSets[] = {
+    {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/", "-", ":", "."}, 6},
+    {{"年", "月", "日", "星", "期", "时", "分", "秒", "一", "二", "三", "四", "五", "六"}, 12},
+    {{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}, 18},
+};
+
 // The controller's own zero: the face's zero is slashed, which reads badly at this size.
 const QByteArray &zeroRecord()
 {
@@ -57,14 +63,9 @@ QByteArray drawnRecord(const QString &text, int width)
 
 QByteArray buildPacket()
 {
-    const GlyphSet sets[] = {
-        {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "/", "-", ":", "."}, 6},
-        {{"年", "月", "日", "星", "期", "时", "分", "秒", "一", "二", "三", "四", "五", "六"}, 12},
-        {{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}, 18},
-    };
     QByteArray packet = QByteArray::fromHex("01FC0000035D");
     int glyphs = 0;
-    for (const GlyphSet &set : sets) {
+    for (const GlyphSet &set : kGlyphSets) {
         for (const char *text : set.texts) {
             packet.append(glyphRecord(QString::fromUtf8(text), set.width));
             ++glyphs;
@@ -88,6 +89,15 @@ const QByteArray &packet()
 {
     static const QByteArray built = buildPacket();
     return built;
+}
+
+QStringList glyphTexts()
+{
+    QStringList texts;
+    for (const GlyphSet &set : kGlyphSets)
+        for (const char *text : set.texts)
+            texts.append(QString::fromUtf8(text));
+    return texts;
 }
 
 } // namespace TimeAreaFont

@@ -2,18 +2,15 @@
 
 #include "common/AppError.h"
 #include "common/Clock.h"
-#include "common/FontMapping.h"
 #include "common/TextFormat.h"
 #include "transmission/protocol/TGatewayClient.h"
+#include "transmission/sending/ProgramScreen.h"
 #include "transmission/sending/ScheduleString.h"
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskWords.h"
 
 namespace {
 
-constexpr int kPageWidth = 160;
-constexpr int kPageHeight = 112;
-constexpr int kStripHeight = 16;
 constexpr int kDefaultBrightness = 9;
 constexpr int kMaxBrightness = 15;
 constexpr int kDeletedPrograms = 30;
@@ -113,7 +110,7 @@ bool TaskSubmitter::sendCommand(TGatewayClient &client, int code, const TaskReco
     case TaskCommand::Reset:
         return client.SendReset();
     case TaskCommand::LoadParams:
-        return client.SendLoadParams(kPageWidth, kPageHeight + kStripHeight);
+        return client.SendLoadParams(ProgramScreen::kPageWidth, ProgramScreen::kPageHeight + ProgramScreen::kStripHeight);
     case TaskCommand::Brightness: {
         const int level = row.intValue(QStringLiteral("DI_IsNet"));
         return client.SendBrightness(0, level >= 0 && level <= kMaxBrightness ? level : kDefaultBrightness);
@@ -151,11 +148,11 @@ bool TaskSubmitter::sendProgram(TGatewayClient &client, const TaskRecord &row, c
     aim(client, number, row.intValue(QStringLiteral("CMDID")));
     TaskParameters &parameters = client.parameters();
     parameters.setProgramInfo(row.intValue(QStringLiteral("PI_Single")) - 1, true, true, false, false, start, end);
-    client.SetClockArea(FontMapping::ledFont(12), 0, kPageHeight, kPageWidth, kStripHeight, 5, 1, 4);
-    parameters.setPageArea({0, 0, kPageWidth, kPageHeight, 0});
+    parameters.setClockArea(ProgramScreen::clockArea());
+    parameters.setPageArea({0, 0, ProgramScreen::kPageWidth, ProgramScreen::kPageHeight, 0});
     parameters.addPageRecord(programId, row.intValue(QStringLiteral("PI_EnterModel")),
                              row.intValue(QStringLiteral("PI_StayTime")) * 2, row.intValue(QStringLiteral("PI_Step")));
-    const DisplayData data = m_pageData(programId, kPageWidth, kPageHeight);
+    const DisplayData data = m_pageData(programId, ProgramScreen::kPageWidth, ProgramScreen::kPageHeight);
     if (!data.ok())
         m_log(data.failure, 1);
     parameters.setPageData(data.bytes.left(data.count));

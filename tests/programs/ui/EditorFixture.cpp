@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QLineEdit>
 
 void PrintTo(const LinkRow &link, std::ostream *out)
@@ -133,4 +134,18 @@ void EditorFixture::type(const QString &text) const
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QApplication::sendEvent(editor->editArea(), &press);
     }
+}
+
+void EditorFixture::saveGreenAndYellowText(const QString &green, const QString &yellow) const
+{
+    type(green);
+    editor->editArea()->selectAll();
+    trigger(QStringLiteral("TBtGreen"));
+    QTextCursor cursor = editor->editArea()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor->editArea()->setTextCursor(cursor);
+    trigger(QStringLiteral("TBtYellow"));
+    type(yellow);
+    setName(QStringLiteral("节目"));
+    ASSERT_TRUE(editor->TBtSaveClick());
 }

@@ -64,6 +64,8 @@ public:
     void blockDocumentFile(int programId) const;
     // Types text into the editing area key by key.
     void type(const QString &text) const;
+    // Types green text, then yellow text after it, and saves the program as "节目".
+    void saveGreenAndYellowText(const QString &green, const QString &yellow) const;
 
     TestDatabase database;
     ScriptedDialogService::Installed dialogs;

@@ -498,16 +498,7 @@ TEST_F(EditorWindowTest, ClearDocumentTakesTheSideMarginsFromTheBoxAndKeepsTheTo
 TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShowsAtEveryZoom)
 {
     openNew(160, 112);
-    type("早上好 LED 12:30");
-    editor->editArea()->selectAll();
-    trigger("TBtGreen");
-    QTextCursor cursor = editor->editArea()->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    editor->editArea()->setTextCursor(cursor);
-    trigger("TBtYellow");
-    type(" 黄色 text that wraps onto the next lines of the page");
-    setName("节目");
-    ASSERT_TRUE(editor->TBtSaveClick());
+    ASSERT_NO_FATAL_FAILURE(saveGreenAndYellowText("早上好 LED 12:30", " 黄色 text that wraps onto the next lines of the page"));
 
     QFile file(ProgramFilePaths(editor->session().programId).pageImage());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,4 +1,4 @@
-#include "DisplayDataImage.h"
+#include "programs/DisplayDataImage.h"
 
 namespace DisplayDataImage {
 
