@@ -68,6 +68,7 @@ void Settings::readSettings()
     v.produceOnly = readInt("ProduceOnly", 0) == 1;
     v.servePollMs = readInt("ServePollMS", v.servePollMs);
     v.serveResultSeconds = readInt("ServeResultSeconds", v.serveResultSeconds);
+    v.deliveryHistoryDays = readInt("DeliveryHistoryDays", v.deliveryHistoryDays);
     v.settingsKeyText = read("SettingsKey", v.settingsKeyText);
     v.passwordKeyText = read("PasswordKey", v.passwordKeyText);
     // USERNAME, ROWSPACE, VERSIONNUM, PingTimeout, DBConnTimeoutMS, MaxLineCount, ShowCompany and

@@ -26,6 +26,7 @@ struct SettingsValues
     bool produceOnly = false;         // ProduceOnly=1: the console queues tasks, marqueelinkctl serve sends them
     int servePollMs = 2000;           // how often serve looks for waiting rows
     int serveResultSeconds = 300;     // how often serve asks the gateway for receive results
+    int deliveryHistoryDays = 30;     // delivery history entries older than this go unless still needed
     QString settingsKeyText = QStringLiteral("Qx7mPw3Zk8");
     QString passwordKeyText = QStringLiteral("QuillMarsTendor5417");
 };

@@ -17,8 +17,8 @@
 #include "common/TextFormat.h"
 #include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/GatewayQuestion.h"
+#include "transmission/sending/ReceiptStore.h"
 #include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskTable.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -139,12 +139,7 @@ int SendCommands::online(const CommandLine &line)
 int SendCommands::results(const CommandLine &line)
 {
     const GatewayQuestion::Received answer = answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askReceived());
-    const TaskTable tasks(Database::local());
-    const QString now = TextFormat::dateTime(Clock::now());
-    for (const quint16 number : answer.numbers) {
-        tasks.MarkReceived(number);
-        DeliveryHistory::received(Database::local(), number, now);
-    }
+    ReceiptStore::store(Database::local(), answer.numbers, Clock::now(), Settings::instance().values().deliveryHistoryDays);
     QueryCommands::printTaskList(line.flag(QStringLiteral("json")));
     return 0;
 }

@@ -1,13 +1,16 @@
 // The fleet's status for 5,000 displays with 20 programs each, every item delivered once: reading
-// it from the database and working it out (what "status" and the status page do), and working it
-// out alone.
+// it from the database and working it out (what "status" does), working it out alone, and the page
+// 屏幕状态 reading, working out and showing it, painted once (offscreen).
 #include "TestDatabase.h"
 
 #include "data/SqlStatement.h"
 #include "data/Transaction.h"
+#include "gui/grid/ListGrid.h"
 #include "transmission/fleet/FleetStatus.h"
+#include "transmission/ui/FleetStatusPage.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -99,16 +102,31 @@ void BM_FleetStatusComputedOnly(benchmark::State &state)
     checkConsistent(state, displays);
 }
 
+void BM_FleetStatusPageShown(benchmark::State &state)
+{
+    FleetStatusPage page({[](int) { return true; }, [](const std::vector<FleetStatus::Display> &) {},
+                          [](const QString &) {}});
+    page.resize(1600, 900);
+    page.show();
+    for (auto _ : state) {
+        page.refresh();
+        page.grid()->view()->viewport()->repaint();
+    }
+    if (page.grid()->rowCount() != kDisplays)
+        state.SkipWithError("the page does not show every display");
+}
+
 } // namespace
 
 BENCHMARK(BM_FleetStatusFromTheDatabase)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FleetStatusComputedOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusPageShown)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     TestDatabase database;
     addFleet(database.db());
     deliverEverything(database.db());

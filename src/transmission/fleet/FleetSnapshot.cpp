@@ -61,26 +61,26 @@ void loadPrograms(const QSqlDatabase &db, FleetSnapshot &snapshot)
         link.matter = matters[link.programId];
 }
 
-// Every acknowledged entry, folded here into the latest acknowledgement and receipt of each content.
+// Every acknowledged entry, folded here into the newest of each item: a display holds what it was
+// sent last, so an older delivery of the content expected now does not count.
 void loadDeliveries(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
-    SqlStatement select(db, QStringLiteral("SELECT DI_ID,PI_CMD,PI_ID,DH_Hash,DH_AckAt,DH_ReceivedAt FROM "
+    SqlStatement select(db, QStringLiteral("SELECT DH_ID,DI_ID,PI_CMD,PI_ID,DH_Hash,DH_AckAt,DH_ReceivedAt FROM "
                                            "Tab_DeliveryHistory WHERE DH_AckAt IS NOT NULL AND PI_CMD IN (?,?,?,?)"));
     select.bindAll({TaskCommand::Program, TaskCommand::PlayList, TaskCommand::Schedule, TaskCommand::Brightness}).exec();
-    QHash<FleetContentKey, std::size_t> known;
+    QHash<FleetItemKey, std::size_t> known;
     while (select.next()) {
         FleetSnapshot::Delivery delivery{select.value(0).toInt(),    select.value(1).toInt(),    select.value(2).toInt(),
-                                         select.value(3).toString(), select.value(4).toString(), select.value(5).toString()};
-        const FleetContentKey key{{delivery.displayId, delivery.cmd, delivery.programId}, delivery.hash};
+                                         select.value(3).toInt(),    select.value(4).toString(), select.value(5).toString(),
+                                         select.value(6).toString()};
+        const FleetItemKey key{delivery.displayId, delivery.cmd, delivery.programId};
         const auto found = known.constFind(key);
         if (found == known.constEnd()) {
             known.insert(key, snapshot.deliveries.size());
             snapshot.deliveries.push_back(std::move(delivery));
-            continue;
+        } else if (FleetSnapshot::Delivery &newest = snapshot.deliveries[*found]; delivery.entryId > newest.entryId) {
+            newest = std::move(delivery);
         }
-        FleetSnapshot::Delivery &latest = snapshot.deliveries[*found];
-        latest.acknowledgedAt = std::max(latest.acknowledgedAt, delivery.acknowledgedAt);
-        latest.receivedAt = std::max(latest.receivedAt, delivery.receivedAt);
     }
 }
 

@@ -16,27 +16,14 @@ struct FleetItemKey
     bool operator==(const FleetItemKey &other) const = default;
 };
 
-// One content of an item.
-struct FleetContentKey
-{
-    FleetItemKey item;
-    QString hash;
-    bool operator==(const FleetContentKey &other) const = default;
-};
-
 inline size_t qHash(const FleetItemKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.displayId, key.cmd, key.programId);
 }
 
-inline size_t qHash(const FleetContentKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.item, key.hash);
-}
-
 // What the fleet's status is worked out from, read in a few statements: the displays with their
-// settings as stored now, their linked programs in play order, the confirmed deliveries of the
-// history and the task rows still waiting.
+// settings as stored now, their linked programs in play order, the newest acknowledged delivery of
+// each item and the task rows still waiting.
 struct FleetSnapshot final
 {
     struct Display
@@ -60,9 +47,10 @@ struct FleetSnapshot final
         bool recycled = false;
     };
 
-    // The latest acknowledgement and receipt of one content of one item on one display.
+    // The newest acknowledged entry of one item on one display: what the display holds of it.
     struct Delivery
     {
+        int entryId = 0;
         int displayId = 0;
         int cmd = 0;
         int programId = 0;

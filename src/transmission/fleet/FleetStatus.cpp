@@ -12,7 +12,6 @@
 namespace {
 
 using ItemKey = FleetItemKey;
-using ContentKey = FleetContentKey;
 
 // The snapshot indexed for the lookups each expected item makes.
 class Index final
@@ -22,7 +21,7 @@ public:
     {
         m_deliveries.reserve(static_cast<qsizetype>(snapshot.deliveries.size()));
         for (const FleetSnapshot::Delivery &delivery : snapshot.deliveries)
-            m_deliveries.insert({{delivery.displayId, delivery.cmd, delivery.programId}, delivery.hash}, &delivery);
+            m_deliveries.insert({delivery.displayId, delivery.cmd, delivery.programId}, &delivery);
         m_waiting.reserve(static_cast<qsizetype>(snapshot.waiting.size()));
         for (const FleetSnapshot::Waiting &waiting : snapshot.waiting)
             m_waiting.insert({waiting.displayId, waiting.cmd, waiting.programId});
@@ -32,7 +31,7 @@ public:
         }
     }
 
-    const FleetSnapshot::Delivery *delivery(const ContentKey &key) const { return m_deliveries.value(key, nullptr); }
+    const FleetSnapshot::Delivery *delivery(const ItemKey &key) const { return m_deliveries.value(key, nullptr); }
     bool waiting(const ItemKey &key) const { return m_waiting.contains(key); }
     // The display's links: [first, last) in the snapshot's list.
     std::pair<std::size_t, std::size_t> links(int displayId) const
@@ -42,7 +41,7 @@ public:
     }
 
 private:
-    QHash<ContentKey, const FleetSnapshot::Delivery *> m_deliveries;
+    QHash<ItemKey, const FleetSnapshot::Delivery *> m_deliveries;
     QSet<ItemKey> m_waiting;
     std::unordered_map<int, std::pair<std::size_t, std::size_t>> m_links;
 };
@@ -51,7 +50,8 @@ FleetStatus::Item itemOf(const Index &index, int displayId, int cmd, int program
 {
     FleetStatus::Item item{cmd, programId, label, hash, {}, {}, FleetStatus::ItemState::Missing};
     const ItemKey key{displayId, cmd, programId};
-    if (const FleetSnapshot::Delivery *delivery = index.delivery({key, hash})) {
+    // What the display was sent last is what it holds: confirmed when that is what it should show.
+    if (const FleetSnapshot::Delivery *delivery = index.delivery(key); delivery && delivery->hash == hash) {
         item.acknowledgedAt = delivery->acknowledgedAt;
         item.receivedAt = delivery->receivedAt;
         item.state = FleetStatus::ItemState::Confirmed;

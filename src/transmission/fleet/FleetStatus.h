@@ -11,8 +11,8 @@
 
 // Per display, what it should be showing beside what it confirmed: each expected item (its linked
 // programs in play order, the play list they make, its schedule and brightness) with its content
-// hash, the latest delivery of exactly that content and whether a task for it waits; and the
-// display's state.
+// hash, whether the item's newest acknowledged delivery carried exactly that content and whether a
+// task for it waits; and the display's state.
 namespace FleetStatus {
 
 enum class ItemState { Confirmed, Waiting, Missing };
@@ -23,7 +23,7 @@ struct Item
     int programId = 0;
     QString label;
     QString hash;
-    // Of the latest delivery of this content; empty when there was none.
+    // Of the newest acknowledged delivery of the item when it carried this content; empty otherwise.
     QString acknowledgedAt;
     QString receivedAt;
     ItemState state = ItemState::Missing;

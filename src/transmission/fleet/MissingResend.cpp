@@ -45,11 +45,8 @@ QStringList MissingResend::plan(const std::vector<FleetStatus::Display> &display
     for (const FleetStatus::Display &display : displays) {
         if (!missesSomething(display))
             continue;
-        QStringList labels;
-        for (const FleetStatus::Item &item : display.items)
-            if (item.state == FleetStatus::ItemState::Missing)
-                labels << item.label;
-        lines << QStringLiteral("%1：%2").arg(display.info.name, labels.join(QStringLiteral("、")));
+        lines << QStringLiteral("%1：%2").arg(display.info.name,
+                                              FleetStatus::itemLabels(display, FleetStatus::ItemState::Missing));
     }
     return lines;
 }

@@ -77,6 +77,17 @@ void DeliveryHistory::received(const QSqlDatabase &db, int cmdId, const QString 
                           {now, cmdId});
 }
 
+void DeliveryHistory::purge(const QSqlDatabase &db, const QString &queuedBefore)
+{
+    const QString newestOfEachItem = QStringLiteral(
+        "SELECT MAX(DH_ID) FROM Tab_DeliveryHistory WHERE %1 DI_ID IN (SELECT DI_ID FROM Tab_DisplayInfo) AND "
+        "(PI_CMD<>? OR PI_ID IN (SELECT PI_ID FROM Tab_ProgramInfo)) GROUP BY DI_ID,PI_CMD,PI_ID");
+    SqlStatement::execute(db,
+                          QStringLiteral("DELETE FROM Tab_DeliveryHistory WHERE DH_QueuedAt<? AND DH_ID NOT IN (%1 UNION %2)")
+                              .arg(newestOfEachItem.arg(QString()), newestOfEachItem.arg(QStringLiteral("DH_AckAt IS NOT NULL AND"))),
+                          {queuedBefore, TaskCommand::Program, TaskCommand::Program});
+}
+
 void DeliveryHistory::seenOnline(const QSqlDatabase &db, const QString &number, const QString &now)
 {
     SqlStatement::execute(db,

@@ -28,6 +28,11 @@ public:
     // A receipt names only the number, which is reused after 3000: it marks the most recently
     // acknowledged entry carrying it, and only the first receipt counts. Throws DbError.
     static void received(const QSqlDatabase &db, int cmdId, const QString &now);
+    // Drops the entries queued before the given time except, for each item of a display (and
+    // program) that still exists, its newest entry (a receipt may still come for it) and its newest
+    // acknowledged one (what the display holds): the status reads the same before and after.
+    // Throws DbError.
+    static void purge(const QSqlDatabase &db, const QString &queuedBefore);
     // The display answering to the GPRS number was online now. Throws DbError.
     static void seenOnline(const QSqlDatabase &db, const QString &number, const QString &now);
 

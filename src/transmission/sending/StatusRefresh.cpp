@@ -5,7 +5,7 @@
 #include "common/TextFormat.h"
 #include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/GatewayQuestion.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/sending/ReceiptStore.h"
 
 namespace {
 
@@ -79,12 +79,7 @@ void StatusRefresh::refreshSendResults()
     } finish{m_services};
     const GatewayQuestion::Received answer = GatewayQuestion(m_settings(), m_services.processEvents).askReceived();
     logMessages(answer.messages);
-    const TaskTable tasks(Database::local());
-    const QString now = TextFormat::dateTime(Clock::now());
-    for (const quint16 number : answer.numbers) {
-        tasks.MarkReceived(number);
-        DeliveryHistory::received(Database::local(), number, now);
-    }
+    ReceiptStore::store(Database::local(), answer.numbers, Clock::now(), m_settings().deliveryHistoryDays);
     m_services.setStatusPanel(3, QStringLiteral("接收总数:%1%2")
                                      .arg(answer.count)
                                      .arg(Clock::now().toString(QStringLiteral(" (刷新时间)hh:mm:ss"))));

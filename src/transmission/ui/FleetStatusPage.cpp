@@ -92,8 +92,8 @@ FleetStatusPage::FleetStatusPage(Hooks hooks, QWidget *parent)
         return QBrush(colourOf(model.text(row, kStateColumn)));
     });
     connect(m_grid->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
-    connect(m_group, &QComboBox::currentIndexChanged, this, [this] { show(); });
-    connect(m_state, &QComboBox::currentIndexChanged, this, [this] { show(); });
+    connect(m_group, &QComboBox::currentIndexChanged, this, [this] { showRows(); });
+    connect(m_state, &QComboBox::currentIndexChanged, this, [this] { showRows(); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { CommandGuard::run([this] { refresh(); }); });
     connect(resendButton, &QPushButton::clicked, this,
             [this] { CommandGuard::run([this] { m_hooks.resendMissing(targets()); }); });
@@ -108,7 +108,7 @@ void FleetStatusPage::refresh()
             online.insert(display.id);
     m_all = FleetStatus::compute(snapshot, online, Clock::now());
     fillGroups();
-    show();
+    showRows();
 }
 
 void FleetStatusPage::fillGroups()
@@ -149,7 +149,7 @@ QStringList FleetStatusPage::rowOf(const FleetStatus::Display &display)
             lastConfirmed(display)};
 }
 
-void FleetStatusPage::show()
+void FleetStatusPage::showRows()
 {
     std::vector<std::pair<const FleetStatus::Display *, QStringList>> rows;
     for (const FleetStatus::Display &display : m_all)
@@ -178,7 +178,7 @@ void FleetStatusPage::sortBy(int column)
 {
     m_sortDescending = column == m_sortColumn && !m_sortDescending;
     m_sortColumn = column;
-    show();
+    showRows();
 }
 
 std::vector<FleetStatus::Display> FleetStatusPage::targets() const

@@ -40,7 +40,7 @@ public:
 
 private:
     void fillGroups();
-    void show();
+    void showRows();
     void sortBy(int column);
     bool passesFilter(const FleetStatus::Display &display) const;
     static QStringList rowOf(const FleetStatus::Display &display);

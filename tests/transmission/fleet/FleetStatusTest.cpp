@@ -4,6 +4,8 @@
 #include "transmission/fleet/FleetStatus.h"
 #include "transmission/fleet/OnTime.h"
 #include "transmission/sending/DeliveryHistory.h"
+#include "transmission/sending/ReceiptStore.h"
+#include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskTable.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,22 @@ TEST(InsideOnTime, FollowsTheUsedSlotsAndRunsOverMidnight)
             << c.schedule << " at " << c.time;
 }
 
+// Queues the item of the display as it is stored now, at the given time; the gateway acknowledges it
+// a minute later unless it failed (receivedAt "-"), and a receipt comes at receivedAt unless that is empty.
+void deliver(SendingFixture &s, int number, int displayId, int cmd, int programId, const QString &queuedAt,
+             const QString &receivedAt = {})
+{
+    DeliveryHistory(s.db()).queued({number, displayId, "任务", "任务", "甲", "BX-GP000001", cmd, programId}, queuedAt);
+    if (receivedAt == "-")
+        return;
+    const QDateTime queued = QDateTime::fromString(queuedAt, "yyyy-MM-dd hh:mm:ss");
+    const BoundStatement ack =
+        DeliveryHistory::acknowledged(displayId, number, queued.addSecs(60).toString("yyyy-MM-dd hh:mm:ss"));
+    SqlStatement::execute(s.db(), ack.text, ack.values);
+    if (!receivedAt.isEmpty())
+        DeliveryHistory::received(s.db(), number, receivedAt);
+}
+
 // One display 甲 with two programs, online at 08:00 inside its schedule; deliveries are written
 // to the history the way the producers and send threads write them.
 class FleetStatusOfOneDisplay : public testing::Test
@@ -64,15 +82,8 @@ protected:
     // as told.
     void deliverEverything(bool received = true)
     {
-        DeliveryHistory history(s.db());
-        for (const FleetStatus::Item &item : status().items) {
-            const TaskRow row{++m_number, 1, "任务", item.label, "甲", "BX-GP000001", item.cmd, item.programId};
-            history.queued(row, "2026-12-14 07:00:00");
-            const BoundStatement ack = DeliveryHistory::acknowledged(1, m_number, "2026-12-14 07:01:00");
-            SqlStatement::execute(s.db(), ack.text, ack.values);
-            if (received)
-                DeliveryHistory::received(s.db(), m_number, "2026-12-14 07:02:00");
-        }
+        for (const FleetStatus::Item &item : status().items)
+            deliver(s, ++m_number, 1, item.cmd, item.programId, "2026-12-14 07:00:00", received ? "2026-12-14 07:02:00" : "");
     }
 
     static QStringList labelsIn(const FleetStatus::Display &display, ItemState state)
@@ -142,6 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{"scheduleChanged",
                   [](SendingFixture &s) { execute(s, "UPDATE Tab_DisplayInfo SET DI_OnTime='06:00-23:00,99:99-99:99,99:99-99:99,'"); },
                   true, "08:00", State::Missing, {"定时开关机"}, {}},
+        // The display holds what went out last: a level set back to one it had before is missing.
+        CauseCase{"levelSetBackAfterAnotherWentOut",
+                  [](SendingFixture &s) {
+                      execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=12");
+                      deliver(s, 90, 1, TaskCommand::Brightness, 0, "2026-12-14 07:30:00", "2026-12-14 07:32:00");
+                      execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=5");
+                  },
+                  true, "08:00", State::Missing, {"亮度"}, {}},
+        // A newer send that failed leaves the display with what it was sent before.
+        CauseCase{"resendFailedAfterItWasReceived",
+                  [](SendingFixture &s) { deliver(s, 90, 1, TaskCommand::Program, 10, "2026-12-14 07:30:00", "-"); }, true,
+                  "08:00", State::Consistent, {}, {}},
         CauseCase{"brightnessQueued",
                   [](SendingFixture &s) {
                       execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=12");
@@ -167,6 +190,41 @@ TEST_F(FleetStatusOfOneDisplay, AnAcknowledgementConfirmsAndTheReceiptIsShownWhe
     DeliveryHistory::received(s.db(), 1, "2026-12-14 07:05:00");
     display = status();
     EXPECT_EQ(display.items.front().receivedAt, "2026-12-14 07:05:00");
+}
+
+// Every item with its state and the times of its delivery.
+QStringList itemsOf(const FleetStatus::Display &display)
+{
+    QStringList items;
+    for (const FleetStatus::Item &item : display.items)
+        items << QStringLiteral("%1:%2:%3:%4")
+                     .arg(item.label, FleetStatus::itemStateWord(item.state), item.acknowledgedAt, item.receivedAt);
+    return items;
+}
+
+TEST_F(FleetStatusOfOneDisplay, ARefreshDropsOldEntriesTheStatusDoesNotNeedAndLeavesItAsItWas)
+{
+    s.addDisplay(2, "乙", "BX-GP000002");
+    // In October: everything delivered (numbers 1-5), brightness 12 after 5 and back to 5 without
+    // a send, 早间 sent again and failed, and a power command for 乙, since deleted.
+    for (const FleetStatus::Item &item : status().items)
+        deliver(s, ++m_number, 1, item.cmd, item.programId, "2026-10-01 07:00:00", "2026-10-01 07:02:00");
+    execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=12 WHERE DI_ID=1");
+    deliver(s, 6, 1, TaskCommand::Brightness, 0, "2026-10-02 07:00:00");
+    execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=5 WHERE DI_ID=1");
+    deliver(s, 7, 1, TaskCommand::Program, 10, "2026-10-03 07:00:00", "-");
+    deliver(s, 9, 2, TaskCommand::Power, 0, "2026-10-03 07:00:00");
+    execute(s, "DELETE FROM Tab_DisplayInfo WHERE DI_ID=2");
+    // In December, inside the days kept: the schedule once more.
+    deliver(s, 8, 1, TaskCommand::Schedule, 0, "2026-12-10 07:00:00", "2026-12-10 07:05:00");
+    const QStringList before = itemsOf(status());
+
+    ReceiptStore::store(s.db(), {}, QDateTime(QDate(2026, 12, 14), QTime(8, 0)), 40);
+
+    // Dropped: the first schedule and level (a newer one of each was acknowledged) and 乙's command.
+    EXPECT_EQ(s.column("SELECT CMDID FROM Tab_DeliveryHistory ORDER BY DH_ID"), (QStringList{"1", "2", "3", "6", "7", "8"}));
+    EXPECT_EQ(itemsOf(status()), before);
+    EXPECT_EQ(labelsIn(status(), ItemState::Missing), QStringList{"亮度"});
 }
 
 TEST(FleetExitStatus, FollowsTheWorstDisplay)
