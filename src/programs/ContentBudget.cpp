@@ -46,13 +46,30 @@ void ContentBudget::reset(const QFont &defaultFont)
 {
     const double size = defaultFont.pixelSize() > 0 ? defaultFont.pixelSize() : defaultFont.pointSizeF();
     m_defaultPitch = kPitchPerSize * std::abs(size);
-    m_items = 0;
-    m_height = 0;
+    // The document's first paragraph.
+    m_items = 1;
+    m_height = m_defaultPitch;
     m_spent = false;
 }
 
-bool ContentBudget::chargeBlock(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
-                                const QList<QPair<QString, QTextCharFormat>> &fragments)
+bool ContentBudget::chargeNewBlock(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
+                                   const QList<QPair<QString, QTextCharFormat>> &fragments)
+{
+    return charge(1, blockHeight(paragraph, paragraphChars, fragments));
+}
+
+// The paragraph a frame or cell starts with, or the one after a table, was charged its line with
+// its container; it now takes what it needs beyond that line. So a document written back from one
+// that was read costs no more than the file it came from.
+bool ContentBudget::chargeReusedBlock(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
+                                      const QList<QPair<QString, QTextCharFormat>> &fragments,
+                                      const QTextCharFormat &replaced)
+{
+    return charge(0, std::max(0.0, blockHeight(paragraph, paragraphChars, fragments) - linePitch(replaced)));
+}
+
+double ContentBudget::blockHeight(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
+                                  const QList<QPair<QString, QTextCharFormat>> &fragments) const
 {
     // Every character may wrap onto a line of its own, and a picture is as tall as it may be.
     double pitch = linePitch(paragraphChars);
@@ -68,7 +85,7 @@ bool ContentBudget::chargeBlock(const QTextBlockFormat &paragraph, const QTextCh
     const double spacing = measure(paragraph, QTextFormat::LineHeight);
     pitch = pitch * std::max(1.0, spacing / 100) + kPitchPerSize * spacing;
     const double margins = sumOf(paragraph, {QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin});
-    return charge(1, margins + double(characters + 1) * pitch + pictures);
+    return margins + double(characters + 1) * pitch + pictures;
 }
 
 bool ContentBudget::chargeTable(const QTextTableFormat &format, int rows, int columns,
@@ -76,17 +93,20 @@ bool ContentBudget::chargeTable(const QTextTableFormat &format, int rows, int co
 {
     const double row = measure(format, QTextFormat::TableCellSpacing)
                        + 2 * sumOf(format, {QTextFormat::TableCellPadding, QTextFormat::FrameBorder});
-    double cells = 0;
+    // Every cell holds a paragraph of at least one line, in the cell's own font when the file gives
+    // the cell a format; a paragraph follows the table.
+    const qsizetype cells = qsizetype(rows) * columns;
+    double lines = double(cells - cellFormats.size() + 1) * m_defaultPitch;
     for (const QTextCharFormat &cell : cellFormats)
-        cells += sumOf(cell, {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
-                              QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder});
-    // Every cell holds a paragraph to lay out, whether the file fills it or not: at least one line a row.
-    return charge(1 + qsizetype(rows) * columns, frameExtent(format) + (rows + 1) * row + rows * m_defaultPitch + cells);
+        lines += linePitch(cell) + sumOf(cell, {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                                                QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder});
+    return charge(2 + cells, frameExtent(format) + (rows + 1) * row + lines);
 }
 
 bool ContentBudget::chargeFrame(const QTextFrameFormat &format)
 {
-    return charge(1, frameExtent(format) + m_defaultPitch);
+    // The frame, its first paragraph and the one after it.
+    return charge(3, frameExtent(format) + 2 * m_defaultPitch);
 }
 
 bool ContentBudget::charge(qsizetype items, double height)

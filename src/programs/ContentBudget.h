@@ -19,9 +19,13 @@ public:
     // Starts a new document whose text without a size of its own is set in defaultFont.
     void reset(const QFont &defaultFont);
 
-    // Each is false, and the budget spent, when the item would pass a bound.
-    bool chargeBlock(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
-                     const QList<QPair<QString, QTextCharFormat>> &fragments);
+    // Each is false, and the budget spent, when the item would pass a bound. A reused block is one
+    // that already exists (the first of a frame or cell, the one after a table) and had the
+    // character format replaced.
+    bool chargeNewBlock(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
+                        const QList<QPair<QString, QTextCharFormat>> &fragments);
+    bool chargeReusedBlock(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
+                           const QList<QPair<QString, QTextCharFormat>> &fragments, const QTextCharFormat &replaced);
     bool chargeTable(const QTextTableFormat &format, int rows, int columns, const QList<QTextCharFormat> &cellFormats);
     bool chargeFrame(const QTextFrameFormat &format);
 
@@ -29,6 +33,8 @@ public:
 
 private:
     bool charge(qsizetype items, double height);
+    double blockHeight(const QTextBlockFormat &paragraph, const QTextCharFormat &paragraphChars,
+                       const QList<QPair<QString, QTextCharFormat>> &fragments) const;
     double linePitch(const QTextCharFormat &format) const;
 
     double m_defaultPitch = 0;

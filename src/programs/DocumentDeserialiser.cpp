@@ -247,7 +247,10 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
 
     const auto paragraph = objectFree(blockFormat).toBlockFormat();
     const auto paragraphChars = spansOf(cursor.blockCharFormat(), objectFree(blockCharFormat).toCharFormat(), reuseBlock);
-    if (!m_budget.chargeBlock(paragraph, paragraphChars, fragments))
+    const bool affordable = reuseBlock
+                                ? m_budget.chargeReusedBlock(paragraph, paragraphChars, fragments, cursor.blockCharFormat())
+                                : m_budget.chargeNewBlock(paragraph, paragraphChars, fragments);
+    if (!affordable)
         return false;
     if (reuseBlock) {
         cursor.setBlockFormat(paragraph);

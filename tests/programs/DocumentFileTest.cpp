@@ -576,6 +576,28 @@ INSTANTIATE_TEST_SUITE_P(
         BudgetCase{"oneParagraphInAGiantFont", {{kBlock, blockPayload("x", pixelSized(100'000'000))}}, false, 1, 0}),
     [](const testing::TestParamInfo<BudgetCase> &info) { return std::string(info.param.name); });
 
+// Written back, a document read up to the budget costs no more than the file it came from, so it
+// reads back whole: the paragraphs that tables, cells and frames hold are charged once.
+TEST(DocumentFile, DocumentReadUpToTheBudgetReadsBackTheSame)
+{
+    QByteArray cellsAndText = tablePayload(50, 100, {{0, 0, 1, 1}, {3, 4, 1, 1}},
+                                           contentOf({{kBlock, blockPayload("c", pixelSized(30))}}));
+    QList<QPair<quint8, QByteArray>> items{{kTable, tablePayload(50, 100, {})}, {kFrame, deepFrames(1)}, {kTable, cellsAndText}};
+    items += repeated(ContentBudget::kMaxItems, kBlock, blockPayload("x"));
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(containerWith(items), document);
+    ASSERT_TRUE(report.ok);
+    ASSERT_EQ(report.skipped, QStringList{QStringLiteral("超出大小限度的内容")});
+
+    const QByteArray written = ProgramDocumentFile::serialise(document);
+    QTextDocument again;
+    const auto reread = ProgramDocumentFile::deserialise(written, again);
+    ASSERT_TRUE(reread.ok);
+    EXPECT_EQ(reread.skipped, QStringList());
+    EXPECT_EQ(again.blockCount(), document.blockCount());
+    EXPECT_EQ(ProgramDocumentFile::serialise(again), written);
+}
+
 TEST(DocumentFile, OverlappingMergesStillLoad)
 {
     QTextDocument document;
