@@ -97,10 +97,13 @@ bool DocumentDeserialiser::deserialise(const QByteArray &bytes)
         return false;
     }
 
+    m_budget.reset(m_document.defaultFont());
     QTextCursor cursor(&m_document);
     cursor.beginEditBlock();
     readContent(body, cursor, 0);
     cursor.endEditBlock();
+    if (m_budget.spent())
+        skip(QStringLiteral("超出大小限度的内容"));
     m_document.clearUndoRedoStacks();
     m_document.setModified(false);
     return true;
@@ -184,7 +187,7 @@ void DocumentDeserialiser::readContent(const QByteArray &bytes, QTextCursor curs
     in >> count;
     // The first block of a frame or cell exists already, as does the block after a table.
     bool reuseBlock = true;
-    for (quint32 i = 0; i < count; ++i) {
+    for (quint32 i = 0; i < count && !m_budget.spent(); ++i) {
         quint8 kind = 0;
         QByteArray payload;
         in >> kind >> payload;
@@ -211,7 +214,7 @@ void DocumentDeserialiser::readContent(const QByteArray &bytes, QTextCursor curs
             skip(QStringLiteral("未知内容 %1").arg(kind));
             continue;
         }
-        if (!read)
+        if (!read && !m_budget.spent())
             skip(QStringLiteral("损坏的内容"));
     }
 }
@@ -244,6 +247,11 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
 
     const auto paragraph = objectFree(blockFormat).toBlockFormat();
     const auto paragraphChars = spansOf(cursor.blockCharFormat(), objectFree(blockCharFormat).toCharFormat(), reuseBlock);
+    const bool affordable = reuseBlock
+                                ? m_budget.chargeReusedBlock(paragraph, paragraphChars, fragments, cursor.blockCharFormat())
+                                : m_budget.chargeNewBlock(paragraph, paragraphChars, fragments);
+    if (!affordable)
+        return false;
     if (reuseBlock) {
         cursor.setBlockFormat(paragraph);
         cursor.setBlockCharFormat(paragraphChars);
@@ -289,7 +297,13 @@ bool DocumentDeserialiser::readTable(const QByteArray &bytes, QTextCursor &curso
         cells.append(cell);
     }
 
-    QTextTable *table = cursor.insertTable(rows, columns, objectFree(format).toTableFormat());
+    const QTextTableFormat tableFormat = objectFree(format).toTableFormat();
+    QList<QTextCharFormat> cellFormats;
+    for (const CellRecord &cell : cells)
+        cellFormats.append(cell.format.toCharFormat());
+    if (!m_budget.chargeTable(tableFormat, rows, columns, cellFormats))
+        return false;
+    QTextTable *table = cursor.insertTable(rows, columns, tableFormat);
     for (const CellRecord &cell : cells)
         if (cell.rowSpan > 1 || cell.columnSpan > 1)
             table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
@@ -320,7 +334,10 @@ bool DocumentDeserialiser::readFrame(const QByteArray &bytes, QTextCursor &curso
     // cannot lay out.
     if (!intact(in) || !format.isFrameFormat() || format.isTableFormat())
         return false;
-    QTextFrame *frame = cursor.insertFrame(objectFree(format).toFrameFormat());
+    const QTextFrameFormat frameFormat = objectFree(format).toFrameFormat();
+    if (!m_budget.chargeFrame(frameFormat))
+        return false;
+    QTextFrame *frame = cursor.insertFrame(frameFormat);
     readContent(content, frame->firstCursorPosition(), depth + 1);
     cursor.setPosition(frame->lastPosition() + 1);
     return true;

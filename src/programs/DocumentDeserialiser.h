@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programs/ContentBudget.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -12,7 +14,8 @@ class QTextList;
 // Rebuilds a rich-text document from the program document container. Damaged or unknown items
 // are skipped and named in skipped(); a file that is not a container at all is refused whole.
 // Pictures come only from the file itself: a picture fragment naming anything else (a file, an
-// address) is shown as a placeholder and never looked up.
+// address) is shown as a placeholder and never looked up. Content past the budget of what page
+// layout can take is left out and named once.
 class DocumentDeserialiser final
 {
 public:
@@ -37,6 +40,7 @@ private:
     QTextDocument &m_document;
     QHash<qint32, QTextList *> m_lists;
     QSet<QString> m_pictures;
+    ContentBudget m_budget;
     QString m_error;
     QStringList m_skipped;
 };

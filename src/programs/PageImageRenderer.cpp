@@ -7,8 +7,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
 
 #include <memory>
 
@@ -30,12 +33,42 @@ void withoutAntialiasing(QTextDocument &document)
     cursor.mergeBlockCharFormat(plain);
 }
 
+// QTextDocument::clone() gives the copy of an empty document that document's paragraph format as it
+// is, with the index of a list that only the original holds; looking that list up reads past the
+// copy's own list table and crashes. Such a page holds nothing but its paragraph, so its copy is
+// made here and the paragraph joins a list of the copy's own.
+std::unique_ptr<QTextDocument> copyOfEmptyListPage(const QTextDocument &document, const QTextList &list)
+{
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setDefaultFont(document.defaultFont());
+    copy->setDefaultTextOption(document.defaultTextOption());
+    copy->setIndentWidth(document.indentWidth());
+    copy->setPageSize(document.pageSize());
+    copy->rootFrame()->setFrameFormat(document.rootFrame()->frameFormat());
+
+    const QTextBlock paragraph = document.firstBlock();
+    QTextBlockFormat format = paragraph.blockFormat();
+    format.clearProperty(QTextFormat::ObjectIndex);
+    QTextCursor cursor(copy.get());
+    cursor.setBlockFormat(format);
+    cursor.setBlockCharFormat(paragraph.charFormat());
+    cursor.createList(list.format());
+    return copy;
+}
+
+std::unique_ptr<QTextDocument> copyOf(const QTextDocument &document)
+{
+    if (const QTextList *list = document.firstBlock().textList(); list && document.isEmpty())
+        return copyOfEmptyListPage(document, *list);
+    return std::unique_ptr<QTextDocument>(document.clone());
+}
+
 } // namespace
 
 QImage PageImageRenderer::renderPage(const QTextDocument &document)
 {
     FontMapping::install();
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    const std::unique_ptr<QTextDocument> copy = copyOf(document);
     withoutAntialiasing(*copy);
 
     QImage canvas(kPageWidth, kPageHeight, QImage::Format_RGB32);

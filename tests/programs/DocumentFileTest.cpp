@@ -2,11 +2,13 @@
 #include "PageDocuments.h"
 #include "TempProgramFolder.h"
 
+#include "programs/ContentBudget.h"
 #include "programs/DocumentFormat.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/TextFormatCodec.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDataStream>
 #include <QImage>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -484,6 +487,115 @@ TEST(DocumentFile, TablesNestOnlyAsDeepAsLayoutCanTake)
         EXPECT_EQ(tableNesting(document.rootFrame()), std::min(levels, whole + 1)) << levels;
         EXPECT_EQ(report.skipped.isEmpty(), levels == whole) << levels;
     }
+}
+
+QList<QPair<quint8, QByteArray>> repeated(int times, quint8 kind, const QByteArray &payload)
+{
+    return QList<QPair<quint8, QByteArray>>(times, {kind, payload});
+}
+
+QTextCharFormat pixelSized(int pixels)
+{
+    QTextCharFormat format;
+    format.setProperty(QTextFormat::FontPixelSize, pixels);
+    return format;
+}
+
+QTextBlockFormat spacedParagraph(double topMargin)
+{
+    QTextBlockFormat format;
+    format.setTopMargin(topMargin);
+    return format;
+}
+
+QTextTableFormat paddedTable(double measure)
+{
+    QTextTableFormat format;
+    format.setCellPadding(measure);
+    format.setCellSpacing(measure);
+    format.setBorder(measure);
+    return format;
+}
+
+struct BudgetCase
+{
+    const char *name;
+    QList<QPair<quint8, QByteArray>> items;
+    bool whole;        // nothing is left out
+    int blocksLoaded;  // paragraphs of the document (an empty one has one), cells included
+    int tablesLoaded;
+};
+
+constexpr int kSome = -1;      // more than the least, fewer than the file holds
+constexpr int kUncounted = -2;
+
+void expectLoaded(qsizetype loaded, int expected, qsizetype least, qsizetype offered, const char *what)
+{
+    if (expected == kSome) {
+        EXPECT_GT(loaded, least) << what;
+        EXPECT_LT(loaded, offered) << what;
+    } else if (expected != kUncounted) {
+        EXPECT_EQ(loaded, expected) << what;
+    }
+}
+
+class ContentPastTheBudget : public testing::TestWithParam<BudgetCase>
+{
+};
+
+// However much a file describes, what loads stays within what page layout finishes: the rest is
+// left out, named once, and the document laid out stays below the height the budget allows.
+TEST_P(ContentPastTheBudget, IsLeftOutAndNamedOnce)
+{
+    const BudgetCase &c = GetParam();
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(containerWith(c.items), document);
+    ASSERT_TRUE(report.ok);
+    EXPECT_EQ(report.skipped, c.whole ? QStringList() : QStringList{QStringLiteral("超出大小限度的内容")});
+    const auto tablesOffered = std::count_if(c.items.cbegin(), c.items.cend(), [](const auto &item) { return item.first == kTable; });
+    expectLoaded(document.blockCount(), c.blocksLoaded, 1, c.items.size(), "blocks");
+    expectLoaded(document.rootFrame()->childFrames().size(), c.tablesLoaded, 0, tablesOffered, "tables");
+    EXPECT_LE(document.documentLayout()->documentSize().height(), ContentBudget::kMaxHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ContentPastTheBudget,
+    testing::Values(
+        BudgetCase{"paragraphsUpToTheItemBound", repeated(ContentBudget::kMaxItems, kBlock, blockPayload("x")), true,
+                   ContentBudget::kMaxItems, 0},
+        BudgetCase{"oneParagraphMore", repeated(ContentBudget::kMaxItems + 1, kBlock, blockPayload("x")),
+                   false, ContentBudget::kMaxItems, 0},
+        // Each table of 100 x 100 is 10,001 items: the second would pass the bound. Its cells and
+        // the paragraphs before and after it are the document's blocks.
+        BudgetCase{"cellsOfManyTables", repeated(3, kTable, tablePayload(100, 100, {})), false, 1 + 10000 + 1, 1},
+        BudgetCase{"tallParagraphs",
+                   repeated(4000, kBlock, blockPayload("x", PageDocuments::text(Qt::red), spacedParagraph(2048))), false, kSome, 0},
+        BudgetCase{"longParagraphsOfLargeText",
+                   repeated(100, kBlock, blockPayload(QString(2000, QLatin1Char('W')), pixelSized(400))), false, kSome, 0},
+        BudgetCase{"tablesOfTallRows", repeated(200, kTable, tablePayload(10, 1, {}, {}, paddedTable(2048))), false, kUncounted, kSome},
+        BudgetCase{"oneParagraphInAGiantFont", {{kBlock, blockPayload("x", pixelSized(100'000'000))}}, false, 1, 0}),
+    [](const testing::TestParamInfo<BudgetCase> &info) { return std::string(info.param.name); });
+
+// Written back, a document read up to the budget costs no more than the file it came from, so it
+// reads back whole: the paragraphs that tables, cells and frames hold are charged once.
+TEST(DocumentFile, DocumentReadUpToTheBudgetReadsBackTheSame)
+{
+    QByteArray cellsAndText = tablePayload(50, 100, {{0, 0, 1, 1}, {3, 4, 1, 1}},
+                                           contentOf({{kBlock, blockPayload("c", pixelSized(30))}}));
+    QList<QPair<quint8, QByteArray>> items{{kTable, tablePayload(50, 100, {})}, {kFrame, deepFrames(1)}, {kTable, cellsAndText}};
+    items += repeated(ContentBudget::kMaxItems, kBlock, blockPayload("x"));
+    QTextDocument document;
+    const auto report = ProgramDocumentFile::deserialise(containerWith(items), document);
+    ASSERT_TRUE(report.ok);
+    ASSERT_EQ(report.skipped, QStringList{QStringLiteral("超出大小限度的内容")});
+
+    const QByteArray written = ProgramDocumentFile::serialise(document);
+    QTextDocument again;
+    const auto reread = ProgramDocumentFile::deserialise(written, again);
+    ASSERT_TRUE(reread.ok);
+    EXPECT_EQ(reread.skipped, QStringList());
+    EXPECT_EQ(again.blockCount(), document.blockCount());
+    EXPECT_EQ(ProgramDocumentFile::serialise(again), written);
 }
 
 TEST(DocumentFile, OverlappingMergesStillLoad)

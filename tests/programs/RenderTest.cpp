@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -230,6 +232,39 @@ TEST(RenderPage, PicturesAreDrawnInTheirNearestColours)
     QTextCursor(document.get()).insertImage(image);
     const QImage page = PageImageRenderer::renderPage(*document);
     EXPECT_EQ(countIndex(page, kGreen), 100);
+}
+
+// Copying an empty page whose only paragraph is a list item (a file can hold one) crashed inside
+// QTextDocument::clone(). Such a page draws the list's mark just where the item with text has it.
+TEST(RenderPage, EmptyListItemDrawsItsMarkLikeAnItemWithText)
+{
+    struct Case
+    {
+        const char *name;
+        QTextListFormat::Style style;
+        qreal leftMargin;
+        int indentWidth;
+    };
+    const Case cases[] = {{"decimal", QTextListFormat::ListDecimal, 3, 40},
+                          {"disc, wider margin and indent", QTextListFormat::ListDisc, 20, 10}};
+    for (const Case &c : cases) {
+        const auto listPage = [&c](const QString &text) {
+            auto document = PageDocuments::empty();
+            document->setIndentWidth(c.indentWidth);
+            QTextFrameFormat margins = document->rootFrame()->frameFormat();
+            margins.setLeftMargin(c.leftMargin);
+            document->rootFrame()->setFrameFormat(margins);
+            QTextCursor cursor(document.get());
+            cursor.createList(c.style);
+            cursor.insertText(text);
+            return document;
+        };
+        const auto emptyItem = listPage(QString());
+        ASSERT_TRUE(emptyItem->isEmpty()) << c.name;
+        const QImage page = PageImageRenderer::renderPage(*emptyItem);
+        EXPECT_GT(countIndex(page, kRed), 0) << c.name;
+        EXPECT_EQ(page, PageImageRenderer::renderPage(*listPage(QStringLiteral(" ")))) << c.name;
+    }
 }
 
 TEST(RenderPage, LeavesTheEditorsDocumentAsItWas)
