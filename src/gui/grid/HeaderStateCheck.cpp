@@ -1,6 +1,7 @@
 #include "gui/grid/HeaderStateCheck.h"
 
 #include <QDataStream>
+#include <QHeaderView>
 #include <QList>
 
 namespace {
@@ -69,7 +70,9 @@ bool skipWords(QDataStream &in, int words)
     return in.skipRawData(4 * words) == 4 * words;
 }
 
-// Each item: a size, the number of sections it stands for, a resize mode.
+// Each item: a size, the number of sections it stands for, a resize mode. The items stand for
+// every column exactly: a header restored from fewer keeps orders longer than its sections, and
+// the state it saves then is no longer one it can take.
 bool readSections(QDataStream &in, int columns)
 {
     quint32 count = 0;
@@ -79,11 +82,12 @@ bool readSections(QDataStream &in, int columns)
     for (quint32 i = 0; i < count; ++i) {
         qint32 size = 0, sectionCount = 0, mode = 0;
         in >> size >> sectionCount >> mode;
-        if (in.status() != QDataStream::Ok || size < 0 || sectionCount < 0)
+        if (in.status() != QDataStream::Ok || size < 0 || sectionCount < 1 || mode < QHeaderView::Interactive
+            || mode > QHeaderView::ResizeToContents)
             return false;
         sections += sectionCount;
     }
-    return sections <= columns;
+    return count == 0 || sections == columns;
 }
 
 } // namespace

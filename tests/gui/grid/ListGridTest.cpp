@@ -192,14 +192,16 @@ TEST(ListGrid, UnusableLayoutFileIsReportedAndKeepsTheBuiltInLayout)
         };
     };
     // A saved state with a moved section, one of its 32-bit words overwritten: the word at byte 21
-    // counts the visual order, the one at byte 25 is its first index.
+    // counts the visual order, the one at byte 25 is its first index; counted from the end (after
+    // 13 bytes of trailer), the word at -21 is the number of columns the last section stands for
+    // and the one at -17 its resize mode.
     const auto savedWithStateWord = [](int offset, quint32 value) {
         return [offset, value](const QString &path) {
             ListGrid other(QStringLiteral("grd_test"));
             other.setColumns(kColumns);
             other.view()->horizontalHeader()->moveSection(3, 0);
             GridLayout layout{int(kColumns.size()), other.view()->horizontalHeader()->saveState(), QString()};
-            qToBigEndian(value, layout.headerState.data() + offset);
+            qToBigEndian(value, layout.headerState.data() + (offset < 0 ? layout.headerState.size() + offset : offset));
             ASSERT_EQ(GridLayoutFile::write(path, layout), QString());
         };
     };
@@ -211,6 +213,9 @@ TEST(ListGrid, UnusableLayoutFileIsReportedAndKeepsTheBuiltInLayout)
         // Found by fuzzing: the header asked for gigabytes for an index in the billions.
         {"visual index far beyond the columns", savedWithStateWord(25, 1364485496)},
         {"visual order longer than the columns", savedWithStateWord(21, 0x7FFFFFFF)},
+        // Found by fuzzing: taken, but the header then saved a state it refused to take again.
+        {"a section standing for no column", savedWithStateWord(-21, 0)},
+        {"an unknown resize mode", savedWithStateWord(-17, 0xFFFFFD00)},
     };
     for (const Case &c : cases) {
         TempProgramFolder folder;
