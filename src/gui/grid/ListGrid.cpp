@@ -33,6 +33,15 @@ QPalette gridPalette(QPalette palette)
     return palette;
 }
 
+// The header takes some damaged states without complaint and then holds orders and sizes that the
+// state it saves no longer describes; a layout is kept only when a fresh header takes that state.
+bool takenAgain(const QByteArray &state, QAbstractItemModel *model)
+{
+    QHeaderView fresh(Qt::Horizontal);
+    fresh.setModel(model);
+    return HeaderStateCheck::fits(state, model->columnCount()) && fresh.restoreState(state);
+}
+
 } // namespace
 
 ListGrid::ListGrid(const QString &name, QWidget *parent)
@@ -175,9 +184,13 @@ QString ListGrid::loadLayout()
     const QString error = GridLayoutFile::read(layoutFilePath(), layout);
     if (!error.isEmpty())
         return error;
+    QHeaderView *header = m_view->horizontalHeader();
+    const QByteArray builtIn = header->saveState();
     if (layout.columnCount != m_model->columnCount() || !HeaderStateCheck::fits(layout.headerState, layout.columnCount)
-        || !m_view->horizontalHeader()->restoreState(layout.headerState))
+        || !header->restoreState(layout.headerState) || !takenAgain(header->saveState(), m_model)) {
+        header->restoreState(builtIn);
         return QStringLiteral("表格布局文件与表格不符：%1").arg(layoutFilePath());
+    }
     if (!layout.statementTemplate.isEmpty())
         m_statement.setTemplate(layout.statementTemplate);
     m_widthsSettled = true;
