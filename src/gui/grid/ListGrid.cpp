@@ -33,13 +33,24 @@ QPalette gridPalette(QPalette palette)
     return palette;
 }
 
+void setUpHeader(QHeaderView *header)
+{
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+}
+
 // The header takes some damaged states without complaint and then holds orders and sizes that the
-// state it saves no longer describes; a layout is kept only when a fresh header takes that state.
+// state it saves no longer describes. A layout is kept only when the state the grid's header saves
+// from it comes back unchanged through the header of a new grid, as at the next start.
 bool takenAgain(const QByteArray &state, QAbstractItemModel *model)
 {
-    QHeaderView fresh(Qt::Horizontal);
+    if (!HeaderStateCheck::fits(state, model->columnCount()))
+        return false;
+    QTableView fresh;
     fresh.setModel(model);
-    return HeaderStateCheck::fits(state, model->columnCount()) && fresh.restoreState(state);
+    setUpHeader(fresh.horizontalHeader());
+    return fresh.horizontalHeader()->restoreState(state) && fresh.horizontalHeader()->saveState() == state;
 }
 
 } // namespace
@@ -62,9 +73,7 @@ ListGrid::ListGrid(const QString &name, QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_view->horizontalHeader()->setSectionsMovable(true);
-    m_view->horizontalHeader()->setHighlightSections(false);
+    setUpHeader(m_view->horizontalHeader());
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
