@@ -25,9 +25,8 @@ bool readIndex(QDataStream &in, int columns)
 }
 
 // The visual or logical order: distinct column indices.
-bool readOrder(QDataStream &in, int columns)
+bool readOrder(QDataStream &in, int columns, quint32 &count)
 {
-    quint32 count = 0;
     if (!readCount(in, columns, count))
         return false;
     QList<bool> seen(columns, false);
@@ -76,7 +75,7 @@ bool skipWords(QDataStream &in, int words)
 bool readSections(QDataStream &in, int columns)
 {
     quint32 count = 0;
-    if (!readCount(in, columns, count))
+    if (!readCount(in, columns, count) || count != quint32(columns))
         return false;
     qint64 sections = 0;
     for (quint32 i = 0; i < count; ++i) {
@@ -87,7 +86,7 @@ bool readSections(QDataStream &in, int columns)
             return false;
         sections += sectionCount;
     }
-    return count == 0 || sections == columns;
+    return sections == columns;
 }
 
 } // namespace
@@ -98,19 +97,26 @@ bool fits(const QByteArray &state, int columns)
 {
     QDataStream in(state);
     in.setVersion(kStateVersion);
-    qint32 marker = 0, format = -1;
-    in >> marker >> format;
-    if (in.status() != QDataStream::Ok || marker != kStateMarker || format != kStateFormat)
+    qint32 marker = 0, format = -1, orientation = 0, sortOrder = -1;
+    in >> marker >> format >> orientation >> sortOrder;
+    if (in.status() != QDataStream::Ok || marker != kStateMarker || format != kStateFormat
+        || orientation != Qt::Horizontal || (sortOrder != Qt::AscendingOrder && sortOrder != Qt::DescendingOrder))
         return false;
-    // Orientation, sort order and sort section, then whether the sort indicator shows.
-    if (!skipWords(in, 3) || in.skipRawData(1) != 1)
+    // The sort section, then whether the sort indicator shows.
+    if (!skipWords(in, 1) || in.skipRawData(1) != 1)
         return false;
-    if (!readOrder(in, columns) || !readOrder(in, columns) || !readHiddenBits(in, columns)
-        || !readHiddenSizes(in, columns))
+    // The orders are both empty (no column moved) or both name every column.
+    quint32 visual = 0, logical = 0;
+    if (!readOrder(in, columns, visual) || !readOrder(in, columns, logical) || visual != logical
+        || (visual != 0 && visual != quint32(columns)) || !readHiddenBits(in, columns) || !readHiddenSizes(in, columns))
         return false;
-    // Length and section count, five flags, then six numbers (stretch and contents sections,
-    // default and minimum section size, alignment, resize mode).
-    if (!skipWords(in, 2) || in.skipRawData(5) != 5 || !skipWords(in, 6))
+    qint32 length = -1, sectionCount = -1;
+    in >> length >> sectionCount;
+    if (in.status() != QDataStream::Ok || length < 0 || sectionCount != columns)
+        return false;
+    // Five flags, then six numbers (stretch and contents sections, default and minimum section
+    // size, alignment, resize mode).
+    if (in.skipRawData(5) != 5 || !skipWords(in, 6))
         return false;
     return readSections(in, columns);
 }

@@ -3,9 +3,10 @@
 #include <QByteArray>
 
 // QHeaderView::restoreState trusts the indices and counts in a header state: a damaged layout file
-// naming a section index in the billions makes it ask for gigabytes. A state is handed to it only
-// after this check against the grid it is meant for: every index names one of the grid's columns,
-// no list holds more entries than the grid has columns, and the sections add up to the columns.
+// naming a section index in the billions makes it ask for gigabytes, others make it crash. A state
+// is handed to it only after this check against the horizontal header of the grid it is meant for:
+// a known sort order, every index naming one of the grid's columns, both orders empty or naming
+// every column, and sections standing for every column exactly.
 namespace HeaderStateCheck {
 
 bool fits(const QByteArray &state, int columns);
