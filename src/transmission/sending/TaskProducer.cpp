@@ -124,14 +124,13 @@ void TaskProducer::produceCommand(const TaskCommand &command)
     TaskConflicts(db()).replace(*replaced);
     const int first = NextTransNo(db());
     CommandRows rows = newRows(first);
-    const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
-    for (std::size_t done = 0; done < displays.size(); ++done) {
-        const DisplaySelection::Display &display = displays[done];
+    for (std::size_t done = 0; done < targets.size(); ++done) {
+        const DisplaySelection::Display &display = targets[done];
         m_displays.setChecked(display.id, true);
         TaskTable::DisplayRows known = rows.rowsOf(display.id);
         rows.add(known, display, command.caption, command.caption, command.code, 0);
         m_queues.QueueThreadFor(display.id, display.name);
-        reportProgress(done + 1, displays.size());
+        reportProgress(done + 1, targets.size());
     }
     startQueues(transaction, {first, rows.nextNumber()}, command.caption, rows.displayCount());
     m_services.refreshTaskGrid();
