@@ -141,18 +141,18 @@ TEST_F(ServePostgresTest, TwoServicesShareAProducingConsolesTasksAndSendEachOnce
             wrong << QStringLiteral("%1 sent %2 times").arg(task.key).arg(logged.value(task.key));
     EXPECT_TRUE(wrong.isEmpty()) << wrong.mid(0, 10).join("; ").toStdString();
     EXPECT_EQ(logLineCount(logFile(QStringLiteral("frames.log"))), 3 * kDisplays);
+    // A row reads "已提交" before its service has written the line for it: count once both ended.
+    for (ServeRun *run : {&one, &two}) {
+        run->signal(SIGTERM);
+        EXPECT_TRUE(run->waitForExit(kExitBoundMs));
+        EXPECT_EQ(run->exitCode(), 0);
+    }
     // Both services took part: "成功:(屏n):开电 " and the like, one line per acknowledged task.
     const int byOne = one.count(QStringLiteral("成功:("));
     const int byTwo = two.count(QStringLiteral("成功:("));
     EXPECT_GT(byOne, 0);
     EXPECT_GT(byTwo, 0);
     EXPECT_EQ(byOne + byTwo, 3 * kDisplays);
-
-    for (ServeRun *run : {&one, &two}) {
-        run->signal(SIGTERM);
-        EXPECT_TRUE(run->waitForExit(kExitBoundMs));
-        EXPECT_EQ(run->exitCode(), 0);
-    }
 }
 
 // The killed service's claims end with its connection: the other, held off until then, sends its rows.
