@@ -13,6 +13,10 @@ const QString kProgramsSelect = QStringLiteral(
     "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN Tab_DisplayInfo ON "
     "Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID)  ");
 
+const QString kTable = QStringLiteral("TabTasklist");
+const QStringList kInsertColumns{"CMDID",     "DI_ID",     "PI_ID",       "PI_CMD",    "DI_GPRSNum", "DI_Name",
+                                 "PI_Matter", "PI_CMDSTR", "SubmitState", "SendState", "TL_Operator", "TL_Desk"};
+
 } // namespace
 
 TaskTable::TaskTable(QSqlDatabase db)
@@ -53,21 +57,32 @@ bool TaskTable::InsertTask(const TaskRow &row, DisplayRows &known, QString *exis
 {
     if (known.contains(row)) {
         if (existsLine)
-            *existsLine = QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
-                              .arg(row.displayId)
-                              .arg(row.programId)
-                              .arg(row.cmd)
-                              .arg(quoted(row.cmdStr));
+            *existsLine = equalRowLine(row);
         return false;
     }
-    SqlStatement &insert = m_rowStatements.get(QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,"
-                                                             "DI_Name,PI_Matter,PI_CMDSTR,SubmitState,SendState,TL_Operator,TL_Desk) "
-                                                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-    insert.bindAll({row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName, row.matter,
-                    row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk})
-        .exec();
+    m_rowStatements.get(RowInserter::statementText(kTable, kInsertColumns, 1)).bindAll(insertValues(row)).exec();
     known.add(row);
     return true;
+}
+
+QString TaskTable::equalRowLine(const TaskRow &row)
+{
+    return QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
+        .arg(row.displayId)
+        .arg(row.programId)
+        .arg(row.cmd)
+        .arg(quoted(row.cmdStr));
+}
+
+RowInserter TaskTable::rowInserter(const QSqlDatabase &db)
+{
+    return RowInserter(db, kTable, kInsertColumns);
+}
+
+QVariantList TaskTable::insertValues(const TaskRow &row)
+{
+    return {row.cmdId,  row.displayId, row.programId,          row.cmd,                  row.gprsNumber,   row.displayName,
+            row.matter, row.cmdStr,    TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk};
 }
 
 std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
