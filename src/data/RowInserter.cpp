@@ -5,11 +5,13 @@
 #include <exception>
 
 RowInserter::RowInserter(QSqlDatabase db, QString table, QStringList columns, int chunkRows)
-    : m_statements(std::move(db))
+    : m_statements(db)
     , m_table(std::move(table))
     , m_columns(std::move(columns))
     , m_chunkRows(chunkRows)
 {
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        m_sqlite.emplace(db);
     m_pending.reserve(static_cast<qsizetype>(m_chunkRows) * m_columns.size());
 }
 
@@ -38,7 +40,11 @@ void RowInserter::flush()
     // transaction they belong to is rolled back, and writing them again would fail alike.
     const QVariantList values = std::exchange(m_pending, {});
     m_pending.reserve(static_cast<qsizetype>(m_chunkRows) * m_columns.size());
-    m_statements.get(statementText(m_table, m_columns, rows)).bindAll(values).exec();
+    const QString text = statementText(m_table, m_columns, rows);
+    if (m_sqlite)
+        m_sqlite->execute(text, values);
+    else
+        m_statements.get(text).bindAll(values).exec();
 }
 
 QString RowInserter::statementText(const QString &table, const QStringList &columns, int rows)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "data/PreparedStatements.h"
+#include "data/SqliteStatements.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <optional>
 
 // Inserts rows into one table several to a statement, for work that writes thousands of rows in
 // one transaction: a statement costs its binding and execution whatever its row count. Rows are
@@ -31,6 +34,8 @@ public:
     static QString statementText(const QString &table, const QStringList &columns, int rows);
 
 private:
+    // SQLite connections bypass QtSql's handling of each bound value; other drivers go through it.
+    std::optional<SqliteStatements> m_sqlite;
     PreparedStatements m_statements;
     QString m_table;
     QStringList m_columns;
