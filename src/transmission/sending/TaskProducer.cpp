@@ -91,9 +91,9 @@ std::vector<SendEstimate::Frame> TaskProducer::programFrames(const std::vector<D
     for (const DisplaySelection::Display &display : displays) {
         if (!m_displays.isOnline(display.id))
             continue;
-        const std::size_t programs = tasks.ProgramsToSubmit(display.id).size();
+        const int programs = tasks.ProgramsToSubmitCount(display.id);
         if (programs > 0)
-            planned.insert(planned.end(), programs, frames.programFrame(display.id));
+            planned.insert(planned.end(), static_cast<std::size_t>(programs), frames.programFrame(display.id));
     }
     return planned;
 }

@@ -5,13 +5,16 @@
 
 namespace {
 
-// The linked programs of a display. Only the two columns a task row needs are read: the producer
-// runs this for every selected display, and every column read costs on every row (the program's
-// page image and document among them).
-const QString kProgramsSelect = QStringLiteral(
-    "SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
-    "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN Tab_DisplayInfo ON "
-    "Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID)  ");
+// The linked programs of a display still to be submitted. Only the two columns a task row needs
+// are read: the producer runs this for every selected display, and every column read costs on
+// every row (the program's page image and document among them).
+const QString kProgramsToSubmit = QStringLiteral(
+    "FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN "
+    "Tab_DisplayInfo ON Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID) Where Tab_DisplayInfo.DI_ID=? AND "
+    "Tab_ProgramInfo.Custom2<>? AND Tab_ProgramAttach.PA_SubmitState<>?");
+const QString kProgramsSelect =
+    QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter %1 ORDER BY Tab_ProgramInfo.PI_LineSpace").arg(kProgramsToSubmit);
+const QString kProgramsCount = QStringLiteral("SELECT COUNT(*) %1").arg(kProgramsToSubmit);
 
 const QString kTable = QStringLiteral("TabTasklist");
 const QStringList kInsertColumns{"CMDID",     "DI_ID",     "PI_ID",       "PI_CMD",    "DI_GPRSNum", "DI_Name",
@@ -87,14 +90,21 @@ QVariantList TaskTable::insertValues(const TaskRow &row)
 
 std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
 {
-    SqlStatement &select = m_rowStatements.get(
-        kProgramsSelect + QStringLiteral("Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
-                                         "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
+    SqlStatement &select = m_rowStatements.get(kProgramsSelect);
     select.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
     std::vector<PendingProgram> programs;
     while (select.next())
         programs.push_back({select.intValue(QStringLiteral("PI_ID")), select.textValue(QStringLiteral("PI_Matter"))});
     select.query().finish();
+    return programs;
+}
+
+int TaskTable::ProgramsToSubmitCount(int displayId) const
+{
+    SqlStatement &count = m_rowStatements.get(kProgramsCount);
+    count.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
+    const int programs = count.next() ? count.value(0).toInt() : 0;
+    count.query().finish();
     return programs;
 }
 

@@ -52,6 +52,8 @@ public:
     static QVariantList insertValues(const TaskRow &row);
     // The display's programs not in the recycle bin whose link is not submitted, in play order.
     std::vector<PendingProgram> ProgramsToSubmit(int displayId) const;
+    // How many programs ProgramsToSubmit gives, counted by the database.
+    int ProgramsToSubmitCount(int displayId) const;
     void ClearAll() const;
     // Marks every submitted row carrying the transaction number received; a row still waiting to be
     // submitted is never marked.
