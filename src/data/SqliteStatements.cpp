@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 SqliteStatements::SqliteStatements(const QSqlDatabase &db)
+    : m_utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+    , m_texts(1, '\0')
 {
     // QtSql's SQLite driver runs on the system's libsqlite3, the library linked here.
     const QVariant handle = db.driver()->handle();
@@ -27,8 +29,18 @@ void SqliteStatements::execute(const QString &text, const QVariantList &values)
     sqlite3_stmt *statement = prepared(text);
     if (sqlite3_bind_parameter_count(statement) != values.size())
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n参数个数不符").arg(text));
+    // Texts go in as UTF-8, the database's encoding, one after another in one buffer: SQLite would
+    // otherwise convert each from UTF-16 in an allocation of its own.
+    qsizetype textSpace = 0;
+    for (const QVariant &value : values) {
+        if (value.typeId() == QMetaType::QString)
+            textSpace += m_utf8.requiredSpace(static_cast<const QString *>(value.constData())->size());
+    }
+    if (m_texts.size() < textSpace)
+        m_texts.resize(textSpace);
+    char *texts = m_texts.data();
     for (qsizetype index = 0; index < values.size(); ++index)
-        bind(statement, static_cast<int>(index) + 1, values.at(index));
+        bind(statement, static_cast<int>(index) + 1, values.at(index), texts);
     const bool done = sqlite3_step(statement) == SQLITE_DONE;
     const int code = sqlite3_extended_errcode(m_handle);
     const QString message = done ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
@@ -54,13 +66,13 @@ sqlite3_stmt *SqliteStatements::prepared(const QString &text)
     return statement;
 }
 
-void SqliteStatements::bind(sqlite3_stmt *statement, int index, const QVariant &value) const
+void SqliteStatements::bind(sqlite3_stmt *statement, int index, const QVariant &value, char *&texts)
 {
     if (value.typeId() == QMetaType::QString) {
-        // A null text is bound as an empty one, never as NULL.
-        const QString &text = *static_cast<const QString *>(value.constData());
-        const void *characters = text.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(text.utf16());
-        sqlite3_bind_text16(statement, index, characters, static_cast<int>(text.size() * 2), SQLITE_STATIC);
+        // A null text is bound as an empty one, never as NULL: the pointer is never null.
+        char *const utf8 = texts;
+        texts = m_utf8.appendToBuffer(texts, *static_cast<const QString *>(value.constData()));
+        sqlite3_bind_text(statement, index, utf8, static_cast<int>(texts - utf8), SQLITE_STATIC);
         return;
     }
     if (value.isNull()) {

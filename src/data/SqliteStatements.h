@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QVariantList>
 
 #include <map>
@@ -26,9 +28,13 @@ public:
 
 private:
     sqlite3_stmt *prepared(const QString &text);
-    void bind(sqlite3_stmt *statement, int index, const QVariant &value) const;
+    // Binds the value; a text is written to texts, which is moved on past it.
+    void bind(sqlite3_stmt *statement, int index, const QVariant &value, char *&texts);
     [[noreturn]] static void fail(const QString &text, int code, const QString &message);
 
     sqlite3 *m_handle = nullptr;
     std::map<QString, sqlite3_stmt *> m_statements;
+    QStringEncoder m_utf8;
+    // The UTF-8 of the texts bound to the statement running.
+    QByteArray m_texts;
 };
