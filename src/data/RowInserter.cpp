@@ -41,10 +41,18 @@ void RowInserter::flush()
     const QVariantList values = std::exchange(m_pending, {});
     m_pending.reserve(static_cast<qsizetype>(m_chunkRows) * m_columns.size());
     const QString text = statementText(m_table, m_columns, rows);
-    if (m_sqlite)
-        m_sqlite->execute(text, values);
-    else
-        m_statements.get(text).bindAll(values).exec();
+    try {
+        if (m_sqlite)
+            m_sqlite->execute(text, values);
+        else
+            m_statements.get(text).bindAll(values).exec();
+    } catch (const DbError &error) {
+        // The message names the statement of one row and the count: a chunk's dozens of groups
+        // of placeholders tell the reader nothing more.
+        QString message = error.message();
+        message.replace(text, QStringLiteral("%1 (%2 行)").arg(statementText(m_table, m_columns, 1)).arg(rows));
+        throw DbError(message, error.isUniqueViolation() ? DbError::Kind::UniqueViolation : DbError::Kind::Other);
+    }
 }
 
 QString RowInserter::statementText(const QString &table, const QStringList &columns, int rows)

@@ -68,7 +68,13 @@ void expectErrorsReported(const QSqlDatabase &db)
     EXPECT_TRUE(rows.isEmpty());
     rows.add({1, QStringLiteral("a")});
     rows.add({QVariant(QMetaType(QMetaType::Int)), QStringLiteral("refused: n is NULL")});
-    EXPECT_THROW(rows.add({3, QStringLiteral("c")}), DbError);
+    try {
+        rows.add({3, QStringLiteral("c")});
+        ADD_FAILURE() << "the chunk with a NULL n was stored";
+    } catch (const DbError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("INSERT INTO ml_rows (n,label) VALUES (?,?) (3 行)")))
+            << error.message().toStdString();
+    }
     EXPECT_TRUE(rows.isEmpty());
     EXPECT_TRUE(storedRows(db).isEmpty());
     rows.add({4, QStringLiteral("d")});
