@@ -98,8 +98,7 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
         }
         m_pool.QueueThreadFor(target.id, target.name);
     }
-    SetParamValue(db, kMaxTransNo, rows.nextNumber());
-    transaction.commit();
+    rows.commit(transaction);
     m_pool.StartMarkedQueues();
     WriteUserLog(Requester::operatorName(), CommandRows::operationLine(kCaption, rows.displayCount()));
     return Queued{{first, rows.nextNumber()}, rows.rearmed(), rows.displayCount()};

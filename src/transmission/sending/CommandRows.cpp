@@ -2,13 +2,16 @@
 
 #include "common/Clock.h"
 #include "common/TextFormat.h"
+#include "data/Parameters.h"
 #include "data/SqlStatement.h"
+#include "data/Transaction.h"
 #include "transmission/sending/TaskWords.h"
 #include "users/Requester.h"
 
 CommandRows::CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine)
     : m_db(db)
     , m_tasks(db)
+    , m_newTasks(TaskTable::rowInserter(db))
     , m_history(db)
     , m_equalRowLine(std::move(equalRowLine))
     , m_operator(Requester::operatorName())
@@ -24,17 +27,48 @@ TaskRow CommandRows::newRow(const DisplaySelection::Display &display, const QStr
     return {m_next++, display.id, cmdStr, matter, display.name, display.gprsNumber, cmd, programId, m_operator, m_desk};
 }
 
+TaskTable::DisplayRows CommandRows::rowsOf(int displayId)
+{
+    if (m_heldDisplays.count(displayId) > 0)
+        writeTasks();
+    return m_tasks.RowsOf(displayId);
+}
+
 void CommandRows::add(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
                       const QString &matter, int cmd, int programId)
 {
     const TaskRow row = newRow(display, cmdStr, matter, cmd, programId);
-    QString existsLine;
-    if (!m_tasks.InsertTask(row, known, &existsLine)) {
-        m_equalRowLine(existsLine);
+    if (known.contains(row)) {
+        m_equalRowLine(TaskTable::equalRowLine(row));
         return;
     }
+    insert(known, row);
     m_history.queued(row, m_now);
     m_displays.insert(display.id);
+}
+
+void CommandRows::insert(TaskTable::DisplayRows &known, const TaskRow &row)
+{
+    m_newTasks.add(TaskTable::insertValues(row));
+    if (m_newTasks.isEmpty())
+        m_heldDisplays.clear();
+    else
+        m_heldDisplays.insert(row.displayId);
+    known.add(row);
+}
+
+void CommandRows::writeTasks()
+{
+    m_newTasks.flush();
+    m_heldDisplays.clear();
+}
+
+void CommandRows::commit(Transaction &transaction)
+{
+    writeTasks();
+    m_history.flush();
+    SetParamValue(m_db, kMaxTransNo, m_next);
+    transaction.commit();
 }
 
 void CommandRows::addOrRearm(TaskTable::DisplayRows &known, const DisplaySelection::Display &display,
@@ -44,13 +78,15 @@ void CommandRows::addOrRearm(TaskTable::DisplayRows &known, const DisplaySelecti
     if (known.contains(row))
         rearm(row);
     else
-        m_tasks.InsertTask(row, known);
+        insert(known, row);
     m_history.queued(row, m_now);
     m_displays.insert(display.id);
 }
 
 void CommandRows::rearm(const TaskRow &row)
 {
+    // The equal row may be one of this command's, still held.
+    writeTasks();
     SqlStatement select(m_db, QStringLiteral("SELECT rid FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
     select.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr}).exec();
     std::vector<int> rids;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RowInserter.h"
 #include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/DisplaySelection.h"
 #include "transmission/sending/TaskTable.h"
@@ -11,8 +12,11 @@
 #include <set>
 #include <vector>
 
+class Transaction;
+
 // The task rows one operator command writes, numbered on from its first transaction number, each
-// with its delivery history entry and stamped with who queued it.
+// with its delivery history entry and stamped with who queued it. Rows are written several to a
+// statement; commit() writes the last of them.
 class CommandRows final
 {
 public:
@@ -21,7 +25,7 @@ public:
     CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine);
 
     // The display's rows, read once for all the rows the command queues for it.
-    TaskTable::DisplayRows rowsOf(int displayId) const { return m_tasks.RowsOf(displayId); }
+    TaskTable::DisplayRows rowsOf(int displayId);
     // Inserts the row unless an equal one exists (logging it); the number is used up either way.
     void add(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
              const QString &matter, int cmd, int programId);
@@ -29,6 +33,9 @@ public:
     // Like add, but an equal row is re-armed instead: set back to "未提交" under a fresh number.
     void addOrRearm(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
                     const QString &matter, int cmd, int programId);
+
+    // Writes the rows still held and the next number as "MaxTransNo", then commits. Throws DbError.
+    void commit(Transaction &transaction);
 
     int nextNumber() const { return m_next; }
     // The rows addOrRearm re-armed, by rid.
@@ -41,10 +48,15 @@ public:
 private:
     TaskRow newRow(const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter, int cmd,
                    int programId);
+    void insert(TaskTable::DisplayRows &known, const TaskRow &row);
+    void writeTasks();
     void rearm(const TaskRow &row);
 
     QSqlDatabase m_db;
     TaskTable m_tasks;
+    RowInserter m_newTasks;
+    // The displays with new rows not yet written.
+    std::set<int> m_heldDisplays;
     DeliveryHistory m_history;
     Log m_equalRowLine;
     QString m_operator;

@@ -5,18 +5,16 @@
 
 DeliveryHistory::DeliveryHistory(QSqlDatabase db)
     : m_db(db)
-    , m_statements(std::move(db))
+    , m_statements(db)
+    , m_entries(std::move(db), QStringLiteral("Tab_DeliveryHistory"),
+                {"DI_ID", "PI_ID", "PI_CMD", "PI_CMDSTR", "DH_Hash", "CMDID", "DH_Operator", "DH_Desk", "DH_QueuedAt"})
 {
 }
 
 void DeliveryHistory::queued(const TaskRow &row, const QString &now)
 {
-    SqlStatement &insert = m_statements.get(QStringLiteral(
-        "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,PI_CMDSTR,DH_Hash,CMDID,DH_Operator,DH_Desk,DH_QueuedAt) "
-        "VALUES (?,?,?,?,?,?,?,?,?)"));
-    insert.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr, contentHash(row), row.cmdId, row.operatorName,
-                    row.desk, now})
-        .exec();
+    m_entries.add({row.displayId, row.programId, row.cmd, row.cmdStr, contentHash(row), row.cmdId, row.operatorName,
+                   row.desk, now});
 }
 
 QString DeliveryHistory::contentHash(const TaskRow &row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/PreparedStatements.h"
+#include "data/RowInserter.h"
 #include "transmission/sending/BoundStatement.h"
 #include "transmission/sending/PlayList.h"
 #include "transmission/sending/TaskRow.h"
@@ -14,7 +15,8 @@
 // The delivery history Tab_DeliveryHistory, kept apart from the task list (which operators clear):
 // one entry per queued item with the hash of what it carries, who queued it and under which
 // transaction number, and when the gateway acknowledged it and a receive-result refresh reported it.
-// Producers write through one object per command; the send threads and refreshes use the statics.
+// Producers write through one object per command, which holds entries until a chunk is full or
+// flush(); the send threads and refreshes use the statics.
 class DeliveryHistory final
 {
 public:
@@ -22,6 +24,8 @@ public:
 
     // Records the task row just queued, hashing what its item holds now. Throws DbError.
     void queued(const TaskRow &row, const QString &now);
+    // Writes the entries still held. Throws DbError.
+    void flush() { m_entries.flush(); }
 
     // Stamps the latest entry of the display under the number, the one its task row was queued with.
     static BoundStatement acknowledged(int displayId, int cmdId, const QString &now);
@@ -48,6 +52,7 @@ private:
 
     QSqlDatabase m_db;
     PreparedStatements m_statements;
+    RowInserter m_entries;
     std::optional<PlayListQuery> m_playLists;
     // A command queues the same program for many displays: each is read once.
     std::unordered_map<int, QString> m_programHashes;

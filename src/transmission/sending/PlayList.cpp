@@ -1,9 +1,15 @@
 #include "transmission/sending/PlayList.h"
 
+namespace {
+
+const QString kLinkedPrograms = QStringLiteral("FROM (Tab_ProgramInfo INNER JOIN Tab_ProgramAttach ON "
+                                               "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) WHERE Tab_ProgramAttach.DI_ID=?");
+
+} // namespace
+
 PlayListQuery::PlayListQuery(const QSqlDatabase &db)
-    : m_select(db, QStringLiteral("SELECT Tab_ProgramInfo.PI_LineSpace FROM (Tab_ProgramInfo INNER JOIN "
-                                  "Tab_ProgramAttach ON Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) WHERE "
-                                  "Tab_ProgramAttach.DI_ID=? ORDER BY Tab_ProgramInfo.PI_LineSpace"))
+    : m_select(db, QStringLiteral("SELECT Tab_ProgramInfo.PI_LineSpace %1 ORDER BY Tab_ProgramInfo.PI_LineSpace").arg(kLinkedPrograms))
+    , m_count(db, QStringLiteral("SELECT COUNT(*) %1").arg(kLinkedPrograms))
 {
 }
 
@@ -14,4 +20,12 @@ QStringList PlayListQuery::LoadPlayList(int displayId)
     while (m_select.next())
         entries.append(QString::number(m_select.value(0).toInt() - 1));
     return entries;
+}
+
+int PlayListQuery::Length(int displayId)
+{
+    m_count.bind(displayId).exec();
+    const int length = m_count.next() ? m_count.value(0).toInt() : 0;
+    m_count.query().finish();
+    return length;
 }

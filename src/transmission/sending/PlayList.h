@@ -13,7 +13,10 @@ public:
     explicit PlayListQuery(const QSqlDatabase &db);
 
     QStringList LoadPlayList(int displayId);
+    // The number of entries LoadPlayList gives, counted by the database.
+    int Length(int displayId);
 
 private:
     SqlStatement m_select;
+    SqlStatement m_count;
 };

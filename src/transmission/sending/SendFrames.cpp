@@ -92,7 +92,7 @@ int SendFrames::playListLength(int displayId)
     const auto known = m_playListLengths.find(displayId);
     if (known != m_playListLengths.end())
         return known->second;
-    const int length = static_cast<int>(m_playLists.LoadPlayList(displayId).size());
+    const int length = m_playLists.Length(displayId);
     m_playListLengths.emplace(displayId, length);
     return length;
 }

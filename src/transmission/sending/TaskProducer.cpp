@@ -91,9 +91,9 @@ std::vector<SendEstimate::Frame> TaskProducer::programFrames(const std::vector<D
     for (const DisplaySelection::Display &display : displays) {
         if (!m_displays.isOnline(display.id))
             continue;
-        const std::size_t programs = tasks.ProgramsToSubmit(display.id).size();
+        const int programs = tasks.ProgramsToSubmitCount(display.id);
         if (programs > 0)
-            planned.insert(planned.end(), programs, frames.programFrame(display.id));
+            planned.insert(planned.end(), static_cast<std::size_t>(programs), frames.programFrame(display.id));
     }
     return planned;
 }
@@ -103,13 +103,12 @@ CommandRows TaskProducer::newRows(int firstNumber) const
     return CommandRows(db(), firstNumber, m_services.queueLogLine);
 }
 
-void TaskProducer::startQueues(Transaction &transaction, Numbers numbers, const QString &caption, int displayCount)
+void TaskProducer::startQueues(Transaction &transaction, CommandRows &rows, int first, const QString &caption)
 {
-    SetParamValue(db(), kMaxTransNo, numbers.next);
-    transaction.commit();
-    m_lastNumbers = numbers;
+    rows.commit(transaction);
+    m_lastNumbers = {first, rows.nextNumber()};
     m_queues.StartMarkedQueues();
-    WriteUserLog(Requester::operatorName(), CommandRows::operationLine(caption, displayCount));
+    WriteUserLog(Requester::operatorName(), CommandRows::operationLine(caption, rows.displayCount()));
 }
 
 void TaskProducer::produceCommand(const TaskCommand &command)
@@ -132,7 +131,7 @@ void TaskProducer::produceCommand(const TaskCommand &command)
         m_queues.QueueThreadFor(display.id, display.name);
         reportProgress(done + 1, targets.size());
     }
-    startQueues(transaction, {first, rows.nextNumber()}, command.caption, rows.displayCount());
+    startQueues(transaction, rows, first, command.caption);
     m_services.refreshTaskGrid();
 }
 
@@ -158,7 +157,7 @@ void TaskProducer::produceFirmwareUpgrade()
     TaskTable::DisplayRows known = rows.rowsOf(display->id);
     rows.add(known, *display, command.caption, command.caption, command.code, 0);
     m_queues.QueueThreadFor(display->id, display->name);
-    startQueues(transaction, {first, rows.nextNumber()}, command.caption, rows.displayCount());
+    startQueues(transaction, rows, first, command.caption);
     m_services.refreshTaskGrid();
 }
 
@@ -183,7 +182,7 @@ void TaskProducer::sendPrograms()
             queuePendingPrograms(tasks, rows, displays[done]);
             reportProgress(done + 1, displays.size());
         }
-        startQueues(transaction, {first, rows.nextNumber()}, TaskWords::kSendProgram, rows.displayCount());
+        startQueues(transaction, rows, first, TaskWords::kSendProgram);
     }
     m_services.refreshTaskGrid();
 }
@@ -241,6 +240,6 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
         m_displays.setChecked(display.id, false);
         reportProgress(done + 1, displays.size());
     }
-    startQueues(transaction, {first, rows.nextNumber()}, TaskWords::kSendProgram, rows.displayCount());
+    startQueues(transaction, rows, first, TaskWords::kSendProgram);
     m_services.refreshTaskGrid();
 }

@@ -80,8 +80,8 @@ private:
     CommandRows newRows(int firstNumber) const;
     // "发送节目" for one display: its pending programs when it is online.
     void queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display);
-    // Stores "MaxTransNo", commits the rows, wakes their queues and writes the operation-log line.
-    void startQueues(Transaction &transaction, Numbers numbers, const QString &caption, int displayCount);
+    // Commits the rows with "MaxTransNo", wakes their queues and writes the operation-log line.
+    void startQueues(Transaction &transaction, CommandRows &rows, int first, const QString &caption);
     void reportProgress(qint64 done, qint64 total) const;
     QSqlDatabase db() const;
 

@@ -5,13 +5,20 @@
 
 namespace {
 
-// The linked programs of a display. Only the two columns a task row needs are read: the producer
-// runs this for every selected display, and every column read costs on every row (the program's
-// page image and document among them).
-const QString kProgramsSelect = QStringLiteral(
-    "SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
-    "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN Tab_DisplayInfo ON "
-    "Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID)  ");
+// The linked programs of a display still to be submitted. Only the two columns a task row needs
+// are read: the producer runs this for every selected display, and every column read costs on
+// every row (the program's page image and document among them).
+const QString kProgramsToSubmit = QStringLiteral(
+    "FROM ((Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) INNER JOIN "
+    "Tab_DisplayInfo ON Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID) Where Tab_DisplayInfo.DI_ID=? AND "
+    "Tab_ProgramInfo.Custom2<>? AND Tab_ProgramAttach.PA_SubmitState<>?");
+const QString kProgramsSelect =
+    QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter %1 ORDER BY Tab_ProgramInfo.PI_LineSpace").arg(kProgramsToSubmit);
+const QString kProgramsCount = QStringLiteral("SELECT COUNT(*) %1").arg(kProgramsToSubmit);
+
+const QString kTable = QStringLiteral("TabTasklist");
+const QStringList kInsertColumns{"CMDID",     "DI_ID",     "PI_ID",       "PI_CMD",    "DI_GPRSNum", "DI_Name",
+                                 "PI_Matter", "PI_CMDSTR", "SubmitState", "SendState", "TL_Operator", "TL_Desk"};
 
 } // namespace
 
@@ -53,33 +60,51 @@ bool TaskTable::InsertTask(const TaskRow &row, DisplayRows &known, QString *exis
 {
     if (known.contains(row)) {
         if (existsLine)
-            *existsLine = QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
-                              .arg(row.displayId)
-                              .arg(row.programId)
-                              .arg(row.cmd)
-                              .arg(quoted(row.cmdStr));
+            *existsLine = equalRowLine(row);
         return false;
     }
-    SqlStatement &insert = m_rowStatements.get(QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,"
-                                                             "DI_Name,PI_Matter,PI_CMDSTR,SubmitState,SendState,TL_Operator,TL_Desk) "
-                                                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-    insert.bindAll({row.cmdId, row.displayId, row.programId, row.cmd, row.gprsNumber, row.displayName, row.matter,
-                    row.cmdStr, TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk})
-        .exec();
+    m_rowStatements.get(RowInserter::statementText(kTable, kInsertColumns, 1)).bindAll(insertValues(row)).exec();
     known.add(row);
     return true;
 }
 
+QString TaskTable::equalRowLine(const TaskRow &row)
+{
+    return QStringLiteral("已存在:DI_ID=%1 AND PI_ID=%2 AND PI_CMD=%3 AND PI_CMDSTR=%4")
+        .arg(row.displayId)
+        .arg(row.programId)
+        .arg(row.cmd)
+        .arg(quoted(row.cmdStr));
+}
+
+RowInserter TaskTable::rowInserter(const QSqlDatabase &db)
+{
+    return RowInserter(db, kTable, kInsertColumns);
+}
+
+QVariantList TaskTable::insertValues(const TaskRow &row)
+{
+    return {row.cmdId,  row.displayId, row.programId,          row.cmd,                  row.gprsNumber,   row.displayName,
+            row.matter, row.cmdStr,    TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk};
+}
+
 std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
 {
-    SqlStatement &select = m_rowStatements.get(
-        kProgramsSelect + QStringLiteral("Where Tab_DisplayInfo.DI_ID=? AND Tab_ProgramInfo.Custom2<>? AND "
-                                         "Tab_ProgramAttach.PA_SubmitState<>? ORDER BY Tab_ProgramInfo.PI_LineSpace"));
+    SqlStatement &select = m_rowStatements.get(kProgramsSelect);
     select.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
     std::vector<PendingProgram> programs;
     while (select.next())
         programs.push_back({select.intValue(QStringLiteral("PI_ID")), select.textValue(QStringLiteral("PI_Matter"))});
     select.query().finish();
+    return programs;
+}
+
+int TaskTable::ProgramsToSubmitCount(int displayId) const
+{
+    SqlStatement &count = m_rowStatements.get(kProgramsCount);
+    count.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
+    const int programs = count.next() ? count.value(0).toInt() : 0;
+    count.query().finish();
     return programs;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "data/PreparedStatements.h"
+#include "data/RowInserter.h"
 #include "transmission/sending/TaskRow.h"
 
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariantMap>
+#include <QVariantList>
 
 #include <set>
 #include <tuple>
@@ -43,8 +44,16 @@ public:
     DisplayRows RowsOf(int displayId) const;
     // InsertTask against the display's rows read before; an inserted row joins them.
     bool InsertTask(const TaskRow &row, DisplayRows &known, QString *existsLine = nullptr) const;
+    // The log line naming the equal row that keeps the row out.
+    static QString equalRowLine(const TaskRow &row);
+    // Inserts new rows several to a statement, for producers writing many: each row's values are
+    // insertValues(row).
+    static RowInserter rowInserter(const QSqlDatabase &db);
+    static QVariantList insertValues(const TaskRow &row);
     // The display's programs not in the recycle bin whose link is not submitted, in play order.
     std::vector<PendingProgram> ProgramsToSubmit(int displayId) const;
+    // How many programs ProgramsToSubmit gives, counted by the database.
+    int ProgramsToSubmitCount(int displayId) const;
     void ClearAll() const;
     // Marks every submitted row carrying the transaction number received; a row still waiting to be
     // submitted is never marked.

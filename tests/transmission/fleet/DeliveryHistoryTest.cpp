@@ -19,8 +19,9 @@ protected:
 
     void queue(int number, int displayId = 1)
     {
-        DeliveryHistory(s.db()).queued({number, displayId, "开电", "开电", "甲", "BX-GP000001", TaskCommand::Power, 0},
-                                       "2026-12-14 07:00:00");
+        DeliveryHistory history(s.db());
+        history.queued({number, displayId, "开电", "开电", "甲", "BX-GP000001", TaskCommand::Power, 0}, "2026-12-14 07:00:00");
+        history.flush();
     }
     void acknowledge(int number, const QString &at, int displayId = 1)
     {

@@ -48,7 +48,9 @@ TEST(InsideOnTime, FollowsTheUsedSlotsAndRunsOverMidnight)
 void deliver(SendingFixture &s, int number, int displayId, int cmd, int programId, const QString &queuedAt,
              const QString &receivedAt = {})
 {
-    DeliveryHistory(s.db()).queued({number, displayId, "任务", "任务", "甲", "BX-GP000001", cmd, programId}, queuedAt);
+    DeliveryHistory history(s.db());
+    history.queued({number, displayId, "任务", "任务", "甲", "BX-GP000001", cmd, programId}, queuedAt);
+    history.flush();
     if (receivedAt == "-")
         return;
     const QDateTime queued = QDateTime::fromString(queuedAt, "yyyy-MM-dd hh:mm:ss");

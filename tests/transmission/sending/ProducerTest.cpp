@@ -7,6 +7,9 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
+#include "data/RowInserter.h"
+#include "data/Transaction.h"
+#include "transmission/sending/CommandRows.h"
 #include "transmission/sending/StatementBatch.h"
 #include "transmission/sending/TSendThread.h"
 #include "transmission/sending/TaskTable.h"
@@ -314,6 +317,77 @@ TEST_F(ProducerTest, ProgressIsReportedAfterEveryTargetDisplay)
     confirmAnswer = false;
     producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
     EXPECT_TRUE(progress.isEmpty()) << "a cancelled command reports nothing";
+}
+
+// Rows and history entries are written several to a statement. With more rows than one statement
+// takes and a count that is no multiple of it, every row and its entry is stored once, numbered in
+// display and play order; a number meant for an equal row already waiting stays unused.
+TEST_F(ProducerTest, SendProgramsToManyDisplaysStoresEveryRowAndEntryInOrder)
+{
+    constexpr int kPrograms = 11;
+    constexpr int kWaiting = 104; // already waits for program 4
+    std::vector<int> displays{5, 20};
+    for (int id = 100; id < 111; ++id) {
+        addDisplay(id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP000%1").arg(id));
+        tree.add(id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP000%1").arg(id));
+        displays.push_back(id);
+    }
+    // Play order is the reverse of the program numbers.
+    for (int program = 1; program <= kPrograms; ++program) {
+        addProgram(program, program, kPrograms + 1 - program, QStringLiteral("节目%1").arg(program), displays.front());
+        for (std::size_t d = 1; d < displays.size(); ++d)
+            link(program, displays[d]);
+    }
+    TaskTable(db()).InsertTask({900, kWaiting, QStringLiteral("发送节目"), QStringLiteral("节目4"), QStringLiteral("屏104"),
+                                QStringLiteral("BX-GP000104"), TaskCommand::Program, 4});
+    dialogs->answerNext(DialogService::No); // keep the waiting row
+    setMaxTransNo(0);
+    producer.sendPrograms();
+
+    QStringList expected;
+    int number = 0;
+    for (const int id : displays) {
+        for (int program = kPrograms; program >= 1; --program) {
+            ++number;
+            if (id == kWaiting && program == 4)
+                continue;
+            expected << QStringLiteral("%1|%2|%3|250|发送节目|节目%3|屏%2|BX-GP%4")
+                            .arg(number)
+                            .arg(id)
+                            .arg(program)
+                            .arg(id, 6, 10, QLatin1Char('0'));
+        }
+    }
+    ASSERT_GT(expected.size(), 2 * RowInserter::kChunkRows);
+    ASSERT_NE(expected.size() % RowInserter::kChunkRows, 0);
+    expected.prepend(QStringLiteral("900|104|4|250|发送节目|节目4|屏104|BX-GP000104"));
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(maxTransNo(), number + 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID FROM Tab_DeliveryHistory ORDER BY DH_ID")),
+              column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID FROM TabTasklist WHERE rid>1 ORDER BY rid")))
+        << "one history entry per new row, in the same order";
+}
+
+// A command's rows are held for a while before they are written: reading a display's rows, or
+// re-arming an equal row, sees the rows held for it.
+TEST_F(ProducerTest, HeldRowsCountAsStoredForEqualRowsAndReArming)
+{
+    const DisplaySelection::Display display{5, QStringLiteral("屏5"), QStringLiteral("BX-GP000005")};
+    setMaxTransNo(0);
+    Transaction transaction(db(), Transaction::Lock::Write);
+    CommandRows command(db(), 1, [this](const QString &line) { log.add(line); });
+    TaskTable::DisplayRows known = command.rowsOf(display.id);
+    command.add(known, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
+    TaskTable::DisplayRows again = command.rowsOf(display.id);
+    command.add(again, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("已存在:DI_ID=5 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'")));
+    command.add(again, display, QStringLiteral("关电"), QStringLiteral("关电"), TaskCommand::Power, 0);
+    command.addOrRearm(again, display, QStringLiteral("关电"), QStringLiteral("关电"), TaskCommand::Power, 0);
+    command.commit(transaction);
+    EXPECT_EQ(rows(), (QStringList{"1|5|0|248|开电|开电|屏5|BX-GP000005", "4|5|0|248|关电|关电|屏5|BX-GP000005"}));
+    EXPECT_EQ(command.rearmed().size(), 1u);
+    EXPECT_EQ(maxTransNo(), 5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_DeliveryHistory")), 3);
 }
 
 // With every queue in use a display of any id still finds its queue: the id ranges wrap around

@@ -173,6 +173,12 @@ TEST_F(TaskTableTest, ProgramsToSubmitSkipSubmittedAndRecycledInPlayOrder)
     EXPECT_EQ(playLists.LoadPlayList(5), (QStringList{"0", "1", "2", "3"}));
     EXPECT_EQ(playLists.LoadPlayList(7), QStringList{});
     EXPECT_EQ(playLists.LoadPlayList(5), (QStringList{"0", "1", "2", "3"})) << "the prepared statement runs again";
+    // The counts the send estimate takes agree with the lists, display by display.
+    const TaskTable tasks(db());
+    for (const int display : {5, 6, 7, 5}) {
+        EXPECT_EQ(tasks.ProgramsToSubmitCount(display), static_cast<int>(tasks.ProgramsToSubmit(display).size())) << display;
+        EXPECT_EQ(playLists.Length(display), playLists.LoadPlayList(display).size()) << display;
+    }
 }
 
 TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)
