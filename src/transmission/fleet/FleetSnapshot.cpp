@@ -32,12 +32,12 @@ void loadDisplays(const QSqlDatabase &db, FleetSnapshot &snapshot)
 void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
     SqlStatement links(db, QStringLiteral("SELECT Tab_ProgramAttach.DI_ID,Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
-                                          "Tab_ProgramInfo.Custom2 FROM (Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
-                                          "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID)"));
-    links.exec();
+                                          "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END FROM (Tab_ProgramAttach "
+                                          "INNER JOIN Tab_ProgramInfo ON Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID)"));
+    links.bind(TaskWords::kRecycleBin).exec();
     while (links.next())
         snapshot.links.push_back({links.value(0).toInt(), links.value(1).toInt(), QString(), links.value(2).toInt(),
-                                  links.value(3).toString() == TaskWords::kRecycleBin});
+                                  links.value(3).toInt() == 1});
     std::sort(snapshot.links.begin(), snapshot.links.end(), [](const FleetSnapshot::Link &a, const FleetSnapshot::Link &b) {
         return std::tie(a.displayId, a.lineSpace, a.programId) < std::tie(b.displayId, b.lineSpace, b.programId);
     });
@@ -51,6 +51,8 @@ void loadPrograms(const QSqlDatabase &db, FleetSnapshot &snapshot)
                                   .arg(DeliveryContent::programColumns()));
     programs.exec();
     std::unordered_map<int, QString> matters;
+    matters.reserve(snapshot.links.size());
+    snapshot.programHashes.reserve(snapshot.links.size());
     while (programs.next()) {
         const int programId = programs.value(0).toInt();
         matters.emplace(programId, programs.value(1).toString());

@@ -1,23 +1,62 @@
 #include "transmission/sending/DeliveryContent.h"
 
-#include <QCryptographicHash>
+#include <cryptopp/sha.h>
+
+#include <array>
+#include <charconv>
 
 namespace {
 
 // 128 bits of SHA-256 in hexadecimal: enough to tell contents apart, half the room in every entry.
 constexpr int kHashHexDigits = 32;
 
-QString hashOf(const QString &kind, const QStringList &parts)
+// What a hash is taken over: the kind of content, then every part preceded by its length, so that
+// no two lists of parts hash alike. Built in one buffer without a string per part, for the
+// thousands of programs of a fleet.
+class HashInput final
 {
-    // Every part is preceded by its length, so that no two lists of parts hash alike. The bytes
-    // are gathered first: one hash over one buffer, for the thousands of programs of a fleet.
-    QByteArray bytes = kind.toUtf8();
-    for (const QString &part : parts) {
-        const QByteArray utf8 = part.toUtf8();
-        bytes.append(QByteArray::number(utf8.size())).append(':').append(utf8);
+public:
+    explicit HashInput(const char *kind)
+        : m_bytes(kind)
+    {
     }
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(kHashHexDigits));
-}
+
+    HashInput &text(const QString &part)
+    {
+        const QByteArray utf8 = part.toUtf8();
+        appendNumber(utf8.size());
+        m_bytes.append(':').append(utf8);
+        return *this;
+    }
+
+    HashInput &number(int part)
+    {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), part).ptr;
+        appendNumber(end - digits.data());
+        m_bytes.append(':').append(digits.data(), end - digits.data());
+        return *this;
+    }
+
+    QString digest() const
+    {
+        std::array<CryptoPP::byte, CryptoPP::SHA256::DIGESTSIZE> digest{};
+        CryptoPP::SHA256().CalculateDigest(digest.data(), reinterpret_cast<const CryptoPP::byte *>(m_bytes.constData()),
+                                           static_cast<size_t>(m_bytes.size()));
+        return QString::fromLatin1(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(digest.data()), kHashHexDigits / 2).toHex());
+    }
+
+private:
+    void appendNumber(qsizetype value)
+    {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        m_bytes.append(digits.data(), end - digits.data());
+    }
+
+    QByteArray m_bytes;
+};
 
 } // namespace
 
@@ -39,30 +78,40 @@ Program programAt(const SqlStatement &row, int first)
 
 QString programHash(const Program &program)
 {
-    return hashOf(QStringLiteral("program"),
-                  {program.pageHash, QString::number(program.single), QString::number(program.enterModel),
-                   QString::number(program.step), QString::number(program.stayTime), program.startDate,
-                   program.startTime, program.endDate, program.endTime});
+    return HashInput("program")
+        .text(program.pageHash)
+        .number(program.single)
+        .number(program.enterModel)
+        .number(program.step)
+        .number(program.stayTime)
+        .text(program.startDate)
+        .text(program.startTime)
+        .text(program.endDate)
+        .text(program.endTime)
+        .digest();
 }
 
 QString playListHash(const QStringList &entries)
 {
-    return hashOf(QStringLiteral("playlist"), entries);
+    HashInput input("playlist");
+    for (const QString &entry : entries)
+        input.text(entry);
+    return input.digest();
 }
 
 QString scheduleHash(const QString &schedule)
 {
-    return hashOf(QStringLiteral("schedule"), {schedule});
+    return HashInput("schedule").text(schedule).digest();
 }
 
 QString brightnessHash(int level)
 {
-    return hashOf(QStringLiteral("brightness"), {QString::number(level)});
+    return HashInput("brightness").number(level).digest();
 }
 
 QString commandHash(const QString &caption)
 {
-    return hashOf(QStringLiteral("command"), {caption});
+    return HashInput("command").text(caption).digest();
 }
 
 } // namespace DeliveryContent
