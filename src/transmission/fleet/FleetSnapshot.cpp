@@ -48,7 +48,7 @@ void loadPrograms(const QSqlDatabase &db, FleetSnapshot &snapshot)
     constexpr int kContentColumn = 2;
     SqlStatement programs(db, QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter,%1 FROM Tab_ProgramInfo "
                                              "WHERE PI_ID IN (SELECT PI_ID FROM Tab_ProgramAttach)")
-                                  .arg(DeliveryContent::programColumns()));
+                                  .arg(DeliveryContent::programColumns(db)));
     programs.exec();
     std::unordered_map<int, QString> matters;
     matters.reserve(snapshot.links.size());

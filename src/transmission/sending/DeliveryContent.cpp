@@ -21,11 +21,12 @@ public:
     {
     }
 
-    HashInput &text(const QString &part)
+    HashInput &text(const QString &part) { return utf8(part.toUtf8()); }
+
+    HashInput &utf8(const QByteArray &part)
     {
-        const QByteArray utf8 = part.toUtf8();
-        appendNumber(utf8.size());
-        m_bytes.append(':').append(utf8);
+        appendNumber(part.size());
+        m_bytes.append(':').append(part);
         return *this;
     }
 
@@ -62,32 +63,38 @@ private:
 
 namespace DeliveryContent {
 
-QString programColumns()
+QString programColumns(const QSqlDatabase &db)
 {
-    return QStringLiteral("Tab_ProgramInfo.PI_Hash,Tab_ProgramInfo.PI_Single,Tab_ProgramInfo.PI_EnterModel,"
-                          "Tab_ProgramInfo.PI_Step,Tab_ProgramInfo.PI_StayTime,Tab_ProgramInfo.StartDate,"
-                          "Tab_ProgramInfo.StartTime,Tab_ProgramInfo.EndDate,Tab_ProgramInfo.EndTime");
+    const QString utf8 = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("convert_to(Tab_ProgramInfo.%1,'UTF8')")
+                                                                    : QStringLiteral("CAST(Tab_ProgramInfo.%1 AS BLOB)");
+    const QString number = QStringLiteral("Tab_ProgramInfo.%1");
+    return QStringList{utf8.arg(QLatin1String("PI_Hash")),   number.arg(QLatin1String("PI_Single")),
+                       number.arg(QLatin1String("PI_EnterModel")), number.arg(QLatin1String("PI_Step")),
+                       number.arg(QLatin1String("PI_StayTime")),   utf8.arg(QLatin1String("StartDate")),
+                       utf8.arg(QLatin1String("StartTime")),       utf8.arg(QLatin1String("EndDate")),
+                       utf8.arg(QLatin1String("EndTime"))}
+        .join(QLatin1Char(','));
 }
 
 Program programAt(const SqlStatement &row, int first)
 {
-    return {row.value(first).toString(),         row.value(first + 1).toInt(),    row.value(first + 2).toInt(),
-            row.value(first + 3).toInt(),        row.value(first + 4).toInt(),    row.value(first + 5).toString(),
-            row.value(first + 6).toString(),     row.value(first + 7).toString(), row.value(first + 8).toString()};
+    return {row.value(first).toByteArray(),     row.value(first + 1).toInt(),        row.value(first + 2).toInt(),
+            row.value(first + 3).toInt(),       row.value(first + 4).toInt(),        row.value(first + 5).toByteArray(),
+            row.value(first + 6).toByteArray(), row.value(first + 7).toByteArray(), row.value(first + 8).toByteArray()};
 }
 
 QString programHash(const Program &program)
 {
     return HashInput("program")
-        .text(program.pageHash)
+        .utf8(program.pageHash)
         .number(program.single)
         .number(program.enterModel)
         .number(program.step)
         .number(program.stayTime)
-        .text(program.startDate)
-        .text(program.startTime)
-        .text(program.endDate)
-        .text(program.endTime)
+        .utf8(program.startDate)
+        .utf8(program.startTime)
+        .utf8(program.endDate)
+        .utf8(program.endTime)
         .digest();
 }
 
