@@ -2,9 +2,10 @@
 
 #include <QSqlDatabase>
 
-// The index that finds the newest entries of each item of each display in the delivery history
-// (display, command, program, entry), read by the fleet's status and the history purge. One step
-// of the versioned upgrade; it needs the delivery history's table.
+// The index over the acknowledged entries of the delivery history by item (display, command,
+// program, entry): the fleet's status and the history purge find the newest acknowledged entry of
+// each item from it alone, however long the history. One step of the versioned upgrade; it needs
+// the delivery history's table.
 namespace DeliveryItemIndex {
 
 constexpr int kVersion = 5;
