@@ -11,8 +11,7 @@ namespace {
 constexpr int kHashHexDigits = 32;
 
 // What a hash is taken over: the kind of content, then every part preceded by its length, so that
-// no two lists of parts hash alike. Built in one buffer without a string per part, for the
-// thousands of programs of a fleet.
+// no two lists of parts hash alike. Built in one buffer, for the thousands of programs of a fleet.
 class HashInput final
 {
 public:
@@ -23,7 +22,7 @@ public:
 
     HashInput &text(const QString &part) { return utf8(part.toUtf8()); }
 
-    HashInput &utf8(const QByteArray &part)
+    HashInput &utf8(QByteArrayView part)
     {
         appendNumber(part.size());
         m_bytes.append(':').append(part);
@@ -34,9 +33,7 @@ public:
     {
         std::array<char, 16> digits{};
         const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), part).ptr;
-        appendNumber(end - digits.data());
-        m_bytes.append(':').append(digits.data(), end - digits.data());
-        return *this;
+        return utf8(QByteArrayView(digits.data(), end - digits.data()));
     }
 
     QString digest() const
