@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/ChangeAnnouncements.h"
+#include "data/DeliveryItemIndex.h"
 #include "data/FleetSchemaStep.h"
 #include "data/SchemaVersion.h"
 #include "data/SqlStatement.h"
@@ -123,6 +124,7 @@ void createLocalTables(const QSqlDatabase &db)
     if (newDatabase) {
         ChangeAnnouncements::install(db);
         FleetSchemaStep::apply(db);
+        DeliveryItemIndex::apply(db);
         SchemaVersion::record(db, SchemaVersion::kCurrent);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "data/ChangeAnnouncements.h"
+#include "data/DeliveryItemIndex.h"
 #include "data/FleetSchemaStep.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
@@ -120,6 +121,7 @@ constexpr Step kSteps[] = {
     {2, addContentHashAndUniqueIds},
     {kChangeAnnouncementsVersion, announceChanges},
     {FleetSchemaStep::kVersion, FleetSchemaStep::apply},
+    {DeliveryItemIndex::kVersion, DeliveryItemIndex::apply},
 };
 
 void refuseNewer(int version)

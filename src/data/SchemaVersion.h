@@ -9,7 +9,8 @@ namespace SchemaVersion {
 // 2: the content hash PI_Hash of Tab_ProgramInfo and unique program, display and group ids.
 // 3: on PostgreSQL, triggers announcing changes of the shared tables (ChangeAnnouncements).
 // 4: the delivery history (FleetSchemaStep).
-constexpr int kCurrent = 4;
+// 5: the index on the delivery history's acknowledged entries by item (DeliveryItemIndex).
+constexpr int kCurrent = 5;
 
 // Throws DbError.
 int read(const QSqlDatabase &db);

@@ -7,7 +7,9 @@
 #include "data/SqlStatement.h"
 
 #include "FileModes.h"
+#include "FreshPostgresDatabase.h"
 #include "TempProgramFolder.h"
+#include "TestDatabase.h"
 #include "VersionOneDatabase.h"
 
 #include <QDir>
@@ -228,6 +230,50 @@ TEST(SchemaVersion, ANewDatabaseIsOfTheCurrentVersionAndTablesAddedLaterKeepThei
         EXPECT_EQ(SchemaVersion::read(old), 1);
     }
     Database::close("old");
+}
+
+// What version 4 left: the delivery history, holding an entry, without the index on its items.
+void makeVersionFour(const QSqlDatabase &db)
+{
+    SqlStatement::execute(db, "DROP INDEX ix_deliveryhistory_item");
+    SchemaVersion::record(db, 4);
+    SqlStatement::execute(db, "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_AckAt) "
+                              "VALUES (1,10,5,'h',7,'2026-12-14 07:01:00')");
+}
+
+bool hasItemIndex(const QSqlDatabase &db)
+{
+    return SqlStatement::exists(db, db.driverName() == "QPSQL"
+                                        ? "SELECT * FROM pg_indexes WHERE indexname='ix_deliveryhistory_item'"
+                                        : "SELECT * FROM sqlite_master WHERE type='index' AND name='ix_deliveryhistory_item'");
+}
+
+void expectUpgradedFromVersionFour(const QSqlDatabase &db, const DatabaseTarget &target)
+{
+    makeVersionFour(db);
+    EXPECT_TRUE(SchemaUpgrade::bringUpToDate(db, target).startsWith(QStringLiteral("数据库结构已从版本 4 升级到版本 %1").arg(SchemaVersion::kCurrent)));
+    EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
+    EXPECT_TRUE(hasItemIndex(db));
+    EXPECT_EQ(count(db, "Tab_DeliveryHistory"), 1);
+    EXPECT_EQ(SchemaUpgrade::bringUpToDate(db, target), "");
+}
+
+TEST(SchemaVersion, AVersionFourDatabaseGetsTheIndexOnTheDeliveryItemsOnSqlite)
+{
+    TestDatabase database;
+    EXPECT_TRUE(hasItemIndex(database.db()));
+    expectUpgradedFromVersionFour(database.db(), Database::target());
+}
+
+TEST(SchemaVersion, AVersionFourDatabaseGetsTheIndexOnTheDeliveryItemsOnPostgres)
+{
+    FreshPostgresDatabase database;
+    if (!database.available())
+        GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
+    const QSqlDatabase db = database.connection();
+    Schema::createLocalTables(db);
+    EXPECT_TRUE(hasItemIndex(db));
+    expectUpgradedFromVersionFour(db, database.target());
 }
 
 // ---- PostgreSQL: the cluster the test command starts

@@ -1,4 +1,5 @@
-// The fleet's status for 5,000 displays with 20 programs each, every item delivered once: reading
+// The fleet's status for 5,000 displays with 20 programs each, every item delivered once (five
+// times in the last benchmark): reading
 // it from the database and working it out (what "status" does), working it out alone, and the page
 // 屏幕状态 reading, working out and showing it, painted once (offscreen).
 #include "TestDatabase.h"
@@ -82,7 +83,7 @@ void checkConsistent(benchmark::State &state, const std::vector<FleetStatus::Dis
         state.SkipWithError("the fleet does not read consistent");
 }
 
-void BM_FleetStatusFromTheDatabase(benchmark::State &state)
+void readAndWorkOut(benchmark::State &state)
 {
     const QSqlDatabase db = fleet().db();
     const QSet<int> online = everyDisplayOnline();
@@ -90,6 +91,20 @@ void BM_FleetStatusFromTheDatabase(benchmark::State &state)
     for (auto _ : state)
         displays = FleetStatus::compute(FleetSnapshot::load(db), online, kNow);
     checkConsistent(state, displays);
+}
+
+void BM_FleetStatusFromTheDatabase(benchmark::State &state)
+{
+    readAndWorkOut(state);
+}
+
+// The same with a history of five deliveries of every item, the newest of each counting. Runs
+// last: the entries it adds stay.
+void BM_FleetStatusAfterFiveDeliveriesEach(benchmark::State &state)
+{
+    for (int delivery = 2; delivery <= 5; ++delivery)
+        deliverEverything(fleet().db());
+    readAndWorkOut(state);
 }
 
 void BM_FleetStatusComputedOnly(benchmark::State &state)
@@ -121,6 +136,7 @@ void BM_FleetStatusPageShown(benchmark::State &state)
 BENCHMARK(BM_FleetStatusFromTheDatabase)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FleetStatusComputedOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FleetStatusPageShown)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusAfterFiveDeliveriesEach)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -32,12 +32,12 @@ void loadDisplays(const QSqlDatabase &db, FleetSnapshot &snapshot)
 void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
     SqlStatement links(db, QStringLiteral("SELECT Tab_ProgramAttach.DI_ID,Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
-                                          "Tab_ProgramInfo.Custom2 FROM (Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
-                                          "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID)"));
-    links.exec();
+                                          "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END FROM (Tab_ProgramAttach "
+                                          "INNER JOIN Tab_ProgramInfo ON Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID)"));
+    links.bind(TaskWords::kRecycleBin).exec();
     while (links.next())
         snapshot.links.push_back({links.value(0).toInt(), links.value(1).toInt(), QString(), links.value(2).toInt(),
-                                  links.value(3).toString() == TaskWords::kRecycleBin});
+                                  links.value(3).toInt() == 1});
     std::sort(snapshot.links.begin(), snapshot.links.end(), [](const FleetSnapshot::Link &a, const FleetSnapshot::Link &b) {
         return std::tie(a.displayId, a.lineSpace, a.programId) < std::tie(b.displayId, b.lineSpace, b.programId);
     });
@@ -48,9 +48,11 @@ void loadPrograms(const QSqlDatabase &db, FleetSnapshot &snapshot)
     constexpr int kContentColumn = 2;
     SqlStatement programs(db, QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter,%1 FROM Tab_ProgramInfo "
                                              "WHERE PI_ID IN (SELECT PI_ID FROM Tab_ProgramAttach)")
-                                  .arg(DeliveryContent::programColumns()));
+                                  .arg(DeliveryContent::programColumns(db)));
     programs.exec();
     std::unordered_map<int, QString> matters;
+    matters.reserve(snapshot.links.size());
+    snapshot.programHashes.reserve(snapshot.links.size());
     while (programs.next()) {
         const int programId = programs.value(0).toInt();
         matters.emplace(programId, programs.value(1).toString());
@@ -61,27 +63,19 @@ void loadPrograms(const QSqlDatabase &db, FleetSnapshot &snapshot)
         link.matter = matters[link.programId];
 }
 
-// Every acknowledged entry, folded here into the newest of each item: a display holds what it was
+// The newest acknowledged entry of each item, chosen by the database: a display holds what it was
 // sent last, so an older delivery of the content expected now does not count.
 void loadDeliveries(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
-    SqlStatement select(db, QStringLiteral("SELECT DH_ID,DI_ID,PI_CMD,PI_ID,DH_Hash,DH_AckAt,DH_ReceivedAt FROM "
-                                           "Tab_DeliveryHistory WHERE DH_AckAt IS NOT NULL AND PI_CMD IN (?,?,?,?)"));
+    SqlStatement select(db, QStringLiteral("SELECT Tab_DeliveryHistory.DI_ID,Tab_DeliveryHistory.PI_CMD,Tab_DeliveryHistory.PI_ID,"
+                                           "Tab_DeliveryHistory.DH_Hash,Tab_DeliveryHistory.DH_AckAt,Tab_DeliveryHistory.DH_ReceivedAt "
+                                           "FROM Tab_DeliveryHistory INNER JOIN (SELECT MAX(DH_ID) AS Newest FROM Tab_DeliveryHistory "
+                                           "WHERE DH_AckAt IS NOT NULL AND PI_CMD IN (?,?,?,?) GROUP BY DI_ID,PI_CMD,PI_ID) "
+                                           "Newest ON Tab_DeliveryHistory.DH_ID=Newest.Newest"));
     select.bindAll({TaskCommand::Program, TaskCommand::PlayList, TaskCommand::Schedule, TaskCommand::Brightness}).exec();
-    QHash<FleetItemKey, std::size_t> known;
-    while (select.next()) {
-        FleetSnapshot::Delivery delivery{select.value(0).toInt(),    select.value(1).toInt(),    select.value(2).toInt(),
-                                         select.value(3).toInt(),    select.value(4).toString(), select.value(5).toString(),
-                                         select.value(6).toString()};
-        const FleetItemKey key{delivery.displayId, delivery.cmd, delivery.programId};
-        const auto found = known.constFind(key);
-        if (found == known.constEnd()) {
-            known.insert(key, snapshot.deliveries.size());
-            snapshot.deliveries.push_back(std::move(delivery));
-        } else if (FleetSnapshot::Delivery &newest = snapshot.deliveries[*found]; delivery.entryId > newest.entryId) {
-            newest = std::move(delivery);
-        }
-    }
+    while (select.next())
+        snapshot.deliveries.push_back({select.value(0).toInt(), select.value(1).toInt(), select.value(2).toInt(),
+                                       select.value(3).toString(), select.value(4).toString(), select.value(5).toString()});
 }
 
 void loadWaiting(const QSqlDatabase &db, FleetSnapshot &snapshot)

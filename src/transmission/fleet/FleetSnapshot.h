@@ -50,7 +50,6 @@ struct FleetSnapshot final
     // The newest acknowledged entry of one item on one display: what the display holds of it.
     struct Delivery
     {
-        int entryId = 0;
         int displayId = 0;
         int cmd = 0;
         int programId = 0;

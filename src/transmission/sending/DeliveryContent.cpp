@@ -1,68 +1,121 @@
 #include "transmission/sending/DeliveryContent.h"
 
-#include <QCryptographicHash>
+#include <cryptopp/sha.h>
+
+#include <array>
+#include <charconv>
 
 namespace {
 
 // 128 bits of SHA-256 in hexadecimal: enough to tell contents apart, half the room in every entry.
 constexpr int kHashHexDigits = 32;
 
-QString hashOf(const QString &kind, const QStringList &parts)
+// What a hash is taken over: the kind of content, then every part preceded by its length, so that
+// no two lists of parts hash alike. Built in one buffer, for the thousands of programs of a fleet.
+class HashInput final
 {
-    // Every part is preceded by its length, so that no two lists of parts hash alike. The bytes
-    // are gathered first: one hash over one buffer, for the thousands of programs of a fleet.
-    QByteArray bytes = kind.toUtf8();
-    for (const QString &part : parts) {
-        const QByteArray utf8 = part.toUtf8();
-        bytes.append(QByteArray::number(utf8.size())).append(':').append(utf8);
+public:
+    explicit HashInput(const char *kind)
+        : m_bytes(kind)
+    {
     }
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(kHashHexDigits));
-}
+
+    HashInput &text(const QString &part) { return utf8(part.toUtf8()); }
+
+    HashInput &utf8(QByteArrayView part)
+    {
+        appendNumber(part.size());
+        m_bytes.append(':').append(part);
+        return *this;
+    }
+
+    HashInput &number(int part)
+    {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), part).ptr;
+        return utf8(QByteArrayView(digits.data(), end - digits.data()));
+    }
+
+    QString digest() const
+    {
+        std::array<CryptoPP::byte, CryptoPP::SHA256::DIGESTSIZE> digest{};
+        CryptoPP::SHA256().CalculateDigest(digest.data(), reinterpret_cast<const CryptoPP::byte *>(m_bytes.constData()),
+                                           static_cast<size_t>(m_bytes.size()));
+        return QString::fromLatin1(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(digest.data()), kHashHexDigits / 2).toHex());
+    }
+
+private:
+    void appendNumber(qsizetype value)
+    {
+        std::array<char, 24> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+        m_bytes.append(digits.data(), end - digits.data());
+    }
+
+    QByteArray m_bytes;
+};
 
 } // namespace
 
 namespace DeliveryContent {
 
-QString programColumns()
+QString programColumns(const QSqlDatabase &db)
 {
-    return QStringLiteral("Tab_ProgramInfo.PI_Hash,Tab_ProgramInfo.PI_Single,Tab_ProgramInfo.PI_EnterModel,"
-                          "Tab_ProgramInfo.PI_Step,Tab_ProgramInfo.PI_StayTime,Tab_ProgramInfo.StartDate,"
-                          "Tab_ProgramInfo.StartTime,Tab_ProgramInfo.EndDate,Tab_ProgramInfo.EndTime");
+    const QString utf8 = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("convert_to(Tab_ProgramInfo.%1,'UTF8')")
+                                                                    : QStringLiteral("CAST(Tab_ProgramInfo.%1 AS BLOB)");
+    const QString number = QStringLiteral("Tab_ProgramInfo.%1");
+    return QStringList{utf8.arg(QLatin1String("PI_Hash")),   number.arg(QLatin1String("PI_Single")),
+                       number.arg(QLatin1String("PI_EnterModel")), number.arg(QLatin1String("PI_Step")),
+                       number.arg(QLatin1String("PI_StayTime")),   utf8.arg(QLatin1String("StartDate")),
+                       utf8.arg(QLatin1String("StartTime")),       utf8.arg(QLatin1String("EndDate")),
+                       utf8.arg(QLatin1String("EndTime"))}
+        .join(QLatin1Char(','));
 }
 
 Program programAt(const SqlStatement &row, int first)
 {
-    return {row.value(first).toString(),         row.value(first + 1).toInt(),    row.value(first + 2).toInt(),
-            row.value(first + 3).toInt(),        row.value(first + 4).toInt(),    row.value(first + 5).toString(),
-            row.value(first + 6).toString(),     row.value(first + 7).toString(), row.value(first + 8).toString()};
+    return {row.value(first).toByteArray(),     row.value(first + 1).toInt(),        row.value(first + 2).toInt(),
+            row.value(first + 3).toInt(),       row.value(first + 4).toInt(),        row.value(first + 5).toByteArray(),
+            row.value(first + 6).toByteArray(), row.value(first + 7).toByteArray(), row.value(first + 8).toByteArray()};
 }
 
 QString programHash(const Program &program)
 {
-    return hashOf(QStringLiteral("program"),
-                  {program.pageHash, QString::number(program.single), QString::number(program.enterModel),
-                   QString::number(program.step), QString::number(program.stayTime), program.startDate,
-                   program.startTime, program.endDate, program.endTime});
+    return HashInput("program")
+        .utf8(program.pageHash)
+        .number(program.single)
+        .number(program.enterModel)
+        .number(program.step)
+        .number(program.stayTime)
+        .utf8(program.startDate)
+        .utf8(program.startTime)
+        .utf8(program.endDate)
+        .utf8(program.endTime)
+        .digest();
 }
 
 QString playListHash(const QStringList &entries)
 {
-    return hashOf(QStringLiteral("playlist"), entries);
+    HashInput input("playlist");
+    for (const QString &entry : entries)
+        input.text(entry);
+    return input.digest();
 }
 
 QString scheduleHash(const QString &schedule)
 {
-    return hashOf(QStringLiteral("schedule"), {schedule});
+    return HashInput("schedule").text(schedule).digest();
 }
 
 QString brightnessHash(int level)
 {
-    return hashOf(QStringLiteral("brightness"), {QString::number(level)});
+    return HashInput("brightness").number(level).digest();
 }
 
 QString commandHash(const QString &caption)
 {
-    return hashOf(QStringLiteral("command"), {caption});
+    return HashInput("command").text(caption).digest();
 }
 
 } // namespace DeliveryContent

@@ -12,21 +12,23 @@ namespace DeliveryContent {
 
 // The fields of Tab_ProgramInfo that go into a program packet: the page (through PI_Hash, which
 // covers the document and its page image), the program number, effect, speed, stay time and period.
+// The texts are read as their UTF-8 bytes, which is what is hashed: a fleet has thousands of
+// programs, and no text is converted on the way.
 struct Program
 {
-    QString pageHash;
+    QByteArray pageHash;
     int single = 0;
     int enterModel = 0;
     int step = 0;
     int stayTime = 0;
-    QString startDate;
-    QString startTime;
-    QString endDate;
-    QString endTime;
+    QByteArray startDate;
+    QByteArray startTime;
+    QByteArray endDate;
+    QByteArray endTime;
 };
 
-// The columns Program is read from, in its order, for a select on Tab_ProgramInfo.
-QString programColumns();
+// The columns Program is read from, in its order, for a select on Tab_ProgramInfo of the database.
+QString programColumns(const QSqlDatabase &db);
 // The program whose programColumns() start at column first of the statement's current row.
 Program programAt(const SqlStatement &row, int first);
 

@@ -40,7 +40,7 @@ QString DeliveryHistory::programHash(int programId)
     if (const auto known = m_programHashes.find(programId); known != m_programHashes.end())
         return known->second;
     SqlStatement &select = m_statements.get(
-        QStringLiteral("SELECT %1 FROM Tab_ProgramInfo WHERE PI_ID=?").arg(DeliveryContent::programColumns()));
+        QStringLiteral("SELECT %1 FROM Tab_ProgramInfo WHERE PI_ID=?").arg(DeliveryContent::programColumns(m_db)));
     select.bind(programId).exec();
     const QString hash = select.next() ? DeliveryContent::programHash(DeliveryContent::programAt(select, 0)) : QString();
     select.query().finish();
