@@ -29,7 +29,7 @@ namespace {
 constexpr int kPollMs = 100;
 // The queues count as finished once they have slept this long without interruption: a woken
 // thread still reads as asleep until it runs.
-constexpr qint64 kAsleepToFinishMs = 1000;
+constexpr qint64 kAsleepToFinishMs = 900;
 
 // Every line goes to the log file; standard error shows it when asked.
 CtlLog::Line logLine(bool shown)
