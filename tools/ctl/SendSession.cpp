@@ -14,18 +14,22 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTextStream>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 namespace {
 
+// The rows are looked at again after each saved batch of results, and at least this often.
 constexpr int kPollMs = 100;
-// A queue counts as finished once it has slept this long without interruption: a woken thread
-// still reads as asleep until it runs.
-constexpr int kAsleepPollsToFinish = 10;
+// The queues count as finished once they have slept this long without interruption: a woken
+// thread still reads as asleep until it runs.
+constexpr qint64 kAsleepToFinishMs = 900;
 
 // Every line goes to the log file; standard error shows it when asked.
 CtlLog::Line logLine(bool shown)
@@ -80,18 +84,16 @@ std::vector<int> waitingDisplays(const std::vector<TaskState> &tasks, const QSet
     return displays;
 }
 
-SendServices sendServices(bool verbose)
+SendServices sendServices(bool verbose, std::function<void()> resultsSaved)
 {
-    return {logLine(verbose),
-            &DisplayDataConverter::onSendThread,
-            [] {}};
+    return {logLine(verbose), &DisplayDataConverter::onSendThread, std::move(resultsSaved)};
 }
 
 } // namespace
 
 SendSession::SendSession(TargetSelection &targets, bool verbose, bool dryRun)
     : m_lastRidBefore(lastRid())
-    , m_pool(sendServices(verbose), logLine(verbose))
+    , m_pool(sendServices(verbose, m_saves.notice()), logLine(verbose))
     , m_producer(m_pool, targets,
                  {[dryRun](const SendConfirmation &confirmation) {
                       if (!dryRun)
@@ -125,7 +127,7 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
             }
         return unsubmitted;
     };
-    int asleepPolls = 0;
+    QElapsedTimer asleep;
     for (;;) {
         std::vector<TaskState> tasks = tasksOfRun(m_lastRidBefore, numbersOfRun(), m_rearmedRids);
         if (tasks.empty())
@@ -135,8 +137,11 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
             stopAfterTasksInHand(deadline);
             return 0;
         }
-        asleepPolls = queuesAsleep() ? asleepPolls + 1 : 0;
-        if (asleepPolls >= kAsleepPollsToFinish || !anyServed(waitingDisplays(tasks, printed))) {
+        if (!queuesAsleep())
+            asleep.invalidate();
+        else if (!asleep.isValid())
+            asleep.start();
+        if ((asleep.isValid() && asleep.elapsed() >= kAsleepToFinishMs) || !anyServed(waitingDisplays(tasks, printed))) {
             printUnsubmitted(tasks);
             return 1;
         }
@@ -150,7 +155,7 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
             return 1;
         }
         QCoreApplication::processEvents();
-        QThread::msleep(kPollMs);
+        m_saves.waitForNext(std::chrono::milliseconds(kPollMs));
     }
 }
 

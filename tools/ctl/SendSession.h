@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transmission/sending/SaveNotices.h"
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskProducer.h"
 
@@ -47,6 +48,8 @@ private:
     int m_lastRidBefore;
     std::optional<TaskProducer::Numbers> m_watchedNumbers;
     QSet<int> m_rearmedRids;
+    // Declared before the pool: its threads notify it until they end.
+    SaveNotices m_saves;
     SendThreadPool m_pool;
     TaskProducer m_producer;
 };

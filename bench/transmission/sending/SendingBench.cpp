@@ -15,6 +15,7 @@
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/DisplaySelection.h"
+#include "transmission/sending/SaveNotices.h"
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskProducer.h"
 #include "programs/DisplayDataConverter.h"
@@ -36,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <stdexcept>
@@ -121,9 +123,9 @@ TaskProducer::Services quietServices(ProgressGaps *gaps = nullptr)
             }};
 }
 
-SendServices quietSendServices()
+SendServices quietSendServices(std::function<void()> resultsSaved = nullptr)
 {
-    return {[](const QString &) {}, [](int, int, int) { return DisplayData(); }, nullptr};
+    return {[](const QString &) {}, [](int, int, int) { return DisplayData(); }, std::move(resultsSaved)};
 }
 
 long residentKilobytes()
@@ -149,10 +151,18 @@ struct PowerOnTime
     double totalSeconds;
 };
 
+// Between two looks at the task list: events are processed, since the output of serve processes is
+// read through them and a serve whose output pipe is full would wait.
+void processEventsAndSleep()
+{
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // Power-on to every display, its rows handed to the queues, timed from the command to the last row
-// "已提交" (at most two minutes). Events are processed meanwhile: the output of serve processes is
-// read through them, and a serve whose output pipe is full would wait.
-PowerOnTime timePowerOn(TaskQueues &queues, int displayCount, const QSqlDatabase &db)
+// "已提交" (at most two minutes), the task list looked at again after each call of the waiter.
+PowerOnTime timePowerOn(TaskQueues &queues, int displayCount, const QSqlDatabase &db,
+                        const std::function<void()> &waitForChange = processEventsAndSleep)
 {
     AllDisplays selection(displayCount);
     TaskProducer producer(queues, selection, quietServices());
@@ -160,10 +170,8 @@ PowerOnTime timePowerOn(TaskQueues &queues, int displayCount, const QSqlDatabase
     timer.start();
     producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
     const qint64 producedNs = timer.nsecsElapsed();
-    while (anyWaiting(db) && timer.elapsed() < 120000) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    while (anyWaiting(db) && timer.elapsed() < 120000)
+        waitForChange();
     return {static_cast<double>(producedNs) / 1e9, static_cast<double>(timer.nsecsElapsed()) / 1e9};
 }
 
@@ -240,8 +248,10 @@ void BM_PowerOnOverQueues(benchmark::State &state)
     double totalSeconds = 0;
     double producingSeconds = 0;
     for (auto _ : state) {
-        SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
-        const PowerOnTime time = timePowerOn(pool, displayCount, db);
+        SaveNotices saves;
+        SendThreadPool pool(quietSendServices(saves.notice()), [](const QString &) {}, [&] { return settings; });
+        // The bound keeps the two-minute cap should the last notices never come.
+        const PowerOnTime time = timePowerOn(pool, displayCount, db, [&saves] { saves.waitForNext(std::chrono::milliseconds(100)); });
         state.SetIterationTime(time.totalSeconds);
         totalSeconds += time.totalSeconds;
         producingSeconds += time.producingSeconds;
