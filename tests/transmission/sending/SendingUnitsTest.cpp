@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 TEST(ScheduleString, PairsOfUsedSlotsInOrder)
@@ -214,6 +216,38 @@ TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)
     const TaskDataSet commandRows = FetchIntoDataSet(db(), TaskQueries::commandTasks(1, 20));
     EXPECT_THROW(commandRows.front().intValue(QStringLiteral("PI_Single")), AppError)
         << "a command row holds no program fields";
+}
+
+// Every waiting row reaches exactly the queue Queues::of names, in the order it was queued, at the
+// edges of the runs of ids a queue serves, past the wrap around the queues and for negative ids.
+TEST_F(TaskTableTest, EachWaitingRowIsFetchedByItsOwnQueueInQueuedOrder)
+{
+    const std::vector<int> ids{4020, -4001, -4000, -3999, -21, -20, -19, -1, 0, 1, 6, 7, 19, 20, 139, 140,
+                               3999, 4000, 4019, 8000, 123456, 5, 4001};
+    for (int id : ids)
+        addDisplay(id, QStringLiteral("屏%1").arg(id), QStringLiteral("N%1").arg(id));
+    const TaskTable tasks(db());
+    int cmdId = 0;
+    for (int id : ids)
+        tasks.InsertTask(row(++cmdId, id, QStringLiteral("校时"), 243));
+    for (int id : ids)
+        tasks.InsertTask(row(++cmdId, id, QStringLiteral("开电"), 240));
+    SqlStatement::execute(db(), QStringLiteral("UPDATE TabTasklist SET SubmitState='已提交' WHERE DI_ID IN (1,4000) AND PI_CMD=243"));
+
+    for (const int threadSendCount : {0, 1, 7, 20}) {
+        std::map<int, std::vector<int>> fetched;
+        for (int queue = 0; queue < Queues::kCount; ++queue)
+            for (const TaskRecord &record : FetchIntoDataSet(db(), TaskQueries::commandTasks(queue, threadSendCount)))
+                fetched[queue].push_back(record.intValue(QStringLiteral("rid")));
+        std::map<int, std::vector<int>> expected;
+        SqlStatement all(db(), QStringLiteral("SELECT rid,DI_ID FROM TabTasklist WHERE SubmitState<>'已提交' ORDER BY rid"));
+        all.exec();
+        // A negative id outside queue 0's runs names no queue (the remainder is negative): no queue fetches it.
+        while (all.next())
+            if (const int queue = Queues::of(all.value(1).toInt(), threadSendCount); queue >= 0)
+                expected[queue].push_back(all.value(0).toInt());
+        EXPECT_EQ(fetched, expected) << "ThreadSendCount " << threadSendCount;
+    }
 }
 
 TEST_F(TaskTableTest, ResultStatementsRecordEachOutcome)
