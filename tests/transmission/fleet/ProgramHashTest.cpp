@@ -38,6 +38,7 @@ QStringList queuedHashes(const QSqlDatabase &db)
         insert.bind(++id).bindAll(row.columns).exec();
         history.queued({id, 1, "发送节目", "发送节目", "甲", "BX-GP000001", TaskCommand::Program, id}, "2026-12-14 07:00:00");
     }
+    history.flush();
     SqlStatement select(db, QStringLiteral("SELECT DH_Hash FROM Tab_DeliveryHistory ORDER BY DH_ID"));
     select.exec();
     QStringList hashes;
