@@ -12,6 +12,26 @@
 
 namespace {
 
+// A column whose value often repeats from one row to the next, as the times of entries acknowledged
+// or received together do: a text is made once per run of equal values.
+class RepeatedText final
+{
+public:
+    const QString &of(const RowReader &row, int column)
+    {
+        const QByteArray bytes = row.bytes(column);
+        if (bytes != m_bytes || bytes.isNull() != m_bytes.isNull()) {
+            m_bytes = QByteArray(bytes.constData(), bytes.size());
+            m_text = row.text(column);
+        }
+        return m_text;
+    }
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
+
 void loadDisplays(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
     RowReader select(db, QStringLiteral(
@@ -65,9 +85,11 @@ void loadDeliveries(const QSqlDatabase &db, FleetSnapshot &snapshot)
                                     "WHERE DH_AckAt IS NOT NULL AND PI_CMD IN (?,?,?,?) GROUP BY DI_ID,PI_CMD,PI_ID) "
                                     "Newest ON Tab_DeliveryHistory.DH_ID=Newest.Newest"),
                      {TaskCommand::Program, TaskCommand::PlayList, TaskCommand::Schedule, TaskCommand::Brightness});
+    RepeatedText acknowledgedAt;
+    RepeatedText receivedAt;
     while (select.next())
         snapshot.deliveries.push_back({select.integer(0), select.integer(1), select.integer(2), select.text(3),
-                                       select.text(4), select.text(5)});
+                                       acknowledgedAt.of(select, 4), receivedAt.of(select, 5)});
 }
 
 void loadWaiting(const QSqlDatabase &db, FleetSnapshot &snapshot)

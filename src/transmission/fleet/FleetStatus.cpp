@@ -111,11 +111,19 @@ std::vector<Display> compute(const FleetSnapshot &snapshot, const QSet<int> &onl
 {
     const Index index(snapshot);
     const QTime time = now.time();
+    // A fleet's displays share a few schedules: each is read once.
+    QHash<QString, bool> insideOnTime;
+    const auto inside = [&](const QString &schedule) {
+        auto found = insideOnTime.find(schedule);
+        if (found == insideOnTime.end())
+            found = insideOnTime.insert(schedule, InsideOnTime(schedule, time));
+        return *found;
+    };
     std::vector<Display> displays;
     displays.reserve(snapshot.displays.size());
     for (const FleetSnapshot::Display &info : snapshot.displays) {
-        Display display{info, online.contains(info.id), InsideOnTime(info.schedule, time),
-                        expectedItems(snapshot, index, info), State::Consistent};
+        Display display{info, online.contains(info.id), inside(info.schedule), expectedItems(snapshot, index, info),
+                        State::Consistent};
         display.state = stateOf(display);
         displays.push_back(std::move(display));
     }
