@@ -45,8 +45,8 @@ void loadDisplays(const QSqlDatabase &db, FleetSnapshot &snapshot)
                                      select.text(5), select.integer(6), select.text(7)});
 }
 
-// Each link comes with its program's columns in one pass; a program shown on many displays is
-// hashed once, and links are put in play order here, so the database sorts nothing.
+// Each link comes with its program's columns, in program order: a program shown on many displays
+// is hashed on its first row only, and links are put in play order here.
 void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
     constexpr int kContentColumn = 5;
@@ -54,20 +54,19 @@ void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
                     QStringLiteral("SELECT Tab_ProgramAttach.DI_ID,Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
                                    "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END,Tab_ProgramInfo.PI_Matter,%1 "
                                    "FROM (Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
-                                   "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID)")
+                                   "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) ORDER BY Tab_ProgramAttach.PI_ID")
                         .arg(DeliveryContent::programColumns(db)),
                     {TaskWords::kRecycleBin});
-    std::unordered_map<int, QString> matters;
     while (links.next()) {
-        const int programId = links.integer(1);
-        auto [matter, first] = matters.try_emplace(programId);
-        if (first) {
-            matter->second = links.text(4);
-            snapshot.programHashes.emplace(
-                programId, DeliveryContent::programHash(DeliveryContent::programAt(links, kContentColumn)));
+        FleetSnapshot::Link link{links.integer(0), links.integer(1), {}, {}, links.integer(2), links.integer(3) == 1};
+        if (!snapshot.links.empty() && snapshot.links.back().programId == link.programId) {
+            link.matter = snapshot.links.back().matter;
+            link.hash = snapshot.links.back().hash;
+        } else {
+            link.matter = links.text(4);
+            link.hash = DeliveryContent::programHash(DeliveryContent::programAt(links, kContentColumn));
         }
-        snapshot.links.push_back(
-            {links.integer(0), programId, matter->second, links.integer(2), links.integer(3) == 1});
+        snapshot.links.push_back(std::move(link));
     }
     std::sort(snapshot.links.begin(), snapshot.links.end(), [](const FleetSnapshot::Link &a, const FleetSnapshot::Link &b) {
         return std::tie(a.displayId, a.lineSpace, a.programId) < std::tie(b.displayId, b.lineSpace, b.programId);

@@ -73,8 +73,7 @@ std::vector<FleetStatus::Item> expectedItems(const FleetSnapshot &snapshot, cons
         // The play list names every linked program, those in the recycle bin too, as it is sent.
         playList.append(QString::number(link.lineSpace - 1));
         if (!link.recycled)
-            items.push_back(itemOf(index, display.id, TaskCommand::Program, link.programId, link.matter,
-                                   snapshot.programHashes.at(link.programId)));
+            items.push_back(itemOf(index, display.id, TaskCommand::Program, link.programId, link.matter, link.hash));
     }
     items.push_back(itemOf(index, display.id, TaskCommand::PlayList, 0, QStringLiteral("播放列表"),
                            DeliveryContent::playListHash(playList)));

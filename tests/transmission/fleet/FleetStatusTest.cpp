@@ -229,14 +229,19 @@ TEST_F(FleetStatusOfOneDisplay, ARefreshDropsOldEntriesTheStatusDoesNotNeedAndLe
     EXPECT_EQ(labelsIn(status(), ItemState::Missing), QStringList{"亮度"});
 }
 
-// Two displays read together: each keeps its own schedule, and each item the times of its own
-// delivery, however the times of neighbouring entries repeat or are missing.
+// Two displays read together: each keeps its own schedule, each item the times of its own delivery,
+// however the times of neighbouring entries repeat or are missing, and a program on both displays
+// is confirmed on each.
 TEST_F(FleetStatusOfOneDisplay, EachDisplayAndItemKeepTheirOwnScheduleAndDeliveryTimes)
 {
     s.addDisplay(2, "乙", "BX-GP000002", "13:00-14:00,99:99-99:99,99:99-99:99,");
     s.addProgram(20, 1, 1, "乙节目", 2);
+    // 午间 is shown on both displays.
+    execute(s, "INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID) VALUES (11,2)");
     const QDateTime eight(QDate(2026, 12, 14), QTime(8, 0));
     const std::vector<FleetStatus::Display> before = FleetStatus::compute(FleetSnapshot::load(s.db()), {}, eight);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(labelsIn(before[1], ItemState::Missing), (QStringList{"乙节目", "午间", "播放列表", "定时开关机", "亮度"}));
     const QStringList queued{"2026-12-14 07:00:00", "2026-12-14 07:00:00", "2026-12-14 07:10:00"};
     const QStringList received{"2026-12-14 07:20:00", "", "", "2026-12-14 07:20:00", "2026-12-14 07:30:00"};
     QStringList expected;
