@@ -65,9 +65,11 @@ FleetStatus::Item itemOf(const Index &index, int displayId, int cmd, int program
 std::vector<FleetStatus::Item> expectedItems(const FleetSnapshot &snapshot, const Index &index,
                                              const FleetSnapshot::Display &display)
 {
-    std::vector<FleetStatus::Item> items;
-    QStringList playList;
     const auto [first, last] = index.links(display.id);
+    std::vector<FleetStatus::Item> items;
+    items.reserve(last - first + 3);
+    QStringList playList;
+    playList.reserve(static_cast<qsizetype>(last - first));
     for (std::size_t i = first; i < last; ++i) {
         const FleetSnapshot::Link &link = snapshot.links[i];
         // The play list names every linked program, those in the recycle bin too, as it is sent.
