@@ -52,7 +52,7 @@ void SqliteStatements::execute(const QString &text, const QVariantList &values)
 
 SqliteRows SqliteStatements::select(const QString &text, const QVariantList &values)
 {
-    return SqliteRows(bound(text, values), text);
+    return SqliteRows(bound(text, values), text, values);
 }
 
 sqlite3_stmt *SqliteStatements::bound(const QString &text, const QVariantList &values)
@@ -124,15 +124,17 @@ void SqliteStatements::bind(sqlite3_stmt *statement, int index, const QVariant &
 }
 
 
-SqliteRows::SqliteRows(sqlite3_stmt *statement, const QString &text)
+SqliteRows::SqliteRows(sqlite3_stmt *statement, const QString &text, const QVariantList &values)
     : m_statement(statement)
     , m_text(text)
+    , m_values(values)
 {
 }
 
 SqliteRows::SqliteRows(SqliteRows &&other) noexcept
     : m_statement(std::exchange(other.m_statement, nullptr))
     , m_text(std::move(other.m_text))
+    , m_values(std::move(other.m_values))
 {
 }
 

@@ -17,7 +17,7 @@ struct sqlite3_stmt;
 class SqliteRows final
 {
 public:
-    SqliteRows(sqlite3_stmt *statement, const QString &text);
+    SqliteRows(sqlite3_stmt *statement, const QString &text, const QVariantList &values);
     SqliteRows(SqliteRows &&other) noexcept;
     ~SqliteRows();
     SqliteRows(const SqliteRows &) = delete;
@@ -35,6 +35,8 @@ public:
 private:
     sqlite3_stmt *m_statement;
     QString m_text;
+    // Bytes are bound without a copy: the values stay while the statement runs.
+    QVariantList m_values;
 };
 
 // Statements prepared once per text and run straight on the SQLite handle of a QtSql connection,

@@ -48,6 +48,15 @@ void expectValuesRead(const QSqlDatabase &db)
         }
     }
     EXPECT_FALSE(rows.next());
+
+    // A bound byte array is held while the rows are read, though the caller's copy is gone.
+    const QString labelBytes = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("convert_to(label,'UTF8')")
+                                                                          : QStringLiteral("CAST(label AS BLOB)");
+    RowReader byBytes(db, QStringLiteral("SELECT id FROM ml_read WHERE %1=?").arg(labelBytes),
+                      {QStringLiteral("屏幕 一").toUtf8()});
+    ASSERT_TRUE(byBytes.next());
+    EXPECT_EQ(byBytes.integer(0), 1);
+    EXPECT_FALSE(byBytes.next());
 }
 
 // Rows written by the transaction open on the connection are read; a statement the database
