@@ -24,6 +24,9 @@ public:
     bool next();
     QVariant value(int column) const;
     QVariant value(const QString &column) const;
+    // The column as RowReader reads it.
+    int integer(int column) const { return value(column).toInt(); }
+    QByteArray bytes(int column) const { return value(column).toByteArray(); }
     int intValue(const QString &column) const;
     QString textValue(const QString &column) const;
     int numRowsAffected() const;

@@ -88,8 +88,12 @@ void readAndWorkOut(benchmark::State &state)
     const QSqlDatabase db = fleet().db();
     const QSet<int> online = everyDisplayOnline();
     std::vector<FleetStatus::Display> displays;
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Each reading starts with nothing held, as in "status": the previous one, still held,
+        // would scatter the next one's allocations among its own.
+        displays = {};
         displays = FleetStatus::compute(FleetSnapshot::load(db), online, kNow);
+    }
     checkConsistent(state, displays);
 }
 

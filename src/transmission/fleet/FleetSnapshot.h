@@ -4,7 +4,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include <unordered_map>
 #include <vector>
 
 // One item of one display: a linked program, or a command's item (program id 0).
@@ -22,8 +21,8 @@ inline size_t qHash(const FleetItemKey &key, size_t seed = 0)
 }
 
 // What the fleet's status is worked out from, read in a few statements: the displays with their
-// settings as stored now, their linked programs in play order, the newest acknowledged delivery of
-// each item and the task rows still waiting.
+// settings as stored now, their linked programs in play order with their content hashes, the newest
+// acknowledged delivery of each item and the task rows still waiting.
 struct FleetSnapshot final
 {
     struct Display
@@ -43,6 +42,8 @@ struct FleetSnapshot final
         int displayId = 0;
         int programId = 0;
         QString matter;
+        // The program's content hash.
+        QString hash;
         int lineSpace = 0;
         bool recycled = false;
     };
@@ -67,7 +68,6 @@ struct FleetSnapshot final
 
     std::vector<Display> displays; // in display id order
     std::vector<Link> links;       // by display, in play order
-    std::unordered_map<int, QString> programHashes;
     std::vector<Delivery> deliveries;
     std::vector<Waiting> waiting;
 

@@ -65,16 +65,17 @@ FleetStatus::Item itemOf(const Index &index, int displayId, int cmd, int program
 std::vector<FleetStatus::Item> expectedItems(const FleetSnapshot &snapshot, const Index &index,
                                              const FleetSnapshot::Display &display)
 {
-    std::vector<FleetStatus::Item> items;
-    QStringList playList;
     const auto [first, last] = index.links(display.id);
+    std::vector<FleetStatus::Item> items;
+    items.reserve(last - first + 3);
+    QStringList playList;
+    playList.reserve(static_cast<qsizetype>(last - first));
     for (std::size_t i = first; i < last; ++i) {
         const FleetSnapshot::Link &link = snapshot.links[i];
         // The play list names every linked program, those in the recycle bin too, as it is sent.
         playList.append(QString::number(link.lineSpace - 1));
         if (!link.recycled)
-            items.push_back(itemOf(index, display.id, TaskCommand::Program, link.programId, link.matter,
-                                   snapshot.programHashes.at(link.programId)));
+            items.push_back(itemOf(index, display.id, TaskCommand::Program, link.programId, link.matter, link.hash));
     }
     items.push_back(itemOf(index, display.id, TaskCommand::PlayList, 0, QStringLiteral("播放列表"),
                            DeliveryContent::playListHash(playList)));
@@ -111,11 +112,19 @@ std::vector<Display> compute(const FleetSnapshot &snapshot, const QSet<int> &onl
 {
     const Index index(snapshot);
     const QTime time = now.time();
+    // A fleet's displays share a few schedules: each is read once.
+    QHash<QString, bool> insideOnTime;
+    const auto inside = [&](const QString &schedule) {
+        auto found = insideOnTime.find(schedule);
+        if (found == insideOnTime.end())
+            found = insideOnTime.insert(schedule, InsideOnTime(schedule, time));
+        return *found;
+    };
     std::vector<Display> displays;
     displays.reserve(snapshot.displays.size());
     for (const FleetSnapshot::Display &info : snapshot.displays) {
-        Display display{info, online.contains(info.id), InsideOnTime(info.schedule, time),
-                        expectedItems(snapshot, index, info), State::Consistent};
+        Display display{info, online.contains(info.id), inside(info.schedule), expectedItems(snapshot, index, info),
+                        State::Consistent};
         display.state = stateOf(display);
         displays.push_back(std::move(display));
     }

@@ -1,5 +1,7 @@
 #include "transmission/sending/DeliveryContent.h"
 
+#include <QVarLengthArray>
+
 #include <cryptopp/sha.h>
 
 #include <array>
@@ -15,17 +17,15 @@ constexpr int kHashHexDigits = 32;
 class HashInput final
 {
 public:
-    explicit HashInput(const char *kind)
-        : m_bytes(kind)
-    {
-    }
+    explicit HashInput(const char *kind) { m_bytes.append(kind, qstrlen(kind)); }
 
     HashInput &text(const QString &part) { return utf8(part.toUtf8()); }
 
     HashInput &utf8(QByteArrayView part)
     {
         appendNumber(part.size());
-        m_bytes.append(':').append(part);
+        m_bytes.append(':');
+        m_bytes.append(part.data(), part.size());
         return *this;
     }
 
@@ -36,13 +36,20 @@ public:
         return utf8(QByteArrayView(digits.data(), end - digits.data()));
     }
 
+    // The first kHashHexDigits hexadecimal digits of the SHA-256, in lower case.
     QString digest() const
     {
         std::array<CryptoPP::byte, CryptoPP::SHA256::DIGESTSIZE> digest{};
         CryptoPP::SHA256().CalculateDigest(digest.data(), reinterpret_cast<const CryptoPP::byte *>(m_bytes.constData()),
                                            static_cast<size_t>(m_bytes.size()));
-        return QString::fromLatin1(
-            QByteArray::fromRawData(reinterpret_cast<const char *>(digest.data()), kHashHexDigits / 2).toHex());
+        static constexpr char kDigits[] = "0123456789abcdef";
+        QString hex(kHashHexDigits, Qt::Uninitialized);
+        QChar *out = hex.data();
+        for (int i = 0; i < kHashHexDigits / 2; ++i) {
+            *out++ = QLatin1Char(kDigits[digest[i] >> 4]);
+            *out++ = QLatin1Char(kDigits[digest[i] & 0xf]);
+        }
+        return hex;
     }
 
 private:
@@ -53,7 +60,9 @@ private:
         m_bytes.append(digits.data(), end - digits.data());
     }
 
-    QByteArray m_bytes;
+    // On the stack for a program's or a setting's input, so hashing thousands of them allocates
+    // nothing but the result.
+    QVarLengthArray<char, 512> m_bytes;
 };
 
 } // namespace
@@ -71,13 +80,6 @@ QString programColumns(const QSqlDatabase &db)
                        utf8.arg(QLatin1String("StartTime")),       utf8.arg(QLatin1String("EndDate")),
                        utf8.arg(QLatin1String("EndTime"))}
         .join(QLatin1Char(','));
-}
-
-Program programAt(const SqlStatement &row, int first)
-{
-    return {row.value(first).toByteArray(),     row.value(first + 1).toInt(),        row.value(first + 2).toInt(),
-            row.value(first + 3).toInt(),       row.value(first + 4).toInt(),        row.value(first + 5).toByteArray(),
-            row.value(first + 6).toByteArray(), row.value(first + 7).toByteArray(), row.value(first + 8).toByteArray()};
 }
 
 QString programHash(const Program &program)

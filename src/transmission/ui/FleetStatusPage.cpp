@@ -101,6 +101,11 @@ FleetStatusPage::FleetStatusPage(Hooks hooks, QWidget *parent)
 
 void FleetStatusPage::refresh()
 {
+    // The previous reading's rows go first: the next one, built while they are held, would land
+    // among their hundreds of thousands of small blocks, and every refresh would allocate slower
+    // than the one before. A reading that fails leaves the page empty.
+    m_all = {};
+    showRows();
     const FleetSnapshot snapshot = FleetSnapshot::load(Database::local());
     QSet<int> online;
     for (const FleetSnapshot::Display &display : snapshot.displays)

@@ -229,6 +229,46 @@ TEST_F(FleetStatusOfOneDisplay, ARefreshDropsOldEntriesTheStatusDoesNotNeedAndLe
     EXPECT_EQ(labelsIn(status(), ItemState::Missing), QStringList{"亮度"});
 }
 
+// Two displays read together: each keeps its own schedule, each item the times of its own delivery,
+// however the times of neighbouring entries repeat or are missing, and a program on both displays
+// is confirmed on each.
+TEST_F(FleetStatusOfOneDisplay, EachDisplayAndItemKeepTheirOwnScheduleAndDeliveryTimes)
+{
+    s.addDisplay(2, "乙", "BX-GP000002", "13:00-14:00,99:99-99:99,99:99-99:99,");
+    s.addProgram(20, 1, 1, "乙节目", 2);
+    // 午间 is shown on both displays.
+    execute(s, "INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID) VALUES (11,2)");
+    const QDateTime eight(QDate(2026, 12, 14), QTime(8, 0));
+    const std::vector<FleetStatus::Display> before = FleetStatus::compute(FleetSnapshot::load(s.db()), {}, eight);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(labelsIn(before[1], ItemState::Missing), (QStringList{"乙节目", "午间", "播放列表", "定时开关机", "亮度"}));
+    const QStringList queued{"2026-12-14 07:00:00", "2026-12-14 07:00:00", "2026-12-14 07:10:00"};
+    const QStringList received{"2026-12-14 07:20:00", "", "", "2026-12-14 07:20:00", "2026-12-14 07:30:00"};
+    QStringList expected;
+    int k = 0;
+    for (const FleetStatus::Display &display : before) {
+        for (const FleetStatus::Item &item : display.items) {
+            const QString queuedAt = queued.at(k % queued.size());
+            const QString receivedAt = received.at(k % received.size());
+            deliver(s, ++m_number, display.info.id, item.cmd, item.programId, queuedAt, receivedAt);
+            const QString acknowledgedAt =
+                QDateTime::fromString(queuedAt, "yyyy-MM-dd hh:mm:ss").addSecs(60).toString("yyyy-MM-dd hh:mm:ss");
+            expected << QStringLiteral("%1:%2:已确认:%3:%4").arg(display.info.name, item.label, acknowledgedAt, receivedAt);
+            ++k;
+        }
+    }
+
+    const std::vector<FleetStatus::Display> after = FleetStatus::compute(FleetSnapshot::load(s.db()), {}, eight);
+    QStringList items;
+    for (const FleetStatus::Display &display : after)
+        for (const QString &item : itemsOf(display))
+            items << display.info.name + ':' + item;
+    EXPECT_EQ(items, expected);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].state, State::Offline);
+    EXPECT_EQ(after[1].state, State::OffTime);
+}
+
 TEST(FleetExitStatus, FollowsTheWorstDisplay)
 {
     struct Case
