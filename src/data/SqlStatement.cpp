@@ -86,6 +86,14 @@ void SqlStatement::execute(const QSqlDatabase &db, const QString &text, const QV
     SqlStatement(db, text).bindAll(values).exec();
 }
 
+int SqlStatement::firstInteger()
+{
+    exec();
+    const int number = next() ? integer(0) : 0;
+    m_query.finish();
+    return number;
+}
+
 bool SqlStatement::exists(const QSqlDatabase &db, const QString &text, const QVariantList &values)
 {
     SqlStatement statement(db, text);

@@ -30,6 +30,9 @@ public:
     int intValue(const QString &column) const;
     QString textValue(const QString &column) const;
     int numRowsAffected() const;
+    // Runs the statement with the values bound so far and gives its first row's first column as a
+    // number, 0 without a row; the statement is finished, ready to run again. Throws DbError.
+    int firstInteger();
     QSqlQuery &query() { return m_query; }
 
     // Shorthands for statements with bound values.

@@ -123,7 +123,6 @@ void SqliteStatements::bind(sqlite3_stmt *statement, int index, const QVariant &
     }
 }
 
-
 SqliteRows::SqliteRows(sqlite3_stmt *statement, const QString &text, const QVariantList &values)
     : m_statement(statement)
     , m_text(text)

@@ -5,8 +5,6 @@
 #include "transmission/sending/TaskCommand.h"
 #include "transmission/sending/TaskWords.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <tuple>
 

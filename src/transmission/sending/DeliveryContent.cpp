@@ -23,18 +23,14 @@ public:
 
     HashInput &utf8(QByteArrayView part)
     {
-        appendNumber(part.size());
+        const Digits length(part.size());
+        m_bytes.append(length.view().data(), length.view().size());
         m_bytes.append(':');
         m_bytes.append(part.data(), part.size());
         return *this;
     }
 
-    HashInput &number(int part)
-    {
-        std::array<char, 16> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), part).ptr;
-        return utf8(QByteArrayView(digits.data(), end - digits.data()));
-    }
+    HashInput &number(int part) { return utf8(Digits(part).view()); }
 
     // The first kHashHexDigits hexadecimal digits of the SHA-256, in lower case.
     QString digest() const
@@ -53,12 +49,20 @@ public:
     }
 
 private:
-    void appendNumber(qsizetype value)
+    // A number's decimal digits, written without an allocation.
+    class Digits final
     {
-        std::array<char, 24> digits{};
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-        m_bytes.append(digits.data(), end - digits.data());
-    }
+    public:
+        explicit Digits(qsizetype value)
+            : m_end(std::to_chars(m_digits.data(), m_digits.data() + m_digits.size(), value).ptr)
+        {
+        }
+        QByteArrayView view() const { return QByteArrayView(m_digits.data(), m_end - m_digits.data()); }
+
+    private:
+        std::array<char, 24> m_digits{};
+        const char *m_end;
+    };
 
     // On the stack for a program's or a setting's input, so hashing thousands of them allocates
     // nothing but the result.

@@ -24,8 +24,5 @@ QStringList PlayListQuery::LoadPlayList(int displayId)
 
 int PlayListQuery::Length(int displayId)
 {
-    m_count.bind(displayId).exec();
-    const int length = m_count.next() ? m_count.value(0).toInt() : 0;
-    m_count.query().finish();
-    return length;
+    return m_count.bind(displayId).firstInteger();
 }

@@ -101,11 +101,11 @@ std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId
 
 int TaskTable::ProgramsToSubmitCount(int displayId) const
 {
-    SqlStatement &count = m_rowStatements.get(kProgramsCount);
-    count.bind(displayId).bind(TaskWords::kRecycleBin).bind(TaskWords::kSubmitted).exec();
-    const int programs = count.next() ? count.value(0).toInt() : 0;
-    count.query().finish();
-    return programs;
+    return m_rowStatements.get(kProgramsCount)
+        .bind(displayId)
+        .bind(TaskWords::kRecycleBin)
+        .bind(TaskWords::kSubmitted)
+        .firstInteger();
 }
 
 void TaskTable::ClearAll() const
