@@ -1,8 +1,8 @@
 #include "data/Schema.h"
 
 #include "data/ChangeAnnouncements.h"
-#include "data/DeliveryItemIndex.h"
 #include "data/FleetSchemaStep.h"
+#include "data/FleetStatusIndexes.h"
 #include "data/SchemaVersion.h"
 #include "data/SqlStatement.h"
 
@@ -124,7 +124,7 @@ void createLocalTables(const QSqlDatabase &db)
     if (newDatabase) {
         ChangeAnnouncements::install(db);
         FleetSchemaStep::apply(db);
-        DeliveryItemIndex::apply(db);
+        FleetStatusIndexes::apply(db);
         SchemaVersion::record(db, SchemaVersion::kCurrent);
     }
 }

@@ -4,6 +4,7 @@
 #include "data/ChangeAnnouncements.h"
 #include "data/DeliveryItemIndex.h"
 #include "data/FleetSchemaStep.h"
+#include "data/FleetStatusIndexes.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
@@ -122,6 +123,7 @@ constexpr Step kSteps[] = {
     {kChangeAnnouncementsVersion, announceChanges},
     {FleetSchemaStep::kVersion, FleetSchemaStep::apply},
     {DeliveryItemIndex::kVersion, DeliveryItemIndex::apply},
+    {FleetStatusIndexes::kVersion, FleetStatusIndexes::apply},
 };
 
 void refuseNewer(int version)

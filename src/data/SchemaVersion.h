@@ -10,7 +10,8 @@ namespace SchemaVersion {
 // 3: on PostgreSQL, triggers announcing changes of the shared tables (ChangeAnnouncements).
 // 4: the delivery history (FleetSchemaStep).
 // 5: the index on the delivery history's acknowledged entries by item (DeliveryItemIndex).
-constexpr int kCurrent = 5;
+// 6: the indexes the fleet's status is read from alone (FleetStatusIndexes).
+constexpr int kCurrent = 6;
 
 // Throws DbError.
 int read(const QSqlDatabase &db);

@@ -1,5 +1,6 @@
 #include "common/Clock.h"
 #include "data/Database.h"
+#include "data/DeliveryItemIndex.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
@@ -232,48 +233,72 @@ TEST(SchemaVersion, ANewDatabaseIsOfTheCurrentVersionAndTablesAddedLaterKeepThei
     Database::close("old");
 }
 
-// What version 4 left: the delivery history, holding an entry, without the index on its items.
-void makeVersionFour(const QSqlDatabase &db)
+bool isPostgres(const QSqlDatabase &db)
+{
+    return db.driverName() == "QPSQL";
+}
+
+// The statement that made the index, as the database keeps it; empty when there is none.
+QString indexDefinition(const QSqlDatabase &db, const QString &name)
+{
+    SqlStatement select(db, isPostgres(db) ? "SELECT indexdef FROM pg_indexes WHERE indexname=?"
+                                           : "SELECT sql FROM sqlite_master WHERE type='index' AND name=?");
+    select.bind(name).exec();
+    return select.next() ? select.value(0).toString() : QString();
+}
+
+// What versions 4 and 5 left, holding an entry in the delivery history: version 4 without an index
+// on its items, version 5 with the index on the items alone; neither had the program index.
+void makeVersion(const QSqlDatabase &db, int version)
 {
     SqlStatement::execute(db, "DROP INDEX ix_deliveryhistory_item");
-    SchemaVersion::record(db, 4);
+    SqlStatement::execute(db, "DROP INDEX IF EXISTS ix_programinfo_delivery");
+    if (version == 5)
+        DeliveryItemIndex::apply(db);
+    SchemaVersion::record(db, version);
     SqlStatement::execute(db, "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_AckAt) "
                               "VALUES (1,10,5,'h',7,'2026-12-14 07:01:00')");
 }
 
-bool hasItemIndex(const QSqlDatabase &db)
+// A new database has the indexes the fleet's status is read from: the delivery history's items with
+// what each entry carried and when, and on SQLite the program columns that go into a delivery.
+void expectStatusIndexes(const QSqlDatabase &db)
 {
-    return SqlStatement::exists(db, db.driverName() == "QPSQL"
-                                        ? "SELECT * FROM pg_indexes WHERE indexname='ix_deliveryhistory_item'"
-                                        : "SELECT * FROM sqlite_master WHERE type='index' AND name='ix_deliveryhistory_item'");
+    EXPECT_TRUE(indexDefinition(db, "ix_deliveryhistory_item").contains("DH_ReceivedAt", Qt::CaseInsensitive))
+        << indexDefinition(db, "ix_deliveryhistory_item").toStdString();
+    EXPECT_EQ(indexDefinition(db, "ix_programinfo_delivery").contains("EndTime"), !isPostgres(db));
 }
 
-void expectUpgradedFromVersionFour(const QSqlDatabase &db, const DatabaseTarget &target)
+void expectUpgradedFromVersionsFourAndFive(const QSqlDatabase &db, const DatabaseTarget &target)
 {
-    makeVersionFour(db);
-    EXPECT_TRUE(SchemaUpgrade::bringUpToDate(db, target).startsWith(QStringLiteral("数据库结构已从版本 4 升级到版本 %1").arg(SchemaVersion::kCurrent)));
-    EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
-    EXPECT_TRUE(hasItemIndex(db));
-    EXPECT_EQ(count(db, "Tab_DeliveryHistory"), 1);
-    EXPECT_EQ(SchemaUpgrade::bringUpToDate(db, target), "");
+    expectStatusIndexes(db);
+    for (const int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        SqlStatement::execute(db, "DELETE FROM Tab_DeliveryHistory");
+        makeVersion(db, version);
+        EXPECT_TRUE(SchemaUpgrade::bringUpToDate(db, target)
+                        .startsWith(QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent)));
+        EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
+        expectStatusIndexes(db);
+        EXPECT_EQ(count(db, "Tab_DeliveryHistory"), 1);
+        EXPECT_EQ(SchemaUpgrade::bringUpToDate(db, target), "");
+    }
 }
 
-TEST(SchemaVersion, AVersionFourDatabaseGetsTheIndexOnTheDeliveryItemsOnSqlite)
+TEST(SchemaVersion, VersionFourAndFiveDatabasesGetTheIndexesTheStatusIsReadFromOnSqlite)
 {
     TestDatabase database;
-    EXPECT_TRUE(hasItemIndex(database.db()));
-    expectUpgradedFromVersionFour(database.db(), Database::target());
+    expectUpgradedFromVersionsFourAndFive(database.db(), Database::target());
 }
 
-TEST(SchemaVersion, AVersionFourDatabaseGetsTheIndexOnTheDeliveryItemsOnPostgres)
+TEST(SchemaVersion, VersionFourAndFiveDatabasesGetTheIndexesTheStatusIsReadFromOnPostgres)
 {
     FreshPostgresDatabase database;
     if (!database.available())
         GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
     const QSqlDatabase db = database.connection();
     Schema::createLocalTables(db);
-    EXPECT_TRUE(hasItemIndex(db));
-    expectUpgradedFromVersionFour(db, database.target());
+    expectUpgradedFromVersionsFourAndFive(db, database.target());
 }
 
 // ---- PostgreSQL: the cluster the test command starts

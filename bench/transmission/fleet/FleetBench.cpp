@@ -18,6 +18,10 @@
 namespace {
 
 constexpr int kDisplays = 5000;
+// Each program row carries its two archives, about the size of a one-page program's: the zipped
+// page image (about 1.1 KB) and the zipped document.
+const QByteArray kDocumentArchive(1500, 'd');
+const QByteArray kPageImageArchive(1100, 'b');
 constexpr int kProgramsPerDisplay = 20;
 const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0));
 
@@ -27,8 +31,8 @@ void addFleet(const QSqlDatabase &db)
     SqlStatement display(db, QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
                                             "VALUES (?,1,?,?,?,5)"));
     SqlStatement program(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,PI_EnterModel,"
-                                            "PI_Step,PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash) "
-                                            "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59','正常',?)"));
+                                            "PI_Step,PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash,PI_File,PI_Bmp) "
+                                            "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59','正常',?,?,?)"));
     SqlStatement link(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
                                          "VALUES (?,?,'已提交','已接收')"));
     for (int d = 1; d <= kDisplays; ++d) {
@@ -37,7 +41,8 @@ void addFleet(const QSqlDatabase &db)
             .exec();
         for (int p = 1; p <= kProgramsPerDisplay; ++p) {
             const int id = (d - 1) * kProgramsPerDisplay + p;
-            program.bindAll({id, p, p, QStringLiteral("节目%1").arg(id), QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0'))})
+            program.bindAll({id, p, p, QStringLiteral("节目%1").arg(id), QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0')),
+                             kDocumentArchive, kPageImageArchive})
                 .exec();
             link.bindAll({id, d}).exec();
         }

@@ -43,50 +43,68 @@ void loadDisplays(const QSqlDatabase &db, FleetSnapshot &snapshot)
                                      select.text(5), select.integer(6), select.text(7)});
 }
 
-// Each link comes with its program's columns, in program order: a program shown on many displays
-// is hashed on its first row only, and links are put in play order here.
+// The links in program order, merged with the programs in program order: on SQLite each is read by
+// an index alone, where looking up each link's program would read the program's row with its
+// archives. A program shown on many displays is hashed once; links to no program are left out. The
+// links are then put in play order.
 void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
-    constexpr int kContentColumn = 5;
-    RowReader links(db,
-                    QStringLiteral("SELECT Tab_ProgramAttach.DI_ID,Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
-                                   "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END,Tab_ProgramInfo.PI_Matter,%1 "
-                                   "FROM (Tab_ProgramAttach INNER JOIN Tab_ProgramInfo ON "
-                                   "Tab_ProgramAttach.PI_ID=Tab_ProgramInfo.PI_ID) ORDER BY Tab_ProgramAttach.PI_ID")
-                        .arg(DeliveryContent::programColumns(db)),
-                    {TaskWords::kRecycleBin});
-    while (links.next()) {
-        FleetSnapshot::Link link{links.integer(0), links.integer(1), {}, {}, links.integer(2), links.integer(3) == 1};
-        if (!snapshot.links.empty() && snapshot.links.back().programId == link.programId) {
-            link.matter = snapshot.links.back().matter;
-            link.hash = snapshot.links.back().hash;
-        } else {
-            link.matter = links.text(4);
-            link.hash = DeliveryContent::programHash(DeliveryContent::programAt(links, kContentColumn));
-        }
-        snapshot.links.push_back(std::move(link));
+    struct ProgramLink
+    {
+        int programId;
+        int displayId;
+    };
+    std::vector<ProgramLink> links;
+    RowReader linkRows(db, QStringLiteral("SELECT PI_ID,DI_ID FROM Tab_ProgramAttach WHERE PI_ID IS NOT NULL ORDER BY PI_ID"));
+    while (linkRows.next())
+        links.push_back({linkRows.integer(0), linkRows.integer(1)});
+
+    constexpr int kContentColumn = 4;
+    RowReader programs(db,
+                       QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
+                                      "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END,Tab_ProgramInfo.PI_Matter,%1 "
+                                      "FROM Tab_ProgramInfo WHERE Tab_ProgramInfo.PI_ID IS NOT NULL ORDER BY Tab_ProgramInfo.PI_ID")
+                           .arg(DeliveryContent::programColumns(db)),
+                       {TaskWords::kRecycleBin});
+    snapshot.links.reserve(links.size());
+    auto link = links.cbegin();
+    while (link != links.cend() && programs.next()) {
+        const int programId = programs.integer(0);
+        while (link != links.cend() && link->programId < programId)
+            ++link;
+        if (link == links.cend() || link->programId != programId)
+            continue;
+        const int lineSpace = programs.integer(1);
+        const bool recycled = programs.integer(2) == 1;
+        const QString matter = programs.text(3);
+        const QString hash = DeliveryContent::programHash(DeliveryContent::programAt(programs, kContentColumn));
+        for (; link != links.cend() && link->programId == programId; ++link)
+            snapshot.links.push_back({link->displayId, programId, matter, hash, lineSpace, recycled});
     }
     std::sort(snapshot.links.begin(), snapshot.links.end(), [](const FleetSnapshot::Link &a, const FleetSnapshot::Link &b) {
         return std::tie(a.displayId, a.lineSpace, a.programId) < std::tie(b.displayId, b.lineSpace, b.programId);
     });
 }
 
-// The newest acknowledged entry of each item, chosen by the database: a display holds what it was
-// sent last, so an older delivery of the content expected now does not count.
+// The newest acknowledged entry of each item: a display holds what it was sent last, so an older
+// delivery of the content expected now does not count. The entries come newest first within each
+// item, from the index on the items alone.
 void loadDeliveries(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
     RowReader select(db,
-                     QStringLiteral("SELECT Tab_DeliveryHistory.DI_ID,Tab_DeliveryHistory.PI_CMD,Tab_DeliveryHistory.PI_ID,"
-                                    "Tab_DeliveryHistory.DH_Hash,Tab_DeliveryHistory.DH_AckAt,Tab_DeliveryHistory.DH_ReceivedAt "
-                                    "FROM Tab_DeliveryHistory INNER JOIN (SELECT MAX(DH_ID) AS Newest FROM Tab_DeliveryHistory "
-                                    "WHERE DH_AckAt IS NOT NULL AND PI_CMD IN (?,?,?,?) GROUP BY DI_ID,PI_CMD,PI_ID) "
-                                    "Newest ON Tab_DeliveryHistory.DH_ID=Newest.Newest"),
+                     QStringLiteral("SELECT DI_ID,PI_CMD,PI_ID,DH_Hash,DH_AckAt,DH_ReceivedAt FROM Tab_DeliveryHistory "
+                                    "WHERE DH_AckAt IS NOT NULL AND PI_CMD IN (?,?,?,?) "
+                                    "ORDER BY DI_ID DESC,PI_CMD DESC,PI_ID DESC,DH_ID DESC"),
                      {TaskCommand::Program, TaskCommand::PlayList, TaskCommand::Schedule, TaskCommand::Brightness});
     RepeatedText acknowledgedAt;
     RepeatedText receivedAt;
-    while (select.next())
-        snapshot.deliveries.push_back({select.integer(0), select.integer(1), select.integer(2), select.text(3),
+    while (select.next()) {
+        const FleetItemKey item{select.integer(0), select.integer(1), select.integer(2)};
+        if (!snapshot.deliveries.empty() && snapshot.deliveries.back().item() == item)
+            continue;
+        snapshot.deliveries.push_back({item.displayId, item.cmd, item.programId, select.text(3),
                                        acknowledgedAt.of(select, 4), receivedAt.of(select, 5)});
+    }
 }
 
 void loadWaiting(const QSqlDatabase &db, FleetSnapshot &snapshot)

@@ -57,6 +57,8 @@ struct FleetSnapshot final
         QString hash;
         QString acknowledgedAt;
         QString receivedAt;
+
+        FleetItemKey item() const { return {displayId, cmd, programId}; }
     };
 
     struct Waiting

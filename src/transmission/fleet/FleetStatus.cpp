@@ -21,7 +21,7 @@ public:
     {
         m_deliveries.reserve(static_cast<qsizetype>(snapshot.deliveries.size()));
         for (const FleetSnapshot::Delivery &delivery : snapshot.deliveries)
-            m_deliveries.insert({delivery.displayId, delivery.cmd, delivery.programId}, &delivery);
+            m_deliveries.insert(delivery.item(), &delivery);
         m_waiting.reserve(static_cast<qsizetype>(snapshot.waiting.size()));
         for (const FleetSnapshot::Waiting &waiting : snapshot.waiting)
             m_waiting.insert({waiting.displayId, waiting.cmd, waiting.programId});

@@ -3,6 +3,7 @@
 
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
+#include "transmission/fleet/FleetSnapshot.h"
 #include "transmission/sending/DeliveryHistory.h"
 #include "transmission/sending/TaskCommand.h"
 
@@ -47,6 +48,17 @@ QStringList queuedHashes(const QSqlDatabase &db)
     return hashes;
 }
 
+// The hash the fleet's status expects for each row, linked to a display.
+QStringList statusHashes(const QSqlDatabase &db)
+{
+    for (int id = 1; id <= static_cast<int>(std::size(kRows)); ++id)
+        SqlStatement::execute(db, "INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID) VALUES (?,1)", {id});
+    QStringList hashes;
+    for (const FleetSnapshot::Link &link : FleetSnapshot::load(db).links)
+        hashes << link.hash;
+    return hashes;
+}
+
 QStringList expectedHashes()
 {
     QStringList hashes;
@@ -55,13 +67,14 @@ QStringList expectedHashes()
     return hashes;
 }
 
-TEST(ProgramHash, IsTheOneEarlierVersionsRecordedOnSqlite)
+TEST(ProgramHash, IsTheOneEarlierVersionsRecordedWhenQueuedAndWhenTheStatusIsReadOnSqlite)
 {
     TestDatabase database;
     EXPECT_EQ(queuedHashes(database.db()), expectedHashes());
+    EXPECT_EQ(statusHashes(database.db()), expectedHashes());
 }
 
-TEST(ProgramHash, IsTheOneEarlierVersionsRecordedOnPostgres)
+TEST(ProgramHash, IsTheOneEarlierVersionsRecordedWhenQueuedAndWhenTheStatusIsReadOnPostgres)
 {
     FreshPostgresDatabase database;
     if (!database.available())
@@ -69,6 +82,7 @@ TEST(ProgramHash, IsTheOneEarlierVersionsRecordedOnPostgres)
     const QSqlDatabase db = database.connection();
     Schema::createLocalTables(db);
     EXPECT_EQ(queuedHashes(db), expectedHashes());
+    EXPECT_EQ(statusHashes(db), expectedHashes());
 }
 
 } // namespace
