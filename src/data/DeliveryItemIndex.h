@@ -3,9 +3,8 @@
 #include <QSqlDatabase>
 
 // The index over the acknowledged entries of the delivery history by item (display, command,
-// program, entry): the fleet's status and the history purge find the newest acknowledged entry of
-// each item from it alone, however long the history. One step of the versioned upgrade; it needs
-// the delivery history's table.
+// program, entry), as version 5 made it; version 6 (FleetStatusIndexes) widens it to what each entry
+// carried. One step of the versioned upgrade; it needs the delivery history's table.
 namespace DeliveryItemIndex {
 
 constexpr int kVersion = 5;
