@@ -1,7 +1,9 @@
 // The fleet's status for 5,000 displays with 20 programs each, every item delivered once (five
-// times in the last benchmark): reading
-// it from the database and working it out (what "status" does), working it out alone, and the page
-// 屏幕状态 reading, working out and showing it, painted once (offscreen).
+// times in the last benchmark): reading it from the database and working it out (what "status"
+// does), working it out alone, and the page 屏幕状态 reading, working out and showing it, painted
+// once (offscreen). Each runs on two registers, named by its argument: 80 programs, as many as a
+// register holds, each display showing 20 of them; and 100,000 programs, 20 of its own on every
+// display, more than a register can hold, to show how the status grows with the programs.
 #include "TestDatabase.h"
 
 #include "data/SqlStatement.h"
@@ -15,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 constexpr int kDisplays = 5000;
@@ -25,7 +29,13 @@ const QByteArray kPageImageArchive(1100, 'b');
 constexpr int kProgramsPerDisplay = 20;
 const QDateTime kNow(QDate(2026, 12, 14), QTime(8, 0));
 
-void addFleet(const QSqlDatabase &db)
+// The program shown at a display's position p, from 1.
+int programShown(int display, int p, int programCount)
+{
+    return ((display - 1) * kProgramsPerDisplay + p - 1) % programCount + 1;
+}
+
+void addFleet(const QSqlDatabase &db, int programCount)
 {
     Transaction transaction(db);
     SqlStatement display(db, QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
@@ -35,17 +45,18 @@ void addFleet(const QSqlDatabase &db)
                                             "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59','正常',?,?,?)"));
     SqlStatement link(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
                                          "VALUES (?,?,'已提交','已接收')"));
+    for (int id = 1; id <= programCount; ++id) {
+        const int p = (id - 1) % kProgramsPerDisplay + 1;
+        program.bindAll({id, p, p, QStringLiteral("节目%1").arg(id), QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0')),
+                         kDocumentArchive, kPageImageArchive})
+            .exec();
+    }
     for (int d = 1; d <= kDisplays; ++d) {
         display.bindAll({d, QStringLiteral("屏%1").arg(d), QStringLiteral("BX-%1").arg(d, 8, 10, QLatin1Char('0')),
                          QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")})
             .exec();
-        for (int p = 1; p <= kProgramsPerDisplay; ++p) {
-            const int id = (d - 1) * kProgramsPerDisplay + p;
-            program.bindAll({id, p, p, QStringLiteral("节目%1").arg(id), QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0')),
-                             kDocumentArchive, kPageImageArchive})
-                .exec();
-            link.bindAll({id, d}).exec();
-        }
+        for (int p = 1; p <= kProgramsPerDisplay; ++p)
+            link.bindAll({programShown(d, p, programCount), d}).exec();
     }
     transaction.commit();
 }
@@ -73,12 +84,22 @@ QSet<int> everyDisplayOnline()
     return online;
 }
 
-// Made in main, before the benchmarks run, and closed before the application ends.
-TestDatabase *g_fleet = nullptr;
+// The register the running benchmark reads, with every item delivered once: one local database at
+// a time, made again when a benchmark names another number of programs, and closed in main.
+std::optional<TestDatabase> g_fleet;
+int g_fleetPrograms = 0;
 
-TestDatabase &fleet()
+QSqlDatabase fleet(const benchmark::State &state)
 {
-    return *g_fleet;
+    const int programs = static_cast<int>(state.range(0));
+    if (!g_fleet || g_fleetPrograms != programs) {
+        g_fleet.reset();
+        g_fleet.emplace();
+        addFleet(g_fleet->db(), programs);
+        deliverEverything(g_fleet->db());
+        g_fleetPrograms = programs;
+    }
+    return g_fleet->db();
 }
 
 void checkConsistent(benchmark::State &state, const std::vector<FleetStatus::Display> &displays)
@@ -90,7 +111,7 @@ void checkConsistent(benchmark::State &state, const std::vector<FleetStatus::Dis
 
 void readAndWorkOut(benchmark::State &state)
 {
-    const QSqlDatabase db = fleet().db();
+    const QSqlDatabase db = fleet(state);
     const QSet<int> online = everyDisplayOnline();
     std::vector<FleetStatus::Display> displays;
     for (auto _ : state) {
@@ -112,13 +133,13 @@ void BM_FleetStatusFromTheDatabase(benchmark::State &state)
 void BM_FleetStatusAfterFiveDeliveriesEach(benchmark::State &state)
 {
     for (int delivery = 2; delivery <= 5; ++delivery)
-        deliverEverything(fleet().db());
+        deliverEverything(fleet(state));
     readAndWorkOut(state);
 }
 
 void BM_FleetStatusComputedOnly(benchmark::State &state)
 {
-    const FleetSnapshot snapshot = FleetSnapshot::load(fleet().db());
+    const FleetSnapshot snapshot = FleetSnapshot::load(fleet(state));
     const QSet<int> online = everyDisplayOnline();
     std::vector<FleetStatus::Display> displays;
     for (auto _ : state)
@@ -128,6 +149,7 @@ void BM_FleetStatusComputedOnly(benchmark::State &state)
 
 void BM_FleetStatusPageShown(benchmark::State &state)
 {
+    fleet(state);
     FleetStatusPage page({[](int) { return true; }, [](const std::vector<FleetStatus::Display> &) {},
                           [](const QString &) {}});
     page.resize(1600, 900);
@@ -142,22 +164,24 @@ void BM_FleetStatusPageShown(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FleetStatusFromTheDatabase)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FleetStatusComputedOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FleetStatusPageShown)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FleetStatusAfterFiveDeliveriesEach)->Iterations(5)->Unit(benchmark::kMillisecond);
+// The benchmarks of one register run together, the one adding deliveries last.
+BENCHMARK(BM_FleetStatusFromTheDatabase)->Arg(80)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusComputedOnly)->Arg(80)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusPageShown)->Arg(80)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusAfterFiveDeliveriesEach)->Arg(80)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusFromTheDatabase)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusComputedOnly)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusPageShown)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetStatusAfterFiveDeliveriesEach)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TestDatabase database;
-    addFleet(database.db());
-    deliverEverything(database.db());
-    g_fleet = &database;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_fleet.reset();
     return 0;
 }
