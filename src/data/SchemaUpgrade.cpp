@@ -2,7 +2,6 @@
 
 #include "common/Clock.h"
 #include "data/ChangeAnnouncements.h"
-#include "data/DeliveryItemIndex.h"
 #include "data/FleetSchemaStep.h"
 #include "data/FleetStatusIndexes.h"
 #include "data/ProgramContentHash.h"
@@ -122,7 +121,6 @@ constexpr Step kSteps[] = {
     {2, addContentHashAndUniqueIds},
     {kChangeAnnouncementsVersion, announceChanges},
     {FleetSchemaStep::kVersion, FleetSchemaStep::apply},
-    {DeliveryItemIndex::kVersion, DeliveryItemIndex::apply},
     {FleetStatusIndexes::kVersion, FleetStatusIndexes::apply},
 };
 

@@ -9,7 +9,7 @@ namespace SchemaVersion {
 // 2: the content hash PI_Hash of Tab_ProgramInfo and unique program, display and group ids.
 // 3: on PostgreSQL, triggers announcing changes of the shared tables (ChangeAnnouncements).
 // 4: the delivery history (FleetSchemaStep).
-// 5: the index on the delivery history's acknowledged entries by item (DeliveryItemIndex).
+// 5: an index on the delivery history's acknowledged entries by item, which version 6 replaces.
 // 6: the indexes the fleet's status is read from alone (FleetStatusIndexes).
 constexpr int kCurrent = 6;
 

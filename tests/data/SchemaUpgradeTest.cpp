@@ -1,6 +1,5 @@
 #include "common/Clock.h"
 #include "data/Database.h"
-#include "data/DeliveryItemIndex.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
@@ -254,7 +253,8 @@ void makeVersion(const QSqlDatabase &db, int version)
     SqlStatement::execute(db, "DROP INDEX ix_deliveryhistory_item");
     SqlStatement::execute(db, "DROP INDEX IF EXISTS ix_programinfo_delivery");
     if (version == 5)
-        DeliveryItemIndex::apply(db);
+        SqlStatement::execute(db, "CREATE INDEX ix_deliveryhistory_item ON Tab_DeliveryHistory (DI_ID, PI_CMD, PI_ID, DH_ID) "
+                                  "WHERE DH_AckAt IS NOT NULL");
     SchemaVersion::record(db, version);
     SqlStatement::execute(db, "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_AckAt) "
                               "VALUES (1,10,5,'h',7,'2026-12-14 07:01:00')");
