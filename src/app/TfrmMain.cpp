@@ -542,7 +542,7 @@ bool TfrmMain::openDatabase()
     try {
         Database::closeThreadConnection();
         const SettingsValues settings = Settings::instance().values();
-        Database::configure(DatabaseTarget{settings.databaseUrl, settings.password});
+        Database::configure(DatabaseTarget::of(settings));
         const QStringList missing = Schema::missingLocalTables(Database::local());
         if (!missing.isEmpty())
             throw AppError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));

@@ -1,7 +1,9 @@
 #include "data/Database.h"
 
 #include "common/OwnerOnlyFile.h"
+#include "data/ConnectionWatch.h"
 #include "data/DbError.h"
+#include "data/PgHandle.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -37,6 +39,31 @@ void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
 }
 
+// A peer that vanished is noticed by the client's keepalives and by unacknowledged data within
+// about half a minute, whatever the server's network settings. The server bounds each statement,
+// each lock wait and each idle transaction, and checks during a long statement that the client
+// is still there.
+QString connectOptions(const DatabaseTarget &target)
+{
+    constexpr int kKeepaliveIdleSeconds = 10;
+    constexpr int kKeepaliveIntervalSeconds = 5;
+    constexpr int kKeepaliveCount = 3;
+    constexpr int kTcpUserTimeoutMs = 20000;
+    constexpr int kClientCheckMs = 10000;
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                          "keepalives_count=%4;tcp_user_timeout=%5;options='-c statement_timeout=%6 -c lock_timeout=%7 "
+                          "-c idle_in_transaction_session_timeout=%8 -c client_connection_check_interval=%9'")
+        .arg(target.connectTimeoutSeconds)
+        .arg(kKeepaliveIdleSeconds)
+        .arg(kKeepaliveIntervalSeconds)
+        .arg(kKeepaliveCount)
+        .arg(kTcpUserTimeoutMs)
+        .arg(target.statementTimeoutMs)
+        .arg(target.lockTimeoutMs)
+        .arg(target.claimReleaseSeconds * 1000)
+        .arg(kClientCheckMs);
+}
+
 void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
 {
     const QUrl url(target.url);
@@ -48,7 +75,7 @@ void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     db.setDatabaseName(name.isEmpty() ? QStringLiteral("postgres") : name);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(target.connectTimeoutSeconds));
+    db.setConnectOptions(connectOptions(target));
 }
 
 } // namespace
@@ -70,8 +97,9 @@ QSqlDatabase Database::local()
     const QString name = threadConnectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
+        if (db.isOpen() && !connectionLost(db))
             return db;
+        close(name);
     }
     return open(name, target());
 }
@@ -100,6 +128,8 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(QStringLiteral("无法打开数据库：%1").arg(text));
     }
+    if (!target.isSqlite())
+        ConnectionWatch::add(db, std::chrono::milliseconds(target.statementTimeoutMs) + ConnectionWatch::kNetworkGrace);
     if (target.isSqlite()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -121,10 +151,17 @@ void Database::limitLockWait(const QSqlDatabase &db, int milliseconds)
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(text, limit.lastError().text()));
 }
 
+bool Database::connectionLost(const QSqlDatabase &db)
+{
+    const PGconn *connection = pgHandle(db);
+    return connection != nullptr && PQstatus(connection) != CONNECTION_OK;
+}
+
 void Database::close(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
+    ConnectionWatch::remove(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();

@@ -10,7 +10,7 @@ DatabaseTarget LocalDatabase::configure()
 {
     Settings::instance().readSettings();
     const SettingsValues settings = Settings::instance().values();
-    const DatabaseTarget target{settings.databaseUrl, settings.password};
+    const DatabaseTarget target = DatabaseTarget::of(settings);
     Database::configure(target);
     return target;
 }
