@@ -1,6 +1,7 @@
 #include "data/ChangeListener.h"
 
 #include "data/ChangeAnnouncements.h"
+#include "data/ConnectionWatch.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 
@@ -71,7 +72,7 @@ void ChangeListener::check()
 // its status without a round trip to the server that could block the thread.
 bool ChangeListener::connectionBroken() const
 {
-    return Database::connectionLost(QSqlDatabase::database(m_connectionName, false));
+    return ConnectionWatch::lost(QSqlDatabase::database(m_connectionName, false));
 }
 
 void ChangeListener::stop()

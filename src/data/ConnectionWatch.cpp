@@ -2,6 +2,7 @@
 
 #include "data/PgHandle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -20,6 +21,7 @@ constexpr auto kCheckInterval = std::chrono::milliseconds(200);
 
 struct Watched
 {
+    QString name;
     std::shared_ptr<PGcancel> cancel;
     // A duplicate of libpq's socket: shutting it shuts the connection, and it cannot be another
     // file's number by the time it is used, as libpq's own may be once libpq closed it.
@@ -51,9 +53,10 @@ public:
         return watcher;
     }
 
-    void add(const QString &name, PGconn *connection, std::chrono::milliseconds bound)
+    void add(const QString &name, const QSqlDriver *driver, PGconn *connection, std::chrono::milliseconds bound)
     {
         Watched watched;
+        watched.name = name;
         watched.cancel = std::shared_ptr<PGcancel>(PQgetCancel(connection), PQfreeCancel);
         watched.socket = ::fcntl(PQsocket(connection), F_DUPFD_CLOEXEC, 0);
         watched.bound = bound;
@@ -61,7 +64,7 @@ public:
         forget(name);
         if (m_stopped)
             shut(watched);
-        m_connections.emplace(name, std::move(watched));
+        m_connections.emplace(driver, std::move(watched));
         if (!m_thread.joinable())
             m_thread = std::thread([this] { watch(); });
     }
@@ -72,21 +75,21 @@ public:
         forget(name);
     }
 
-    void begin(const QString &name)
+    void begin(const QSqlDriver *driver)
     {
         const std::lock_guard lock(m_mutex);
-        const auto found = m_connections.find(name);
+        const auto found = m_connections.find(driver);
         if (found == m_connections.end())
             return;
         if (found->second.running++ == 0)
             found->second.since = SteadyClock::now();
     }
 
-    void end(const QString &name)
+    void end(const QSqlDriver *driver)
     {
         {
             const std::lock_guard lock(m_mutex);
-            const auto found = m_connections.find(name);
+            const auto found = m_connections.find(driver);
             if (found != m_connections.end() && found->second.running > 0)
                 --found->second.running;
         }
@@ -162,7 +165,8 @@ private:
 
     void forget(const QString &name)
     {
-        const auto found = m_connections.find(name);
+        const auto found = std::find_if(m_connections.begin(), m_connections.end(),
+                                        [&name](const auto &entry) { return entry.second.name == name; });
         if (found == m_connections.end())
             return;
         if (found->second.socket >= 0)
@@ -172,7 +176,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<QString, Watched> m_connections;
+    std::map<const QSqlDriver *, Watched> m_connections;
     std::thread m_thread;
     bool m_stopped = false;
     bool m_ending = false;
@@ -181,28 +185,30 @@ private:
 
 } // namespace
 
-QString ConnectionWatch::watchedName(const QSqlDatabase &db)
+// Only PostgreSQL connections are watched: the others pass without a lock.
+ConnectionWatch::Running::Running(const QSqlDriver *driver)
+    : m_driver(driver != nullptr && driver->dbmsType() == QSqlDriver::PostgreSQL ? driver : nullptr)
 {
-    return db.driverName() == QLatin1String("QPSQL") ? db.connectionName() : QString();
-}
-
-ConnectionWatch::Running::Running(const QString &watchedName)
-    : m_connection(watchedName)
-{
-    if (!m_connection.isEmpty())
-        Watcher::instance().begin(m_connection);
+    if (m_driver)
+        Watcher::instance().begin(m_driver);
 }
 
 ConnectionWatch::Running::~Running()
 {
-    if (!m_connection.isEmpty())
-        Watcher::instance().end(m_connection);
+    if (m_driver)
+        Watcher::instance().end(m_driver);
 }
 
 void ConnectionWatch::add(const QSqlDatabase &db, std::chrono::milliseconds bound)
 {
     if (PGconn *connection = pgHandle(db))
-        Watcher::instance().add(db.connectionName(), connection, bound);
+        Watcher::instance().add(db.connectionName(), db.driver(), connection, bound);
+}
+
+bool ConnectionWatch::lost(const QSqlDatabase &db)
+{
+    const PGconn *connection = pgHandle(db);
+    return connection != nullptr && PQstatus(connection) != CONNECTION_OK;
 }
 
 void ConnectionWatch::remove(const QString &connectionName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QString>
 
 #include <chrono>
@@ -17,21 +18,23 @@ public:
     // How long past the server's statement time-out a statement may wait for its answer.
     static constexpr std::chrono::milliseconds kNetworkGrace{5000};
 
-    // The name a watched connection is known by; empty for one that is not watched.
-    static QString watchedName(const QSqlDatabase &db);
-
-    // Marks one statement, or one wait for its rows, on the connection as running for its lifetime.
+    // Marks one statement, or one wait for its rows, on the connection of the driver as running
+    // for its lifetime.
     class Running final
     {
     public:
-        explicit Running(const QString &watchedName);
+        explicit Running(const QSqlDriver *driver);
         ~Running();
         Running(const Running &) = delete;
         Running &operator=(const Running &) = delete;
 
     private:
-        QString m_connection;
+        const QSqlDriver *m_driver = nullptr;
     };
+
+    // True when the connection is a PostgreSQL one the server or the network closed: the next
+    // statement fails without a round trip. Database::local() then opens a new one.
+    static bool lost(const QSqlDatabase &db);
 
     // Called on the connection's own thread right after it opened and before it is closed; bound:
     // how long one statement may wait before its connection is shut.

@@ -1,9 +1,9 @@
 #include "data/Database.h"
 
 #include "common/OwnerOnlyFile.h"
+#include "data/ConnectionLimits.h"
 #include "data/ConnectionWatch.h"
 #include "data/DbError.h"
-#include "data/PgHandle.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -17,6 +17,7 @@ namespace {
 
 std::mutex targetMutex;
 DatabaseTarget configured;
+ConnectionLimits configuredLimits;
 
 QString threadConnectionName()
 {
@@ -45,6 +46,7 @@ void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
 // is still there.
 QString connectOptions(const DatabaseTarget &target)
 {
+    const ConnectionLimits limits = ConnectionLimits::current();
     constexpr int kKeepaliveIdleSeconds = 10;
     constexpr int kKeepaliveIntervalSeconds = 5;
     constexpr int kKeepaliveCount = 3;
@@ -58,9 +60,9 @@ QString connectOptions(const DatabaseTarget &target)
         .arg(kKeepaliveIntervalSeconds)
         .arg(kKeepaliveCount)
         .arg(kTcpUserTimeoutMs)
-        .arg(target.statementTimeoutMs)
-        .arg(target.lockTimeoutMs)
-        .arg(target.claimReleaseSeconds * 1000)
+        .arg(limits.statementTimeoutMs)
+        .arg(limits.lockTimeoutMs)
+        .arg(limits.claimReleaseSeconds * 1000)
         .arg(kClientCheckMs);
 }
 
@@ -92,12 +94,24 @@ DatabaseTarget Database::target()
     return configured;
 }
 
+void ConnectionLimits::configure(const ConnectionLimits &limits)
+{
+    std::lock_guard lock(targetMutex);
+    configuredLimits = limits;
+}
+
+ConnectionLimits ConnectionLimits::current()
+{
+    std::lock_guard lock(targetMutex);
+    return configuredLimits;
+}
+
 QSqlDatabase Database::local()
 {
     const QString name = threadConnectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && !connectionLost(db))
+        if (db.isOpen() && !ConnectionWatch::lost(db))
             return db;
         close(name);
     }
@@ -129,7 +143,8 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
         throw DbError(QStringLiteral("无法打开数据库：%1").arg(text));
     }
     if (!target.isSqlite())
-        ConnectionWatch::add(db, std::chrono::milliseconds(target.statementTimeoutMs) + ConnectionWatch::kNetworkGrace);
+        ConnectionWatch::add(db, std::chrono::milliseconds(ConnectionLimits::current().statementTimeoutMs)
+                                     + ConnectionWatch::kNetworkGrace);
     if (target.isSqlite()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -149,12 +164,6 @@ void Database::limitLockWait(const QSqlDatabase &db, int milliseconds)
     QSqlQuery limit(db);
     if (!limit.exec(text))
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(text, limit.lastError().text()));
-}
-
-bool Database::connectionLost(const QSqlDatabase &db)
-{
-    const PGconn *connection = pgHandle(db);
-    return connection != nullptr && PQstatus(connection) != CONNECTION_OK;
 }
 
 void Database::close(const QString &connectionName)

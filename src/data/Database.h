@@ -16,9 +16,6 @@ public:
     // This thread's connection to the local database; throws DbError when it cannot be opened
     // (for SQLite also when the file does not exist: it is never created here).
     static QSqlDatabase local();
-    // True when the connection is a PostgreSQL one the server or the network closed: the next
-    // statement fails without a round trip. Database::local() then opens a new one.
-    static bool connectionLost(const QSqlDatabase &db);
     // Closes and forgets this thread's local connection.
     static void closeThreadConnection();
     // From now on a statement on the connection waits at most this long for another connection's

@@ -1,17 +1,9 @@
 #include "data/DatabaseTarget.h"
 
 #include "common/ProgramFolder.h"
-#include "common/Settings.h"
 
 #include <QFileInfo>
 #include <QUrl>
-
-DatabaseTarget DatabaseTarget::of(const SettingsValues &settings)
-{
-    DatabaseTarget target{settings.databaseUrl, settings.password};
-    target.claimReleaseSeconds = settings.claimReleaseSeconds;
-    return target;
-}
 
 QString DatabaseTarget::sqliteFile() const
 {

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-struct SettingsValues;
-
 // Which database a connection goes to: the SQLite file "marqueelink.db" in the program folder when
 // the address is empty, otherwise a PostgreSQL address "postgresql://user@host:port/dbname". A
 // password written into the address is used instead of the password field.
@@ -15,17 +13,6 @@ struct DatabaseTarget
     int connectTimeoutSeconds = 10;
     // How long a SQLite statement waits for another connection's write lock before it fails.
     int busyTimeoutMs = 10000;
-    // PostgreSQL: the server ends a statement that runs longer; the client gives up on one whose
-    // answer has not come ConnectionWatch::kNetworkGrace later.
-    int statementTimeoutMs = 60000;
-    // PostgreSQL: how long a statement waits for another connection's lock.
-    int lockTimeoutMs = 10000;
-    // PostgreSQL: how long a session may stay idle inside a transaction, or holding display claims
-    // at all, before the server ends it and its locks and claims with it (ClaimReleaseSeconds).
-    int claimReleaseSeconds = 60;
-
-    // The local database the settings name, with their time-outs.
-    static DatabaseTarget of(const SettingsValues &settings);
 
     bool isSqlite() const { return url.trimmed().isEmpty() || url.startsWith(QLatin1String("sqlite:")); }
     // The SQLite file: "marqueelink.db" in the program folder, or the path after "sqlite:".

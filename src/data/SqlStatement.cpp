@@ -9,7 +9,7 @@
 SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &text)
     : m_query(db)
     , m_text(text)
-    , m_watchedName(ConnectionWatch::watchedName(db))
+
 {
     m_query.setForwardOnly(true);
 }
@@ -39,7 +39,7 @@ SqlStatement &SqlStatement::exec()
 {
     // A statement without values runs unprepared: PostgreSQL cannot prepare DDL.
     m_columns.reset();
-    const ConnectionWatch::Running running(m_watchedName);
+    const ConnectionWatch::Running running(m_query.driver());
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_text);
     if (!ok)
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()),
@@ -50,7 +50,7 @@ SqlStatement &SqlStatement::exec()
 bool SqlStatement::next()
 {
     // A forward-only PostgreSQL result comes row by row from the server.
-    const ConnectionWatch::Running running(m_watchedName);
+    const ConnectionWatch::Running running(m_query.driver());
     return m_query.next();
 }
 

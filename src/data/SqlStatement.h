@@ -42,8 +42,6 @@ public:
 private:
     QSqlQuery m_query;
     QString m_text;
-    // The connection's name when ConnectionWatch bounds its statements.
-    QString m_watchedName;
     bool m_prepared = false;
     // The columns of the current result, read on first use.
     mutable std::optional<QSqlRecord> m_columns;

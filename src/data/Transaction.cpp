@@ -10,7 +10,7 @@
 Transaction::Transaction(QSqlDatabase db, Lock lock)
     : m_db(std::move(db))
 {
-    const ConnectionWatch::Running running(ConnectionWatch::watchedName(m_db));
+    const ConnectionWatch::Running running(m_db.driver());
     if (lock == Lock::Write && m_db.driverName() == QLatin1String("QSQLITE"))
         beginImmediate();
     else if (!m_db.transaction())
@@ -29,7 +29,7 @@ void Transaction::beginImmediate()
 Transaction::~Transaction()
 {
     if (m_open) {
-        const ConnectionWatch::Running running(ConnectionWatch::watchedName(m_db));
+        const ConnectionWatch::Running running(m_db.driver());
         m_db.rollback();
     }
 }
@@ -37,7 +37,7 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     m_open = false;
-    const ConnectionWatch::Running running(ConnectionWatch::watchedName(m_db));
+    const ConnectionWatch::Running running(m_db.driver());
     if (!m_db.commit()) {
         const QString error = m_db.lastError().text();
         m_db.rollback();

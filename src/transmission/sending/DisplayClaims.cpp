@@ -1,6 +1,6 @@
 #include "transmission/sending/DisplayClaims.h"
 
-#include "data/Database.h"
+#include "data/ConnectionLimits.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/TaskWords.h"
 
@@ -54,7 +54,7 @@ bool DisplayClaims::claim(const QSqlDatabase &db, int displayId) const
 {
     SqlStatement lock(db, QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(?,?) THEN "
                                          "set_config('idle_session_timeout',?,false) IS NOT NULL ELSE false END"));
-    lock.bindAll({kClaimKeyClass, displayId, QStringLiteral("%1s").arg(Database::target().claimReleaseSeconds)}).exec();
+    lock.bindAll({kClaimKeyClass, displayId, QStringLiteral("%1s").arg(ConnectionLimits::current().claimReleaseSeconds)}).exec();
     return lock.next() && lock.value(0).toBool();
 }
 

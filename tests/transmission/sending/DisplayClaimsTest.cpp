@@ -2,6 +2,7 @@
 #include "GatewaySimulatorProcess.h"
 #include "SendingFixture.h"
 
+#include "data/ConnectionLimits.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Schema.h"
@@ -141,9 +142,10 @@ TEST_F(SharedDatabase, AClaimLostWithItsConnectionIsFoundBeforeTheNextRow)
 // limit; a connection that released its claims may stay idle.
 TEST_F(SharedDatabase, TheServerEndsAnIdleSessionOnlyWhileItHoldsClaims)
 {
-    DatabaseTarget target = database.target();
-    target.claimReleaseSeconds = 1;
-    Database::configure(target);
+    Database::configure(database.target());
+    ConnectionLimits shortClaims;
+    shortClaims.claimReleaseSeconds = 1;
+    ConnectionLimits::configure(shortClaims);
     const int rid = insertTask(9, QStringLiteral("未提交"));
     QSqlDatabase own = Database::local();
     DisplayClaims claims(true);
@@ -167,6 +169,7 @@ TEST_F(SharedDatabase, TheServerEndsAnIdleSessionOnlyWhileItHoldsClaims)
     own = QSqlDatabase();
     Database::closeThreadConnection();
     Database::configure(DatabaseTarget());
+    ConnectionLimits::configure(ConnectionLimits());
 }
 
 TEST(DisplayClaims, OnSqliteEveryClaimIsGrantedWithoutAStatement)
