@@ -3,7 +3,6 @@
 #include "data/PgHandle.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -112,7 +111,11 @@ public:
         return ended;
     }
 
-    int brokenCount() const { return m_broken.load(); }
+    bool stopping()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
 
     ~Watcher()
     {
@@ -158,8 +161,6 @@ private:
         if (watched.shut || watched.socket < 0)
             return;
         watched.shut = true;
-        if (watched.running > 0)
-            ++m_broken;
         ::shutdown(watched.socket, SHUT_RDWR);
     }
 
@@ -180,7 +181,6 @@ private:
     std::thread m_thread;
     bool m_stopped = false;
     bool m_ending = false;
-    std::atomic<int> m_broken{0};
 };
 
 } // namespace
@@ -221,7 +221,8 @@ int ConnectionWatch::stopAll(std::chrono::milliseconds cancelGrace)
     return Watcher::instance().stopAll(cancelGrace);
 }
 
-int ConnectionWatch::brokenCount()
+bool ConnectionWatch::stopping()
 {
-    return Watcher::instance().brokenCount();
+    return Watcher::instance().stopping();
 }
+

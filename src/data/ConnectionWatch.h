@@ -45,6 +45,6 @@ public:
     // after cancelGrace at the latest, every connection is shut, so that no thread stays inside
     // libpq; connections opened later are shut at once. The number of statements it ended.
     static int stopAll(std::chrono::milliseconds cancelGrace);
-    // How many statements stopAll() or the bound ended.
-    static int brokenCount();
+    // True once stopAll() was called: no connection is opened any more.
+    static bool stopping();
 };

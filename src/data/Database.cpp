@@ -125,6 +125,10 @@ void Database::closeThreadConnection()
 
 QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget &target, bool create)
 {
+    // A process that had to shut its connections to stop would wait for a new one as long as for
+    // the old ones.
+    if (!target.isSqlite() && ConnectionWatch::stopping())
+        throw DbError(QStringLiteral("进程正在退出,不再连接数据库"));
     if (target.isSqlite() && !create && !QFileInfo::exists(target.sqliteFile()))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(target.sqliteFile()));
     QSqlDatabase db = QSqlDatabase::contains(connectionName)

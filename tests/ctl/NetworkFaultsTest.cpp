@@ -148,13 +148,12 @@ TEST_F(NetworkFaultsTest, ASignalEndsServeWithinTheBoundWhileItsDatabaseLinkIsFr
         const char *what;
         bool midPass;
     };
+    constexpr int kDisplays = 6;
+    GatewaySimulatorProcess gateway{{QStringLiteral("--fault"), QStringLiteral("slow-ack:300")}};
+    ASSERT_TRUE(gateway.started());
+    createDatabase(Desk(database.target().url, gateway.port(), 3), kDisplays);
     for (const Case c : {Case{"polling the frozen database", false}, Case{"send threads in the middle of a pass", true}}) {
-        proxy->forward();
-        constexpr int kDisplays = 6;
-        GatewaySimulatorProcess gateway{{QStringLiteral("--fault"), QStringLiteral("slow-ack:300")}};
-        ASSERT_TRUE(gateway.started());
         const Desk desk(relayedUrl(), gateway.port(), 3, settings());
-        createDatabase(desk, c.midPass ? kDisplays : 0);
         ServeRun serve(desk);
         ASSERT_TRUE(serve.waitUntilServing(true)) << c.what << serve.errors().toStdString();
         ProducingConsole console(database.target(), kDisplays);
