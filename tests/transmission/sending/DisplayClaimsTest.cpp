@@ -119,13 +119,15 @@ TEST_F(SharedDatabase, AClaimLostWithItsConnectionIsFoundBeforeTheNextRow)
         const int backend = pid.firstInteger();
         SqlStatement::execute(database.connection(), QStringLiteral("SELECT pg_terminate_backend(?)"), {backend});
         DisplayClaims other(true);
-        if (c.takenMeanwhile)
+        if (c.takenMeanwhile) {
             EXPECT_TRUE(SendingFixture::waitUntil([&] {
                 other.releaseAll(second);
                 return other.mayNowSubmit(second, 6, rid);
             })) << c.what;
+        }
 
         EXPECT_THROW(claims.mayNowSubmit(own, 6, rid), DbError) << c.what << ": the terminated session answers nothing";
+        own = QSqlDatabase();
         own = Database::local();
         EXPECT_EQ(claims.mayNowSubmit(own, 6, rid), !c.takenMeanwhile) << c.what;
         EXPECT_EQ(claims.lostCount(), 1) << c.what;
