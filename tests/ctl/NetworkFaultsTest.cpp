@@ -211,6 +211,7 @@ TEST_F(NetworkFaultsTest, ALinkResetInThePassSendsNoFrameWithoutAValidClaim)
     proxy->reset();
     ASSERT_TRUE(console.waitForSubmitted(2 * kDisplays, 60000)) << reset.output().toStdString() << other.output().toStdString();
     for (ServeRun *run : {&reset, &other}) {
+        EXPECT_TRUE(run->running()) << run->output().right(2000).toStdString() << run->errors().toStdString();
         run->signal(SIGTERM);
         EXPECT_TRUE(run->waitForExit(5000));
     }

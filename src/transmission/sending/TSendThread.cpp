@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -212,12 +211,11 @@ void TSendThread::visitRows(const TaskDataSet &rows)
     std::unique_ptr<TGatewayClient> client = newClient();
     int failures = 0;
     CurrentDisplay current;
-    std::optional<PlayListQuery> playLists;
-    const auto loadPlayList = [&playLists](int displayId) {
+    // Prepared anew for each display: a statement prepared on a connection that was lost and
+    // opened again since cannot run.
+    const auto loadPlayList = [](int displayId) {
         const std::lock_guard queryLock(ProcessState::instance().queryLock);
-        if (!playLists)
-            playLists.emplace(Database::local());
-        return playLists->LoadPlayList(displayId);
+        return PlayListQuery(Database::local()).LoadPlayList(displayId);
     };
     for (const TaskRecord &row : rows) {
         if (m_stopRequested)
