@@ -24,9 +24,9 @@
 #include "programs/views/ProgramViews.h"
 #include "transmission/sending/LedScreen.h"
 #include "transmission/sending/TaskCommand.h"
-#include "transmission/ui/FleetStatusAttach.h"
+#include "app/FleetStatusAttach.h"
 #include "transmission/ui/TaskListPage.h"
-#include "transmission/ui/TransmissionAttach.h"
+#include "app/TransmissionAttach.h"
 #include "users/UserLog.h"
 #include "users/ui/TfrmUserLog.h"
 

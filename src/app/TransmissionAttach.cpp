@@ -1,4 +1,4 @@
-#include "transmission/ui/TransmissionAttach.h"
+#include "app/TransmissionAttach.h"
 
 #include "app/TfrmMain.h"
 #include "common/DialogService.h"

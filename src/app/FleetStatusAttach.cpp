@@ -1,10 +1,10 @@
-#include "transmission/ui/FleetStatusAttach.h"
+#include "app/FleetStatusAttach.h"
 
 #include "app/TfrmMain.h"
 #include "transmission/fleet/MissingResend.h"
 #include "transmission/ui/FleetStatusPage.h"
 #include "transmission/ui/Tfrm_confirm.h"
-#include "transmission/ui/TransmissionAttach.h"
+#include "app/TransmissionAttach.h"
 
 #include <QAction>
 #include <QLabel>
