@@ -1,7 +1,7 @@
-#include "displays/import/XlsxTableReader.h"
+#include "documents/XlsxTableReader.h"
 
 #include "common/AppError.h"
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QXmlStreamReader>
 

@@ -1,7 +1,7 @@
-#include "browsers/TOLEExcel.h"
+#include "documents/TOLEExcel.h"
 
-#include "browsers/WrittenDocument.h"
-#include "browsers/XlsxFileWriter.h"
+#include "documents/WrittenDocument.h"
+#include "documents/XlsxFileWriter.h"
 #include "common/Clock.h"
 
 #include <algorithm>

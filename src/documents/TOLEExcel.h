@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/Sheet.h"
+#include "documents/Sheet.h"
 
 #include <QFont>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "browsers/Sheet.h"
+#include "documents/Sheet.h"
 
 void Sheet::setText(int row, int column, const QString &text)
 {

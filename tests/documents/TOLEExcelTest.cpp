@@ -1,4 +1,4 @@
-#include "browsers/TOLEExcel.h"
+#include "documents/TOLEExcel.h"
 
 #include "RecordingDocumentOpener.h"
 #include "TempProgramFolder.h"

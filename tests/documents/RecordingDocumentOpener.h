@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/DocumentOpener.h"
+#include "documents/DocumentOpener.h"
 
 #include <QStringList>
 

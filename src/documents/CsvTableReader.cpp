@@ -1,4 +1,4 @@
-#include "displays/import/CsvTableReader.h"
+#include "documents/CsvTableReader.h"
 
 #include "common/AppError.h"
 

@@ -1,4 +1,4 @@
-#include "programs/AtomicFile.h"
+#include "documents/AtomicFile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "XlsxTestReader.h"
 
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QList>
 #include <QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include "browsers/XlsxFileWriter.h"
+#include "documents/XlsxFileWriter.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
-#include "programs/AtomicFile.h"
+#include "documents/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "browsers/DocumentOpener.h"
+#include "documents/DocumentOpener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

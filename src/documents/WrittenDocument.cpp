@@ -1,6 +1,6 @@
-#include "browsers/WrittenDocument.h"
+#include "documents/WrittenDocument.h"
 
-#include "browsers/DocumentOpener.h"
+#include "documents/DocumentOpener.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "browsers/CsvFileWriter.h"
+#include "documents/CsvFileWriter.h"
 
 #include <QSaveFile>
 
