@@ -23,7 +23,7 @@
 #include "programs/ui/LedPreviewView.h"
 #include "programs/views/ProgramViews.h"
 #include "transmission/sending/LedScreen.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/TaskCommand.h"
 #include "app/FleetStatusAttach.h"
 #include "transmission/ui/TaskListPage.h"
 #include "app/TransmissionAttach.h"

@@ -5,7 +5,7 @@
 #include "app/TransmissionAttach.h"
 #include "displays/ui/DisplayTree.h"
 #include "gui/grid/ListGrid.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 #include "transmission/ui/TaskListPage.h"
 
 #include <QAction>

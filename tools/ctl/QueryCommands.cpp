@@ -12,7 +12,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 #include "users/UserLog.h"
 
 #include <QTextStream>

@@ -4,7 +4,7 @@
 
 #include "data/SqlStatement.h"
 #include "gui/grid/ListGrid.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 #include "transmission/ui/TaskListPage.h"
 #include "transmission/ui/Tfrm_confirm.h"
 

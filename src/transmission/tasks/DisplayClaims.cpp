@@ -1,7 +1,7 @@
-#include "transmission/sending/DisplayClaims.h"
+#include "transmission/tasks/DisplayClaims.h"
 
 #include "data/SqlStatement.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmission/sending/BoundStatement.h"
+#include "transmission/tasks/BoundStatement.h"
 
 // The two selects of a queue's waiting task rows: program tasks (joined with their program) and
 // command tasks (joined with their display). Queue q serves the displays whose Queues::of is q.

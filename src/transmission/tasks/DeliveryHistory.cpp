@@ -1,7 +1,7 @@
-#include "transmission/sending/DeliveryHistory.h"
+#include "transmission/tasks/DeliveryHistory.h"
 
-#include "transmission/sending/DeliveryContent.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/DeliveryContent.h"
+#include "transmission/tasks/TaskCommand.h"
 
 DeliveryHistory::DeliveryHistory(QSqlDatabase db)
     : m_db(db)

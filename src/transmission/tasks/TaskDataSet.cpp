@@ -1,4 +1,4 @@
-#include "transmission/sending/TaskDataSet.h"
+#include "transmission/tasks/TaskDataSet.h"
 
 #include "data/SqlStatement.h"
 

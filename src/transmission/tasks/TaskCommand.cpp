@@ -1,4 +1,4 @@
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/TaskCommand.h"
 
 namespace {
 

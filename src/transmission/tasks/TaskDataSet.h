@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transmission/sending/BoundStatement.h"
-#include "transmission/sending/TaskRecord.h"
+#include "transmission/tasks/BoundStatement.h"
+#include "transmission/tasks/TaskRecord.h"
 
 #include <QSqlDatabase>
 

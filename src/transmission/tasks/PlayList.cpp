@@ -1,4 +1,4 @@
-#include "transmission/sending/PlayList.h"
+#include "transmission/tasks/PlayList.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/RowInserter.h"
-#include "transmission/sending/DeliveryHistory.h"
-#include "transmission/sending/DisplaySelection.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/DeliveryHistory.h"
+#include "transmission/tasks/DisplaySelection.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include "data/SqlStatement.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 
 namespace {
 

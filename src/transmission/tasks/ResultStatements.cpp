@@ -1,7 +1,7 @@
-#include "transmission/sending/ResultStatements.h"
+#include "transmission/tasks/ResultStatements.h"
 
-#include "transmission/sending/DeliveryHistory.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/DeliveryHistory.h"
+#include "transmission/tasks/TaskWords.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmission/sending/BoundStatement.h"
+#include "transmission/tasks/BoundStatement.h"
 
 #include <QSqlDatabase>
 #include <QString>

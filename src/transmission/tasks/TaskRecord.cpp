@@ -1,4 +1,4 @@
-#include "transmission/sending/TaskRecord.h"
+#include "transmission/tasks/TaskRecord.h"
 
 #include "common/AppError.h"
 

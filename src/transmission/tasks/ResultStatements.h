@@ -1,7 +1,7 @@
 #pragma once
 
-#include "transmission/sending/BoundStatement.h"
-#include "transmission/sending/SubmittedTask.h"
+#include "transmission/tasks/BoundStatement.h"
+#include "transmission/tasks/SubmittedTask.h"
 
 #include <QString>
 

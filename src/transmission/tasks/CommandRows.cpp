@@ -1,11 +1,11 @@
-#include "transmission/sending/CommandRows.h"
+#include "transmission/tasks/CommandRows.h"
 
 #include "common/Clock.h"
 #include "common/TextFormat.h"
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
 #include "data/Transaction.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 #include "users/Requester.h"
 
 CommandRows::CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine)

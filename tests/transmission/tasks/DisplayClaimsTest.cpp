@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
-#include "transmission/sending/DisplayClaims.h"
+#include "transmission/tasks/DisplayClaims.h"
 #include "transmission/sending/SendThreadPool.h"
 
 #include <QFile>

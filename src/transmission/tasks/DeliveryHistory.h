@@ -2,9 +2,9 @@
 
 #include "data/PreparedStatements.h"
 #include "data/RowInserter.h"
-#include "transmission/sending/BoundStatement.h"
-#include "transmission/sending/PlayList.h"
-#include "transmission/sending/TaskRow.h"
+#include "transmission/tasks/BoundStatement.h"
+#include "transmission/tasks/PlayList.h"
+#include "transmission/tasks/TaskRow.h"
 
 #include <QSqlDatabase>
 #include <QString>

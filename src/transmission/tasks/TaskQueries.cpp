@@ -1,7 +1,7 @@
-#include "transmission/sending/TaskQueries.h"
+#include "transmission/tasks/TaskQueries.h"
 
-#include "transmission/sending/Queues.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/Queues.h"
+#include "transmission/tasks/TaskWords.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transmission/sending/DeliveryContent.h"
+#include "transmission/tasks/DeliveryContent.h"
 
 #include <QVarLengthArray>
 

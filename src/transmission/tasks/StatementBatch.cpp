@@ -1,4 +1,4 @@
-#include "transmission/sending/StatementBatch.h"
+#include "transmission/tasks/StatementBatch.h"
 
 #include "common/AppError.h"
 #include "common/ProcessState.h"

@@ -2,7 +2,7 @@
 
 #include "data/PreparedStatements.h"
 #include "data/RowInserter.h"
-#include "transmission/sending/TaskRow.h"
+#include "transmission/tasks/TaskRow.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "transmission/sending/ReceiptStore.h"
+#include "transmission/tasks/ReceiptStore.h"
 
 #include "common/TextFormat.h"
-#include "transmission/sending/DeliveryHistory.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/DeliveryHistory.h"
+#include "transmission/tasks/TaskTable.h"
 
 namespace ReceiptStore {
 
