@@ -292,6 +292,7 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
 {
     // Every add and edit gets an editor of its own: nothing of the program edited before carries over.
     TfrmEditInfo editor(&m_main);
+    editor.setLedScreenSource(&LedScreen::forProgram);
     editor.setHooks({[this] {
                          QSet<int> selected;
                          for (const SelectedDisplay &d : m_tree->takeSelectedDisplays())
