@@ -122,9 +122,9 @@ int main(int argc, char **argv)
         return 0;
     }
     qInstallMessageHandler(qtMessages);
-    // Pages are drawn with fonts, which need a GUI application; a command line has no screen to show.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pages are drawn with fonts, which need a GUI application; a command line shows
+    // no window, so it never needs a screen, whatever platform the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
         const QString folderProblem = InstallLayout::createUserFolders();
