@@ -7,8 +7,8 @@
 #include "data/SqlStatement.h"
 #include "data/Transaction.h"
 #include "transmission/fleet/FleetSnapshot.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <QSqlDriver>
 
