@@ -17,6 +17,8 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &text)
 SqlStatement &SqlStatement::bind(const QVariant &value)
 {
     if (!m_prepared) {
+        // PostgreSQL prepares on the server: a round trip like a statement's.
+        const ConnectionWatch::Running running(m_query.driver());
         if (!m_query.prepare(m_text))
             throw DbError(QStringLiteral("SQL 语句错误：%1\n%2").arg(m_text, m_query.lastError().text()));
         m_prepared = true;
