@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "data/ReadSnapshot.h"
 #include "data/Transaction.h"
 #include "transmission/tasks/CommandRows.h"
 #include "transmission/sending/SendFrames.h"
@@ -85,6 +86,7 @@ std::vector<SendEstimate::Frame> TaskProducer::commandFrames(const TaskCommand &
 
 std::vector<SendEstimate::Frame> TaskProducer::programFrames(const std::vector<DisplaySelection::Display> &displays) const
 {
+    const ReadSnapshot snapshot(db());
     SendFrames frames(db());
     const TaskTable tasks(db());
     std::vector<SendEstimate::Frame> planned;
@@ -114,8 +116,14 @@ void TaskProducer::startQueues(Transaction &transaction, CommandRows &rows, int 
 void TaskProducer::produceCommand(const TaskCommand &command)
 {
     const std::vector<DisplaySelection::Display> targets = m_displays.selectedDisplays();
-    const auto replaced = confirmSelected(command.caption, commandFrames(command, targets),
-                                          TaskConflicts(db()).find(command.code, command.caption, targets));
+    std::vector<SendEstimate::Frame> frames;
+    std::vector<TaskConflicts::Conflict> conflicts;
+    {
+        const ReadSnapshot snapshot(db());
+        frames = commandFrames(command, targets);
+        conflicts = TaskConflicts(db()).find(command.code, command.caption, targets);
+    }
+    const auto replaced = confirmSelected(command.caption, frames, std::move(conflicts));
     if (!replaced)
         return;
     m_services.processEvents();
@@ -222,6 +230,7 @@ void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &ma
 {
     std::vector<SendEstimate::Frame> frames;
     {
+        const ReadSnapshot snapshot(db());
         SendFrames planner(db());
         for (const DisplaySelection::Display &display : m_displays.checkedDisplays())
             frames.push_back(planner.programFrame(display.id));
