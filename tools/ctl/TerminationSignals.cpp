@@ -22,13 +22,14 @@ std::atomic<bool> *g_shutdown = nullptr;
 extern "C" void onSignal(int signalNumber)
 {
     const int saved = errno;
-    g_shutdown->store(true);
+    if (signalNumber != SIGHUP)
+        g_shutdown->store(true);
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
     errno = saved;
 }
 
-constexpr std::array kSignals{SIGTERM, SIGINT};
+constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 
 } // namespace
 
@@ -62,6 +63,10 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::readSignal()
 {
     unsigned char number = 0;
-    while (::read(g_pipe[0], &number, 1) == 1)
-        emit received(number);
+    while (::read(g_pipe[0], &number, 1) == 1) {
+        if (number == SIGHUP)
+            emit hangup();
+        else
+            emit received(number);
+    }
 }

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -133,6 +134,9 @@ int main(int argc, char **argv)
         return 0;
     }
     qInstallMessageHandler(qtMessages);
+    // A closed standard output (serve | head -1) fails its writes instead of ending the process:
+    // serve goes on sending and writing its log file.
+    std::signal(SIGPIPE, SIG_IGN);
     // Pages are drawn with fonts, which need a GUI application; a command line has no screen to show.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
