@@ -1,6 +1,7 @@
 #include "ServeCommand.h"
 
 #include "CtlLog.h"
+#include "ServiceNotifier.h"
 #include "TerminationSignals.h"
 
 #include "common/AppError.h"
@@ -65,7 +66,13 @@ int ServeCommand::run(const CommandLine &)
     ChangeListener changes;
     listenForNewTasks(changes, service, log);
     service.start();
+    // Ready once the database is open and the queues started, not after a first pass over a
+    // backlog; the watchdog pings come from the event loop the service runs on.
+    ServiceNotifier notifier;
+    notifier.ready();
+    notifier.startWatchdog();
     QCoreApplication::exec();
+    notifier.stopping();
     service.stop();
     log(QStringLiteral("发送服务已退出."));
     return 0;
