@@ -57,7 +57,7 @@ const std::vector<Command> &commands()
         {QStringLiteral("online"), kJson},
         {QStringLiteral("results"), kJson},
         {QStringLiteral("serve"), {}},
-        {QStringLiteral("status"), {QStringLiteral("group"), QStringLiteral("json")}},
+        {QStringLiteral("status"), {QStringLiteral("group"), QStringLiteral("all"), QStringLiteral("json")}},
         {QStringLiteral("resend-missing"), kSending},
     };
     return table;

@@ -42,7 +42,7 @@ const char kUsage[] =
     "        --queue：只排队，由发送服务 serve 发送，显示任务编号与预计用时；ProduceOnly=1 时总是如此)\n"
     "  online | results\n"
     "  serve   (发送服务：发送数据库中所有待发送任务，直到收到 SIGTERM 或 SIGINT)\n"
-    "  status [--group 分组] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询或用法错误)\n"
+    "  status [--group 分组 | --all] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询或用法错误)\n"
     "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run | --queue [--json]]\n"
     "  --help | --version\n";
 
