@@ -17,7 +17,6 @@
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/TextStyleConversion.h"
-#include "transmission/sending/LedScreen.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -78,6 +77,11 @@ TfrmEditInfo::~TfrmEditInfo() = default;
 void TfrmEditInfo::setHooks(Hooks hooks)
 {
     m_saving->setHooks(std::move(hooks));
+}
+
+void TfrmEditInfo::setLedScreenSource(LedScreenSource source)
+{
+    m_ledScreen = std::move(source);
 }
 
 void TfrmEditInfo::openNewProgram(int width, int height)
@@ -459,12 +463,12 @@ void TfrmEditInfo::showLedScreen()
 {
     if (m_c.pgc_program->currentWidget() != m_c.tst_ledpreview)
         return;
-    if (m_session.programId == 0) {
+    if (m_session.programId == 0 || !m_ledScreen) {
         m_c.img_ledscreen->setFrame({});
         m_c.lbl_ledfailure->clear();
         return;
     }
-    const LedScreenImage screen = LedScreen::forProgram(m_session.programId, Clock::now());
+    const LedScreenImage screen = m_ledScreen(m_session.programId, Clock::now());
     m_c.img_ledscreen->setFrame(screen.frame);
     m_c.lbl_ledfailure->setText(screen.failure);
 }
