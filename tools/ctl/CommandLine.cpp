@@ -14,8 +14,10 @@ bool isOption(const QString &argument)
 const QMap<QString, CommandLine::Kind> &CommandLine::optionKinds()
 {
     static const QMap<QString, Kind> kinds{
+        {QStringLiteral("align"), Kind::Value},
         {QStringLiteral("all"), Kind::Flag},
         {QStringLiteral("brightness"), Kind::Value},
+        {QStringLiteral("colour"), Kind::Value},
         {QStringLiteral("demo"), Kind::Flag},
         {QStringLiteral("display"), Kind::List},
         {QStringLiteral("document"), Kind::Value},
@@ -34,6 +36,8 @@ const QMap<QString, CommandLine::Kind> &CommandLine::optionKinds()
         {QStringLiteral("queue"), Kind::Flag},
         {QStringLiteral("remark"), Kind::Value},
         {QStringLiteral("schedule"), Kind::Value},
+        {QStringLiteral("size"), Kind::Value},
+        {QStringLiteral("text"), Kind::Value},
         {QStringLiteral("timeout"), Kind::Value},
         {QStringLiteral("to"), Kind::Value},
         {QStringLiteral("user"), Kind::Value},

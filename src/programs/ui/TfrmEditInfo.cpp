@@ -7,6 +7,7 @@
 #include "programs/PagePreview.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
+#include "programs/TextPage.h"
 #include "programs/saving/ProgramRecords.h"
 #include "programs/ui/EditorCanvas.h"
 #include "programs/ui/EditorFiles.h"
@@ -234,7 +235,7 @@ void TfrmEditInfo::FormShow()
     m_c.CboModel1->setCurrentIndex(1);
     m_c.CboMove1->setCurrentIndex(0);
     for (LedTextEdit::Margin margin : {LedTextEdit::Margin::Top, LedTextEdit::Margin::Left, LedTextEdit::Margin::Right})
-        m_c.REdit->setPageMargin(margin, 3);
+        m_c.REdit->setPageMargin(margin, TextPage::kMargin);
     m_formatting->selectDesignFont();
     ClearDocument();
 

@@ -9,6 +9,7 @@
 #include "transmission/ui/Tfrm_confirm.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
