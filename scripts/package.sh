@@ -4,7 +4,9 @@
 #   scripts/package.sh --check   makes it, unpacks it into a temporary root and runs the unpacked
 #                                marqueelinkctl (--version, init-db, displays) with HOME and the XDG
 #                                folders inside that root, validates the desktop entry and the
-#                                AppStream metainfo, and runs lintian (no error allowed).
+#                                AppStream metainfo, verifies the service unit and rates its
+#                                sandboxing (systemd-analyze security, exposure at most 2.0), and
+#                                runs lintian (no error allowed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,7 +21,7 @@ esac
 scripts/ensure-packages.sh
 scripts/ensure-packages.sh dpkg-dev
 if $check; then
-  scripts/ensure-packages.sh lintian desktop-file-utils appstream
+  scripts/ensure-packages.sh lintian desktop-file-utils appstream systemd
 fi
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
@@ -56,6 +58,19 @@ cd "$root"
 
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
+
+# The service unit as unpacked, its ExecStart aimed at the unpacked program so that verify finds it.
+unit="$tmp/marqueelink-serve.service"
+sed "s#/usr/bin/marqueelinkctl#$unpacked/usr/bin/marqueelinkctl#" \
+  "$unpacked/usr/lib/systemd/system/marqueelink-serve.service" > "$unit"
+systemd-analyze verify --man=no "$unit"
+# The threshold counts tenths: 20 is an exposure of 2.0.
+security_output="$tmp/security.txt"
+security_status=0
+systemd-analyze security --offline=true --threshold=20 "$unit" > "$security_output" 2>&1 || security_status=$?
+grep -E '^✗' "$security_output" || true
+tail -1 "$security_output"
+[ "$security_status" -eq 0 ] || { echo "marqueelink-serve.service: exposure above 2.0" >&2; exit 1; }
 
 lintian_output="$tmp/lintian.txt"
 lintian --no-tag-display-limit "$deb" > "$lintian_output" 2>&1 || true

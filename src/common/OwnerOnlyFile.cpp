@@ -19,14 +19,30 @@ constexpr mode_t kOthers = S_IRWXG | S_IRWXO;
 
 namespace OwnerOnlyFile {
 
-bool create(const QString &path)
+namespace {
+
+// 0 when created, else the errno of the attempt.
+int createExclusively(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           kOwnerOnly);
     if (fd < 0)
-        return errno == EEXIST;
+        return errno;
     ::close(fd);
-    return true;
+    return 0;
+}
+
+} // namespace
+
+bool create(const QString &path)
+{
+    const int error = createExclusively(path);
+    return error == 0 || error == EEXIST;
+}
+
+bool createNew(const QString &path)
+{
+    return createExclusively(path) == 0;
 }
 
 void tighten(const QString &path)

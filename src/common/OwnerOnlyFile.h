@@ -10,6 +10,10 @@ namespace OwnerOnlyFile {
 // stands there; false when it cannot be created.
 bool create(const QString &path);
 
+// Creates path as a new empty file that only its owner may read and write; false when anything
+// already stands there, a link included, or it cannot be created.
+bool createNew(const QString &path);
+
 // Takes group and other access away from an existing regular file that has any, with a log line
 // naming the file. A missing file, or a link, is left alone.
 void tighten(const QString &path);

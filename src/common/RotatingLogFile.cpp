@@ -37,12 +37,12 @@ void RotatingLogFile::write(const QString &line)
 
 QString RotatingLogFile::append(const QByteArray &bytes)
 {
-    if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!m_file.isOpen() && !open())
         return QStringLiteral("无法写入日志文件 %1：%2").arg(m_path, m_file.errorString());
     // A line longer than the bound still goes out whole, into a file of its own.
     if (m_file.size() > 0 && m_file.size() + bytes.size() > m_limits.maxBytes) {
         rotate();
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!open())
             return QStringLiteral("无法写入日志文件 %1：%2").arg(m_path, m_file.errorString());
     }
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
@@ -52,6 +52,24 @@ QString RotatingLogFile::append(const QByteArray &bytes)
         return problem;
     }
     return {};
+}
+
+bool RotatingLogFile::open()
+{
+    // The lines name operators, displays and the gateway: for the owner's eyes only, a file left
+    // readable by an earlier version included. Its generations are renamed from it and stay so.
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly))
+        return false;
+    if ((m_file.permissions() & ~(kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)).toInt() != 0)
+        m_file.setPermissions(kOwnerOnly);
+    return true;
+}
+
+void RotatingLogFile::reopen()
+{
+    const std::lock_guard lock(m_mutex);
+    m_file.close();
 }
 
 void RotatingLogFile::rotate()

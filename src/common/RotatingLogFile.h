@@ -9,7 +9,7 @@
 // A log file that outlives the process: every line, from any thread, is appended with its time and
 // flushed at once. Before a line would take the file past its size bound the file becomes
 // "<name>.1", the older generations move up by one and the oldest beyond the kept number is
-// dropped. A failed write is reported once, and again only after a write succeeded meanwhile.
+// dropped. The files are readable by their owner alone. A failed write is reported once, and again only after a write succeeded meanwhile.
 class RotatingLogFile final
 {
 public:
@@ -29,10 +29,15 @@ public:
     static Limits limitsFromSettings();
 
     void write(const QString &line);
+    // The next line opens the file at its path again: after it was moved away (logrotate), a new
+    // file takes its place.
+    void reopen();
 
     QString path() const { return m_path; }
 
 private:
+    // With the lock held: opens the file for appending, readable and writable by its owner alone.
+    bool open();
     // With the lock held: the problem, or empty when the bytes were written.
     QString append(const QByteArray &bytes);
     void rotate();

@@ -50,6 +50,21 @@ int Settings::writeSettingValue(const QString &section, const QString &key, cons
 void Settings::readSettings()
 {
     OwnerOnlyFile::tighten(filePath());
+    setValues(readValues());
+}
+
+void Settings::rereadTimeouts()
+{
+    const SettingsValues read = readValues();
+    std::lock_guard lock(m_mutex);
+    m_values.sendWaitMs = read.sendWaitMs;
+    m_values.sendTimeoutMs = read.sendTimeoutMs;
+    m_values.recvTimeoutMs = read.recvTimeoutMs;
+    m_values.tcpConnTimeoutMs = read.tcpConnTimeoutMs;
+}
+
+SettingsValues Settings::readValues()
+{
     SettingsValues v;
     v.serverIp = read("ServerIP", v.serverIp);
     v.serverPort = readInt("ServerPort", v.serverPort);
@@ -81,7 +96,7 @@ void Settings::readSettings()
         throw AppError(QStringLiteral("设置文件 %1 中 [%2] USERPASSWD 的值 \"%3\" 不是有效的 Base64 文本")
                            .arg(filePath(), kSection, stored));
     }
-    setValues(v);
+    return v;
 }
 
 SettingsValues Settings::values() const

@@ -51,6 +51,10 @@ public:
     // Fills every value from the file. Throws AppError naming the key and quoting the text when a
     // numeric key holds no whole number or USERPASSWD is not valid Base64; the values stay unchanged then.
     void readSettings();
+    // Reads the file again for its time-outs alone (SendWaitMS, SendTimeoutMS, RecvTimeoutMS,
+    // TcpConnTimeoutMS): a running service keeps its queues, database and gateway. Throws as
+    // readSettings() does, the values unchanged then.
+    void rereadTimeouts();
 
     SettingsValues values() const;
     void setValues(const SettingsValues &values);
@@ -59,6 +63,9 @@ public:
     QString decryptSettingText(const QString &stored) const;
 
 private:
+    // Every value as the file holds it now; throws as readSettings() does.
+    static SettingsValues readValues();
+
     mutable std::mutex m_mutex;
     SettingsValues m_values;
 };

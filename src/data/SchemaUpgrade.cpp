@@ -1,7 +1,7 @@
 #include "data/SchemaUpgrade.h"
 
-#include "common/Clock.h"
 #include "data/ChangeAnnouncements.h"
+#include "data/DbError.h"
 #include "data/FleetSchemaStep.h"
 #include "data/FleetStatusIndexes.h"
 #include "data/ProgramContentHash.h"
@@ -14,8 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QUuid>
 
+#include <optional>
 #include <utility>
+
+#include <cstdio>
 
 namespace {
 
@@ -25,11 +29,12 @@ struct IdColumn
     const char *column;
 };
 
-// The ids that the current structure keeps unique.
+// The ids, and the names of the counters, that the current structure keeps unique.
 constexpr IdColumn kUniqueIds[] = {
     {"Tab_DisplayInfo", "DI_ID"},
     {"Tab_GroupInfo", "GI_ID"},
     {"Tab_ProgramInfo", "PI_ID"},
+    {"tabparameter", "fieldname"},
 };
 
 // Upgrades of two processes starting at once on one PostgreSQL database take turns.
@@ -60,21 +65,44 @@ void refuseDuplicateIds(const QSqlDatabase &db)
         throw SchemaRefusal(QStringLiteral("数据库升级失败，未做任何修改：\n") + problems.join(QLatin1Char('\n')));
 }
 
-QString backupName(const QString &file, int version)
+// The copy of the database taken before an upgrade: written into a new file of its own, it takes
+// the version's backup name only once the upgrade is done (replacing the backup of an earlier
+// upgrade from the same version), and is removed when the upgrade fails or another process did it.
+class UpgradeBackup final
 {
-    const QString stem = QStringLiteral("%1.v%2-%3").arg(file).arg(version).arg(Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    QString name = stem + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = QStringLiteral("%1-%2.bak").arg(stem).arg(n);
-    return name;
-}
+public:
+    UpgradeBackup(const DatabaseTarget &target, int version)
+        : m_name(QStringLiteral("%1.v%2.bak").arg(target.sqliteFile()).arg(version))
+        , m_copy(m_name + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128).left(12))
+    {
+        // A link or anything else but an earlier backup at the name is not ours to replace.
+        const QFileInfo existing(m_name);
+        if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
+            throw DbError(QStringLiteral("备份文件名已被占用且不是普通文件：%1，数据库未升级").arg(m_name));
+        SqliteFileCopy::copyToNewFile(target.sqliteFile(), m_copy, target.busyTimeoutMs);
+    }
+    ~UpgradeBackup()
+    {
+        if (!m_kept)
+            QFile::remove(m_copy);
+    }
+    UpgradeBackup(const UpgradeBackup &) = delete;
+    UpgradeBackup &operator=(const UpgradeBackup &) = delete;
 
-QString backUp(const DatabaseTarget &target, int version)
-{
-    const QString backup = backupName(target.sqliteFile(), version);
-    SqliteFileCopy::copyToNewFile(target.sqliteFile(), backup, target.busyTimeoutMs);
-    return backup;
-}
+    // Where the backup stays: rename() replaces whatever stands at the name without following it;
+    // should it fail, the copy stays under its own name.
+    QString keep()
+    {
+        m_kept = true;
+        return std::rename(QFile::encodeName(m_copy).constData(), QFile::encodeName(m_name).constData()) == 0 ? m_name
+                                                                                                              : m_copy;
+    }
+
+private:
+    QString m_name;
+    QString m_copy;
+    bool m_kept = false;
+};
 
 bool hasColumn(const QSqlDatabase &db, const QString &table, const QString &column)
 {
@@ -168,14 +196,13 @@ QString bringUpToDate(const QSqlDatabase &db, const DatabaseTarget &target)
         return {};
     // Refused before a backup is made; checked again under the upgrade's lock.
     refuseDuplicateIds(db);
-    const QString backup = target.isSqlite() ? backUp(target, version) : QString();
-    if (!upgradeInOneTransaction(db)) {
-        if (!backup.isEmpty())
-            QFile::remove(backup);
+    std::optional<UpgradeBackup> backup;
+    if (target.isSqlite())
+        backup.emplace(target, version);
+    if (!upgradeInOneTransaction(db))
         return {};
-    }
     const QString done = QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent);
-    return backup.isEmpty() ? done : done + QStringLiteral("，升级前的数据库已备份为 ") + backup;
+    return backup ? done + QStringLiteral("，升级前的数据库已备份为 ") + backup->keep() : done;
 }
 
 } // namespace SchemaUpgrade

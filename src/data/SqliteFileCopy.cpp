@@ -66,10 +66,11 @@ void copy(const QString &source, const QString &destination, int busyTimeoutMs)
 void copyToNewFile(const QString &source, const QString &destination, int busyTimeoutMs)
 {
     // A copy holds the operators' passwords like the database itself.
-    if (!OwnerOnlyFile::create(destination))
+    if (!OwnerOnlyFile::createNew(destination))
         throw DbError(QStringLiteral("无法创建备份文件：%1").arg(destination));
     try {
-        const Connection to(destination, kWritable, busyTimeoutMs);
+        // Opened by name: a link put in its place meanwhile is refused rather than followed.
+        const Connection to(destination, kWritable | SQLITE_OPEN_NOFOLLOW, busyTimeoutMs);
         copyInto(source, to, destination, busyTimeoutMs);
         // The copy takes the source's write-ahead-log mode with its pages; a backup is one file.
         to.execute("PRAGMA journal_mode=DELETE");

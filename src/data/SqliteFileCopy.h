@@ -11,9 +11,10 @@ namespace SqliteFileCopy {
 // journal mode. Waits at most busyTimeoutMs for another connection's lock. Throws DbError.
 void copy(const QString &source, const QString &destination, int busyTimeoutMs);
 
-// Like copy(), into a new file that only its owner may read and that is then a single
-// self-contained file (rollback journal, no write-ahead log beside it). The file is removed again
-// when the copy fails.
+// Like copy(), into a file this call creates, that only its owner may read and that is then a
+// single self-contained file (rollback journal, no write-ahead log beside it). Anything already
+// standing at destination, a link included, fails the copy and is left as it is; the new file is
+// removed again when the copy fails.
 void copyToNewFile(const QString &source, const QString &destination, int busyTimeoutMs);
 
 } // namespace SqliteFileCopy

@@ -1,6 +1,7 @@
 #include "common/Clock.h"
 #include "common/RotatingLogFile.h"
 
+#include "FileModes.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -74,8 +75,32 @@ TEST_F(RotatingLogFileTest, RotatesBeforeTheBoundAndKeepsTheGenerationsAsked)
                 expected << QStringLiteral("2026-01-01 08:00:00 line-%1").arg(n, 2, 10, QLatin1Char('0'));
             EXPECT_EQ(linesOf(file), expected) << file.toStdString();
             EXPECT_LE(QFileInfo(file).size(), 100);
+            EXPECT_EQ(modeOf(file), mode_t(0600)) << file.toStdString();
         }
     }
+}
+
+// A file an earlier version left readable to others is tightened; once the file was moved away (as
+// logrotate does), reopen() lets the next line start a new one.
+TEST_F(RotatingLogFileTest, AnOpenFileIsTheOwnersAloneAndReopenFollowsAMove)
+{
+    {
+        QFile earlier(path());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("2026-01-01 07:00:00 earlier\n");
+    }
+    ASSERT_TRUE(setMode(path(), 0644));
+    RotatingLogFile log(path(), {1000, 2}, [](const QString &) {});
+    log.write(QStringLiteral("first"));
+    EXPECT_EQ(modeOf(path()), mode_t(0600));
+    const QString moved = dir.filePath(QStringLiteral("moved.log"));
+    ASSERT_TRUE(QFile::rename(path(), moved));
+    log.write(QStringLiteral("second"));
+    log.reopen();
+    log.write(QStringLiteral("third"));
+    EXPECT_EQ(linesOf(moved), (QStringList{"2026-01-01 07:00:00 earlier", "2026-01-01 08:00:00 first", "2026-01-01 08:00:00 second"}));
+    EXPECT_EQ(linesOf(path()), QStringList{"2026-01-01 08:00:00 third"});
+    EXPECT_EQ(modeOf(path()), mode_t(0600));
 }
 
 TEST_F(RotatingLogFileTest, ALineLongerThanTheBoundGoesOutWholeInAFileOfItsOwn)

@@ -83,7 +83,7 @@ protected:
     }
 
     CtlOutcome groups() const { return process.run({"groups", "--user", "admin"}); }
-    QStringList backups() const { return QDir(folder.path()).entryList({"marqueelink.db.v1-*.bak"}, QDir::Files); }
+    QStringList backups() const { return QDir(folder.path()).entryList({"marqueelink.db.v1*"}, QDir::Files); }
 
     TempProgramFolder folder;
     CtlProcess process{folder.path()};
@@ -93,7 +93,7 @@ TEST_F(CtlVersionOneTest, TheFirstCommandUpgradesItAndSaysSoOnStandardError)
 {
     const CtlOutcome first = groups();
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    ASSERT_EQ(backups().size(), 1);
+    ASSERT_EQ(backups(), QStringList{"marqueelink.db.v1.bak"});
     EXPECT_EQ(first.err, QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + folder.filePath(backups()[0]) + "\n");
     EXPECT_TRUE(first.out.contains(QStringLiteral("北门")));
 

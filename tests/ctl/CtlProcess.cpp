@@ -10,9 +10,20 @@ CtlProcess::CtlProcess(QString workingDirectory)
 
 bool CtlProcess::start(QProcess &process, const QStringList &arguments) const
 {
+    return startProgram(process, QStringLiteral(MARQUEELINKCTL_EXE), arguments);
+}
+
+bool CtlProcess::startInShell(QProcess &process, const QString &line, const QStringList &arguments) const
+{
+    return startProgram(process, QStringLiteral("bash"),
+                        QStringList{QStringLiteral("-c"), line, QStringLiteral(MARQUEELINKCTL_EXE)} + arguments);
+}
+
+bool CtlProcess::startProgram(QProcess &process, const QString &program, const QStringList &arguments) const
+{
     process.setProcessEnvironment(m_environment);
     process.setWorkingDirectory(m_workingDirectory);
-    process.start(QStringLiteral(MARQUEELINKCTL_EXE), arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return false;
     process.closeWriteChannel();

@@ -25,8 +25,12 @@ public:
     CtlOutcome run(const QStringList &arguments) const;
     // Starts a run without waiting for its end, for a test that stops it; false when it did not start.
     bool start(QProcess &process, const QStringList &arguments) const;
+    // The same through bash running line, in which "$0" is marqueelinkctl and "$@" the arguments.
+    bool startInShell(QProcess &process, const QString &line, const QStringList &arguments) const;
 
 private:
+    bool startProgram(QProcess &process, const QString &program, const QStringList &arguments) const;
+
     QString m_workingDirectory;
     QProcessEnvironment m_environment;
 };

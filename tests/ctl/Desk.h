@@ -19,6 +19,8 @@ public:
     Desk(const QString &databaseUrl, int gatewayPort, int threadSendCount, const QString &extraSettings = {});
 
     QString path() const { return m_folder.path(); }
+    // An environment variable for every later run of the desk.
+    void setVariable(const QString &name, const QString &value) { m_ctl.setVariable(name, value); }
     CtlOutcome initDb() const { return m_ctl.run({QStringLiteral("init-db")}); }
     CtlOutcome run(const QStringList &arguments) const { return m_ctl.run(arguments); }
     // "send <command> --all" with a timeout of 50 s.
@@ -26,6 +28,8 @@ public:
     bool startSend(QProcess &process, const QString &command) const { return m_ctl.start(process, sendArguments(command)); }
     // "serve", signed in through a password file of mode 600 in the program folder.
     bool startServe(QProcess &process) const;
+    // The same through bash running line, in which "$0" is marqueelinkctl and "$@" its arguments.
+    bool startServeInShell(QProcess &process, const QString &line) const { return m_ctl.startInShell(process, line, serveArguments()); }
     QStringList serveArguments() const;
 
 private:

@@ -1,9 +1,11 @@
 #include "common/AppError.h"
 #include "data/Database.h"
 #include "data/DatabaseBackup.h"
+#include "data/DbError.h"
 #include "data/Parameters.h"
 #include "data/Schema.h"
 #include "data/SchemaVersion.h"
+#include "data/SqliteFileCopy.h"
 #include "data/SqlStatement.h"
 #include "data/Transaction.h"
 
@@ -12,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,33 @@ TEST(DatabaseBackup, AnExistingFileIsNeverOverwritten)
     }
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "keep");
+}
+
+// The copy goes only into a file it creates itself: a link planted at the name, whether its target
+// exists or not, fails the copy and is not followed.
+TEST(DatabaseBackup, ACopyIntoAPlantedLinkFailsAndLeavesItsTargetAlone)
+{
+    TestDatabase database;
+    const QString link = database.folder().filePath("planted.bak");
+    for (const bool targetExists : {true, false}) {
+        const QString target = database.folder().filePath(targetExists ? "theirs.txt" : "absent.db");
+        if (targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+        }
+        ASSERT_TRUE(QFile::link(target, link));
+        EXPECT_THROW(SqliteFileCopy::copyToNewFile(Database::target().sqliteFile(), link, 1000), DbError) << targetExists;
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "theirs");
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        ASSERT_TRUE(QFile::remove(link));
+    }
 }
 
 struct RestoreRefusal

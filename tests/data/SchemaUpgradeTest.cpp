@@ -1,5 +1,6 @@
 #include "common/Clock.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/ProgramContentHash.h"
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
@@ -110,8 +111,7 @@ protected:
 
 TEST_F(VersionOne, IsUpgradedInPlaceAfterABackupAndSaysSo)
 {
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(3, 5, 1)));
-    const QString backup = folder.filePath("marqueelink.db.v1-20261214-030501.bak");
+    const QString backup = folder.filePath("marqueelink.db.v1.bak");
     EXPECT_EQ(upgrade(), QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + backup);
 
     EXPECT_EQ(SchemaVersion::read(db()), SchemaVersion::kCurrent);
@@ -138,6 +138,62 @@ TEST_F(VersionOne, IsUpgradedInPlaceAfterABackupAndSaysSo)
     // The next start finds it current.
     EXPECT_EQ(upgrade(), "");
     EXPECT_EQ(backups().size(), 1);
+}
+
+// A version-1 database again (say, an old copy restored): its new backup replaces the earlier one.
+TEST_F(VersionOne, KeepsOneBackupPerVersion)
+{
+    ASSERT_NE(upgrade(), "");
+    Database::closeThreadConnection();
+    ASSERT_TRUE(QFile::remove(folder.filePath("marqueelink.db")));
+    {
+        const QSqlDatabase created = Database::open("v1-again", DatabaseTarget{}, true);
+        VersionOneDatabase::create(created);
+        SqlStatement::execute(created, "DELETE FROM Tab_GroupInfo WHERE GI_ID=2");
+    }
+    Database::close("v1-again");
+    ASSERT_NE(upgrade(), "");
+    EXPECT_EQ(backups(), QStringList{"marqueelink.db.v1.bak"});
+    {
+        const QSqlDatabase kept = Database::open("backup", DatabaseTarget{"sqlite:" + folder.filePath("marqueelink.db.v1.bak"), QString()});
+        EXPECT_EQ(count(kept, "Tab_GroupInfo"), 1) << "the backup is of the second upgrade";
+    }
+    Database::close("backup");
+}
+
+// A link planted at the backup's name, to a file of someone else's or to a name not yet there: the
+// upgrade is refused, the link and what it points at are left as they were, no copy stays behind.
+TEST_F(VersionOne, ALinkAtTheBackupsNameIsRefusedAndItsTargetUntouched)
+{
+    const QString link = folder.filePath("marqueelink.db.v1.bak");
+    for (const bool targetExists : {true, false}) {
+        const QString target = folder.filePath(targetExists ? "elsewhere.txt" : "not-yet.db");
+        mode_t mode = 0;
+        if (targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("someone else's");
+            file.close();
+            mode = modeOf(target);
+        }
+        ASSERT_TRUE(QFile::link(target, link));
+        EXPECT_THROW(upgrade(), DbError) << targetExists;
+        EXPECT_EQ(SchemaVersion::read(db()), 1);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("someone else's"));
+            EXPECT_EQ(modeOf(target), mode);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList({"marqueelink.db.v1.bak.*"}, QDir::Files | QDir::System), QStringList{});
+        ASSERT_TRUE(QFile::remove(link));
+        if (targetExists) {
+            ASSERT_TRUE(QFile::remove(target));
+        }
+    }
 }
 
 struct RefusalCase
@@ -189,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO Tab_ProgramInfo (PI_ID,PI_Matter) VALUES (2,'副本');"
                     "INSERT INTO Tab_ProgramInfo (PI_ID,PI_Matter) VALUES (1,'副本')",
                     "数据库升级失败，未做任何修改：\n数据表 Tab_DisplayInfo 中 DI_ID 有重复值：1\n"
-                    "数据表 Tab_GroupInfo 中 GI_ID 有重复值：2\n数据表 Tab_ProgramInfo 中 PI_ID 有重复值：1、2"}),
+                    "数据表 Tab_GroupInfo 中 GI_ID 有重复值：2\n数据表 Tab_ProgramInfo 中 PI_ID 有重复值：1、2"},
+        RefusalCase{"duplicateParameterName",
+                    "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('MaxTransNo',7,'','')",
+                    "数据库升级失败，未做任何修改：\n数据表 tabparameter 中 fieldname 有重复值：MaxTransNo"}),
     [](const testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 TEST_F(VersionOne, RowsWithoutAnIdDoNotCountAsDuplicates)
@@ -207,6 +266,10 @@ TEST_F(VersionOne, AStepThatFailsUndoesTheWholeUpgrade)
     EXPECT_THROW(upgrade(), AppError);
     EXPECT_FALSE(hasHashColumn(db()));
     EXPECT_EQ(SchemaVersion::read(db()), 1);
+    EXPECT_TRUE(backups().isEmpty()) << "a failed upgrade leaves no copy behind";
+    // A start under a restarting service fails again and again: still nothing is left.
+    EXPECT_THROW(upgrade(), AppError);
+    EXPECT_TRUE(backups().isEmpty());
     EXPECT_TRUE(SqlStatement::exists(db(), "select * from sqlite_master where name='ix_displayinfo_id'"));
 }
 

@@ -3,51 +3,90 @@
 #include "common/AppError.h"
 
 namespace {
-const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStringLiteral("verbose"),
-                           QStringLiteral("demo"), QStringLiteral("dry-run")};
-const QSet<QString> kListed{QStringLiteral("display")};
-// Every option that takes a value, of any command.
-const QSet<QString> kValued{QStringLiteral("align"), QStringLiteral("brightness"), QStringLiteral("colour"), QStringLiteral("display"), QStringLiteral("document"),
-                            QStringLiteral("from"), QStringLiteral("group"), QStringLiteral("height"),
-                            QStringLiteral("image"), QStringLiteral("mobile"), QStringLiteral("name"),
-                            QStringLiteral("number"), QStringLiteral("parent"), QStringLiteral("password-file"), QStringLiteral("place"),
-                            QStringLiteral("remark"), QStringLiteral("schedule"), QStringLiteral("size"), QStringLiteral("text"), QStringLiteral("timeout"),
-                            QStringLiteral("to"), QStringLiteral("user"), QStringLiteral("width"),
-                            QStringLiteral("xlsx")};
+
+bool isOption(const QString &argument)
+{
+    return argument.startsWith(QLatin1String("--"));
+}
+
 } // namespace
+
+const QMap<QString, CommandLine::Kind> &CommandLine::optionKinds()
+{
+    static const QMap<QString, Kind> kinds{
+        {QStringLiteral("align"), Kind::Value},
+        {QStringLiteral("all"), Kind::Flag},
+        {QStringLiteral("brightness"), Kind::Value},
+        {QStringLiteral("colour"), Kind::Value},
+        {QStringLiteral("demo"), Kind::Flag},
+        {QStringLiteral("display"), Kind::List},
+        {QStringLiteral("document"), Kind::Value},
+        {QStringLiteral("dry-run"), Kind::Flag},
+        {QStringLiteral("from"), Kind::Value},
+        {QStringLiteral("group"), Kind::Value},
+        {QStringLiteral("height"), Kind::Value},
+        {QStringLiteral("image"), Kind::Value},
+        {QStringLiteral("json"), Kind::Flag},
+        {QStringLiteral("mobile"), Kind::Value},
+        {QStringLiteral("name"), Kind::Value},
+        {QStringLiteral("number"), Kind::Value},
+        {QStringLiteral("parent"), Kind::Value},
+        {QStringLiteral("password-file"), Kind::Value},
+        {QStringLiteral("place"), Kind::Value},
+        {QStringLiteral("queue"), Kind::Flag},
+        {QStringLiteral("remark"), Kind::Value},
+        {QStringLiteral("schedule"), Kind::Value},
+        {QStringLiteral("size"), Kind::Value},
+        {QStringLiteral("text"), Kind::Value},
+        {QStringLiteral("timeout"), Kind::Value},
+        {QStringLiteral("to"), Kind::Value},
+        {QStringLiteral("user"), Kind::Value},
+        {QStringLiteral("verbose"), Kind::Flag},
+        {QStringLiteral("width"), Kind::Value},
+        {QStringLiteral("xlsx"), Kind::Value},
+    };
+    return kinds;
+}
 
 CommandLine::CommandLine(const QStringList &arguments)
 {
+    QStringList unknown;
+    QStringList repeated;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        if (!argument.startsWith(QLatin1String("--"))) {
+        if (!isOption(argument)) {
             m_words << argument;
             continue;
         }
         const QString name = argument.mid(2);
-        if (kFlags.contains(name)) {
+        // What an unknown option was meant to take is unknown too; the call is refused anyway.
+        if (!optionKinds().contains(name)) {
+            unknown << argument;
+            continue;
+        }
+        const Kind kind = optionKinds().value(name);
+        const bool again = m_given.contains(name);
+        if (again && kind != Kind::List && !repeated.contains(argument))
+            repeated << argument;
+        if (!again)
+            m_given << name;
+        if (kind == Kind::Flag) {
             m_flags.insert(name);
             continue;
         }
-        // What an unknown option was meant to take is unknown too; the call is refused anyway.
-        if (!kValued.contains(name)) {
-            m_unknown << argument;
+        // A value never starts with "--": "--group --json" lacks the group rather than naming "--json".
+        if (i + 1 >= arguments.size() || isOption(arguments[i + 1])) {
+            m_problems << QStringLiteral("参数 ") + argument + QStringLiteral(" 缺少取值");
             continue;
         }
-        if (i + 1 >= arguments.size())
-            throw AppError(QStringLiteral("参数 ") + argument + QStringLiteral(" 缺少取值"));
         m_options[name] << arguments[++i];
-        // "--display A B C": every following argument up to the next option names one more display.
-        while (kListed.contains(name) && i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+        while (kind == Kind::List && i + 1 < arguments.size() && !isOption(arguments[i + 1]))
             m_options[name] << arguments[++i];
     }
-}
-
-QString CommandLine::required(const QString &name) const
-{
-    if (!has(name))
-        throw AppError(QStringLiteral("缺少参数 --") + name);
-    return value(name);
+    if (!unknown.isEmpty())
+        m_problems.prepend(QStringLiteral("未知参数：") + unknown.join(QLatin1Char(' ')));
+    if (!repeated.isEmpty())
+        m_problems << QStringLiteral("参数只能给出一次：") + repeated.join(QLatin1Char(' '));
 }
 
 QString CommandLine::requiredWord(int index, const QString &what) const

@@ -42,3 +42,8 @@ CtlLog::Line CtlLog::toFileAnd(std::FILE *echo)
         writeLine(echo, line);
     };
 }
+
+void CtlLog::reopen()
+{
+    file().reopen();
+}

@@ -18,6 +18,8 @@ public:
     // The file log alone, or the file log with an echo on the stream. Callable from any thread.
     static Line toFile();
     static Line toFileAnd(std::FILE *echo);
+    // The next line opens the file at its name again (after logrotate moved it away).
+    static void reopen();
 
 private:
     // Opened on first use, after the settings were read; a write failure is told on standard error.

@@ -4,6 +4,7 @@
 #include "ConfirmationPrint.h"
 #include "Listing.h"
 #include "SendCommands.h"
+#include "QueueSession.h"
 #include "SendSession.h"
 #include "SignIn.h"
 #include "TargetSelection.h"
@@ -11,6 +12,7 @@
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/SendThreadLock.h"
+#include "common/Settings.h"
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "transmission/fleet/FleetStatus.h"
@@ -93,26 +95,37 @@ int FleetCommands::status(const CommandLine &line)
 
 int FleetCommands::resendMissing(const CommandLine &line)
 {
+    const SendCommands::Delivery delivery = SendCommands::deliveryOf(line);
     const int timeoutSeconds = SendCommands::timeoutOption(line);
     const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     TargetSelection targets(line);
-    SendThreadLock lock(Database::target().sendLockFile());
-    if (!lock.acquire())
-        throw AppError(SendThreadLock::commandRefusal());
-    SendCommands::refreshOnline(targets, deadline, timeoutSeconds);
+    const std::unique_ptr<SendThreadLock> lock = SendCommands::lockFor(delivery);
+    SendCommands::refreshOnline(targets, deadline, timeoutSeconds, delivery);
     QSet<int> online;
     for (const DisplaySelection::Display &display : targets.targets())
         if (targets.isOnline(display.id))
             online.insert(display.id);
     const std::vector<FleetStatus::Display> displays =
         only(FleetStatus::compute(FleetSnapshot::load(Database::local()), online, Clock::now()), idsOf(targets.targets()));
-    SendSession session(targets, line.flag(QStringLiteral("verbose")));
+    const auto logLine = [](const QString &logLine) { QTextStream(stderr) << logLine << Qt::endl; };
+    const bool verbose = line.flag(QStringLiteral("verbose"));
+    if (delivery != SendCommands::Delivery::Send) {
+        QueueSession session(targets,
+                             delivery == SendCommands::Delivery::DryRun ? QueueSession::Mode::DryRun : QueueSession::Mode::Queue,
+                             verbose);
+        MissingResend resend(session.queues(), SendEstimate::Pacing::of(Settings::instance().values()),
+                             [&session](const SendConfirmation &confirmation) { return session.confirm(confirmation); },
+                             logLine);
+        const std::optional<MissingResend::Queued> queued = resend.resend(displays);
+        return queued ? session.report(queued->numbers, line.flag(QStringLiteral("json"))) : 0;
+    }
+    SendSession session(targets, verbose);
     QTextStream out(stdout);
     const auto showPlan = [&out](const SendConfirmation &confirmation) {
         ConfirmationPrint::print(out, confirmation);
         return true;
     };
-    MissingResend resend(session.pool(), showPlan, [](const QString &logLine) { QTextStream(stderr) << logLine << Qt::endl; });
+    MissingResend resend(session.pool(), showPlan, logLine);
     const std::optional<MissingResend::Queued> queued = resend.resend(displays);
     if (!queued)
         return 0;

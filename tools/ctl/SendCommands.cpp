@@ -4,9 +4,11 @@
 #include "ConsoleDialogService.h"
 #include "Listing.h"
 #include "QueryCommands.h"
+#include "QueueSession.h"
 #include "SendSession.h"
 #include "TargetSelection.h"
 #include "TerminationSignals.h"
+#include "UsageError.h"
 
 #include "common/AppError.h"
 #include "common/ProcessState.h"
@@ -82,38 +84,68 @@ int SendCommands::timeoutOption(const CommandLine &line)
     return line.number(QStringLiteral("timeout"), kDefaultTimeoutSeconds);
 }
 
+SendCommands::Delivery SendCommands::deliveryOf(const CommandLine &line)
+{
+    const bool dryRun = line.flag(QStringLiteral("dry-run"));
+    const bool queue = line.flag(QStringLiteral("queue")) || Settings::instance().values().produceOnly;
+    if (dryRun && line.flag(QStringLiteral("queue")))
+        throw UsageError(QStringLiteral("--dry-run 与 --queue 不能同时给出"));
+    if (line.flag(QStringLiteral("json")) && (dryRun || !queue))
+        throw UsageError(QStringLiteral("--json 只用于排队（--queue 或 ProduceOnly=1）"));
+    return dryRun ? Delivery::DryRun : queue ? Delivery::Queue : Delivery::Send;
+}
+
+std::unique_ptr<SendThreadLock> SendCommands::lockFor(Delivery delivery)
+{
+    if (delivery != Delivery::Send)
+        return nullptr;
+    auto lock = std::make_unique<SendThreadLock>(Database::target().sendLockFile());
+    if (!lock->acquire())
+        throw AppError(SendThreadLock::commandRefusal());
+    return lock;
+}
+
 int SendCommands::send(const CommandLine &line)
 {
     const QString word = line.requiredWord(1, QStringLiteral("发送命令"));
     const bool firmware = word == QLatin1String("firmware");
     const bool programs = word == QLatin1String("programs");
     const TaskCommand *command = firmware || programs ? nullptr : &commandNamed(word);
+    const Delivery delivery = deliveryOf(line);
     const int timeoutSeconds = timeoutOption(line);
     const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     TargetSelection targets(line);
-    SendThreadLock lock(Database::target().sendLockFile());
-    if (!lock.acquire())
-        throw AppError(SendThreadLock::commandRefusal());
+    const std::unique_ptr<SendThreadLock> lock = lockFor(delivery);
     const StopDeadline stop([] { QTextStream(stderr) << QStringLiteral("未能按时退出,强制结束;未保存的提交结果留待再次发送") << Qt::endl; });
     const TerminationSignals termination;
     // The command line confirms the firmware upgrade; the task list is never cleared unasked. A dry
     // run shows the firmware question with its estimate and declines it.
-    const bool dryRun = line.flag(QStringLiteral("dry-run"));
+    const bool dryRun = delivery == Delivery::DryRun;
     DialogService::install(
         std::make_unique<ConsoleDialogService>(firmware && !dryRun ? DialogService::Yes : DialogService::No, dryRun));
     if (programs)
-        refreshOnline(targets, deadline, timeoutSeconds);
-    SendSession session(targets, line.flag(QStringLiteral("verbose")), dryRun);
-    if (programs)
-        session.producer().sendPrograms();
-    else if (firmware)
-        session.producer().produceFirmwareUpgrade();
-    else
-        session.producer().produceCommand(*command);
-    return dryRun ? 0 : session.waitForResults(deadline, timeoutSeconds);
+        refreshOnline(targets, deadline, timeoutSeconds, delivery);
+    const auto produce = [&](TaskProducer &producer) {
+        if (programs)
+            producer.sendPrograms();
+        else if (firmware)
+            producer.produceFirmwareUpgrade();
+        else
+            producer.produceCommand(*command);
+    };
+    const bool verbose = line.flag(QStringLiteral("verbose"));
+    if (delivery == Delivery::Send) {
+        SendSession session(targets, verbose);
+        produce(session.producer());
+        return session.waitForResults(deadline, timeoutSeconds);
+    }
+    QueueSession session(targets, dryRun ? QueueSession::Mode::DryRun : QueueSession::Mode::Queue, verbose);
+    produce(session.producer());
+    return session.report(session.producer().lastNumbers(), line.flag(QStringLiteral("json")));
 }
 
-void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer &deadline, int timeoutSeconds)
+void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer &deadline, int timeoutSeconds,
+                                 Delivery delivery)
 {
     targets.resetPicturesKeepingChecks();
     const GatewayQuestion::Online answer = gatewayQuestion(deadline).askOnline();
@@ -122,7 +154,8 @@ void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer 
     const QString now = TextFormat::dateTime(Clock::now());
     for (const QString &number : answered(answer).numbers) {
         targets.MarkDisplayOnline(number);
-        DeliveryHistory::seenOnline(Database::local(), number, now);
+        if (delivery != Delivery::DryRun)
+            DeliveryHistory::seenOnline(Database::local(), number, now);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "SendSession.h"
 
-#include "ConfirmationPrint.h"
 #include "CtlLog.h"
 #include "TargetSelection.h"
 
@@ -92,18 +91,11 @@ SendServices sendServices(bool verbose, std::function<void()> resultsSaved)
 
 } // namespace
 
-SendSession::SendSession(TargetSelection &targets, bool verbose, bool dryRun)
+SendSession::SendSession(TargetSelection &targets, bool verbose)
     : m_lastRidBefore(lastRid())
     , m_pool(sendServices(verbose, m_saves.notice()), logLine(verbose))
     , m_producer(m_pool, targets,
-                 {[dryRun](const SendConfirmation &confirmation) {
-                      if (!dryRun)
-                          return SendConfirmation::Answer::Go;
-                      QTextStream out(stdout);
-                      ConfirmationPrint::print(out, confirmation);
-                      return SendConfirmation::Answer::Cancel;
-                  },
-                  logLine(true), logLine(verbose), [] {}, [] { QCoreApplication::processEvents(); }})
+                 {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; }, logLine(true), logLine(verbose), [] {}, [] { QCoreApplication::processEvents(); }})
 {
 }
 

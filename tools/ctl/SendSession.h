@@ -18,9 +18,7 @@ class TargetSelection;
 class SendSession final
 {
 public:
-    // A dry run prints the confirmation with its estimate on standard output and declines it, so
-    // that nothing is queued.
-    SendSession(TargetSelection &targets, bool verbose, bool dryRun = false);
+    SendSession(TargetSelection &targets, bool verbose);
 
     TaskProducer &producer() { return m_producer; }
     SendThreadPool &pool() { return m_pool; }

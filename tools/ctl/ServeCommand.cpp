@@ -1,6 +1,7 @@
 #include "ServeCommand.h"
 
 #include "CtlLog.h"
+#include "ServiceNotifier.h"
 #include "TerminationSignals.h"
 
 #include "common/AppError.h"
@@ -49,6 +50,17 @@ int ServeCommand::run(const CommandLine &)
         log(QStringLiteral("收到信号%1,发送服务正在退出......").arg(signalNumber));
         QCoreApplication::quit();
     });
+    // The send threads and gateway questions read the settings at each connection: the new time-outs
+    // hold from the next one.
+    QObject::connect(&termination, &TerminationSignals::hangup, [&log] {
+        CtlLog::reopen();
+        try {
+            Settings::instance().rereadTimeouts();
+            log(QStringLiteral("收到信号SIGHUP,已重新打开日志文件并重新读取超时设置"));
+        } catch (const AppError &error) {
+            log(QStringLiteral("收到信号SIGHUP,已重新打开日志文件；超时设置未能重新读取,沿用原设置：") + error.message());
+        }
+    });
     const SettingsValues settings = Settings::instance().values();
     log(QStringLiteral("发送服务已启动,数据库:%1,网关:%2:%3")
             .arg(Database::target().isSqlite() ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"), settings.serverIp)
@@ -56,7 +68,13 @@ int ServeCommand::run(const CommandLine &)
     ChangeListener changes;
     listenForNewTasks(changes, service, log);
     service.start();
+    // Ready once the database is open and the queues started, not after a first pass over a
+    // backlog; the watchdog pings come from the event loop the service runs on.
+    ServiceNotifier notifier;
+    notifier.ready();
+    notifier.startWatchdog();
     QCoreApplication::exec();
+    notifier.stopping();
     service.stop();
     if (deadline.connectionsCut()) {
         log(QStringLiteral("数据库未能按时应答,其连接已中断,发送服务已退出."));

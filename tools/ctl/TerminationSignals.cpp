@@ -23,14 +23,16 @@ std::atomic<bool> *g_shutdown = nullptr;
 extern "C" void onSignal(int signalNumber)
 {
     const int saved = errno;
-    g_shutdown->store(true);
-    StopDeadline::startFromSignal();
+    if (signalNumber != SIGHUP) {
+        g_shutdown->store(true);
+        StopDeadline::startFromSignal();
+    }
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
     errno = saved;
 }
 
-constexpr std::array kSignals{SIGTERM, SIGINT};
+constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 
 } // namespace
 
@@ -64,6 +66,10 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::readSignal()
 {
     unsigned char number = 0;
-    while (::read(g_pipe[0], &number, 1) == 1)
-        emit received(number);
+    while (::read(g_pipe[0], &number, 1) == 1) {
+        if (number == SIGHUP)
+            emit hangup();
+        else
+            emit received(number);
+    }
 }

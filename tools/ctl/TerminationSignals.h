@@ -8,7 +8,8 @@ class QSocketNotifier;
 
 // SIGTERM and SIGINT for a long-running command: the handler sets the process's shutdown flag at
 // once, so that every bounded wait of the send threads and the gateway questions ends, starts the
-// process's StopDeadline when there is one, and received() follows on the event loop. Only one
+// process's StopDeadline when there is one, and received() follows on the event loop. SIGHUP ends
+// nothing: hangup() follows on the event loop, for the files and settings to be read again. Only one
 // instance may exist.
 class TerminationSignals final : public QObject
 {
@@ -22,6 +23,7 @@ public:
 
 signals:
     void received(int signalNumber);
+    void hangup();
 
 private:
     void readSignal();

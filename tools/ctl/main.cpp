@@ -1,5 +1,6 @@
 #include "BackupCommands.h"
 #include "CommandLine.h"
+#include "CommandOptions.h"
 #include "DisplayCommands.h"
 #include "FleetCommands.h"
 #include "GroupCommands.h"
@@ -9,6 +10,7 @@
 #include "SendCommands.h"
 #include "ServeCommand.h"
 #include "SignIn.h"
+#include "UsageError.h"
 
 #include "common/AppError.h"
 #include "common/InstallLayout.h"
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -35,12 +38,13 @@ const char kUsage[] =
     "              --text 文字 [--size 字号] [--colour red|green|yellow] [--align left|center|right])\n"
     "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
-    "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run]\n"
-    "       (--dry-run：只显示帧数、字节数与预计用时，不排队发送)\n"
+    "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run | --queue [--json]]\n"
+    "       (--dry-run：只显示帧数、字节数与预计用时，不写入任何内容；\n"
+    "        --queue：只排队，由发送服务 serve 发送，显示任务编号与预计用时；ProduceOnly=1 时总是如此)\n"
     "  online | results\n"
     "  serve   (发送服务：发送数据库中所有待发送任务，直到收到 SIGTERM 或 SIGINT)\n"
-    "  status [--group 分组] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询)\n"
-    "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose]\n"
+    "  status [--group 分组 | --all] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询或用法错误)\n"
+    "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run | --queue [--json]]\n"
     "  --help | --version\n";
 
 using Command = std::function<int(const CommandLine &)>;
@@ -80,13 +84,24 @@ Command commandFor(const CommandLine &line)
     return {};
 }
 
-int run(const QStringList &arguments)
+// status answers a monitoring system, for which 1 and 2 are verdicts: its usage errors and
+// failures are among what it cannot find out.
+bool isStatus(const CommandLine &line)
 {
-    const CommandLine line(arguments);
-    if (!line.unknownOptions().isEmpty()) {
-        QTextStream(stderr) << "未知参数：" << line.unknownOptions().join(QLatin1Char(' ')) << '\n' << kUsage;
-        return kUsageStatus;
-    }
+    return line.word(0) == QLatin1String("status");
+}
+
+int refuse(const CommandLine &line, const QString &why)
+{
+    QTextStream err(stderr);
+    if (!why.isEmpty())
+        err << why << '\n';
+    err << kUsage;
+    return isStatus(line) ? FleetCommands::kCannotAsk : kUsageStatus;
+}
+
+int run(const CommandLine &line)
+{
     if (line.word(0) == QLatin1String("init-db") && line.wordCount() == 1)
         return InitDbCommand::run(line.flag(QStringLiteral("demo")));
     if (line.word(0) == QLatin1String("backup") && line.wordCount() == 2)
@@ -94,13 +109,11 @@ int run(const QStringList &arguments)
     if (line.word(0) == QLatin1String("restore") && line.wordCount() == 2)
         return BackupCommands::restore(line);
     // status signs in itself: a database it cannot ask has an exit status of its own.
-    if (line.word(0) == QLatin1String("status") && line.wordCount() == 1)
+    if (isStatus(line) && line.wordCount() == 1)
         return FleetCommands::status(line);
     const Command command = commandFor(line);
-    if (!command) {
-        QTextStream(stderr) << kUsage;
-        return kUsageStatus;
-    }
+    if (!command)
+        return refuse(line, {});
     SignIn::check(line);
     return command(line);
 }
@@ -122,17 +135,25 @@ int main(int argc, char **argv)
         return 0;
     }
     qInstallMessageHandler(qtMessages);
+    // A closed standard output (serve | head -1) fails its writes instead of ending the process:
+    // serve goes on sending and writing its log file.
+    std::signal(SIGPIPE, SIG_IGN);
     // Pages are drawn with fonts, which need a GUI application; a command line shows
     // no window, so it never needs a screen, whatever platform the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const CommandLine line(app.arguments().mid(1));
+    if (const QString refusal = CommandOptions::refusal(line); !refusal.isEmpty())
+        return refuse(line, refusal);
     try {
         const QString folderProblem = InstallLayout::createUserFolders();
         if (!folderProblem.isEmpty())
             throw AppError(folderProblem);
-        return run(app.arguments().mid(1));
+        return run(line);
+    } catch (const UsageError &e) {
+        return refuse(line, e.message());
     } catch (const AppError &e) {
         QTextStream(stderr) << e.message() << '\n';
-        return 1;
+        return isStatus(line) ? FleetCommands::kCannotAsk : 1;
     }
 }

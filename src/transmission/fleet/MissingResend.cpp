@@ -32,10 +32,16 @@ QString captionOf(const FleetStatus::Item &item)
 
 } // namespace
 
-MissingResend::MissingResend(SendThreadPool &pool, Confirm confirm, Log log)
-    : m_pool(pool)
+MissingResend::MissingResend(TaskQueues &queues, SendEstimate::Pacing pacing, Confirm confirm, Log log)
+    : m_queues(queues)
+    , m_pacing(pacing)
     , m_confirm(std::move(confirm))
     , m_log(std::move(log))
+{
+}
+
+MissingResend::MissingResend(SendThreadPool &pool, Confirm confirm, Log log)
+    : MissingResend(pool, SendEstimate::Pacing::of(pool.settings()), std::move(confirm), std::move(log))
 {
 }
 
@@ -76,7 +82,7 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
         return std::nullopt;
     }
     const SendConfirmation confirmation{kCaption, lines,
-                                        SendEstimate::of(frames(displays), SendEstimate::Pacing::of(m_pool.settings())),
+                                        SendEstimate::of(frames(displays), m_pacing),
                                         {}};
     if (!m_confirm(confirmation))
         return std::nullopt;
@@ -96,10 +102,10 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
             rows.addOrRearm(known, target, caption, item.cmd == TaskCommand::Program ? item.label : caption, item.cmd,
                             item.programId);
         }
-        m_pool.QueueThreadFor(target.id, target.name);
+        m_queues.QueueThreadFor(target.id, target.name);
     }
     rows.commit(transaction);
-    m_pool.StartMarkedQueues();
+    m_queues.StartMarkedQueues();
     WriteUserLog(Requester::operatorName(), CommandRows::operationLine(kCaption, rows.displayCount()));
     return Queued{{first, rows.nextNumber()}, rows.rearmed(), rows.displayCount()};
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class SendThreadPool;
+class TaskQueues;
 
 // "补发缺失": queues exactly the missing items of the online displays among those given, never an
 // item already confirmed or waiting. An equal row already in the task list is re-armed under a
@@ -32,6 +33,9 @@ public:
 
     static inline const QString kCaption = QStringLiteral("补发缺失");
 
+    // The rows go to the queues, whose frames are estimated at the pacing given.
+    MissingResend(TaskQueues &queues, SendEstimate::Pacing pacing, Confirm confirm, Log log);
+    // The rows go to the send threads of the pool, paced as they are.
     MissingResend(SendThreadPool &pool, Confirm confirm, Log log);
 
     // Nothing when no online display misses anything or the operator declined. Throws DbError; the
@@ -45,7 +49,8 @@ private:
     // The frames of the missing items of the online displays.
     static std::vector<SendEstimate::Frame> frames(const std::vector<FleetStatus::Display> &displays);
 
-    SendThreadPool &m_pool;
+    TaskQueues &m_queues;
+    SendEstimate::Pacing m_pacing;
     Confirm m_confirm;
     Log m_log;
 };
