@@ -132,6 +132,21 @@ TEST_F(CtlSendTest, ADryRunPrintsTheEstimateAndQueuesNothing)
     EXPECT_TRUE(loggedFrames().isEmpty());
 }
 
+// 甲's time sync went out before: its equal row keeps a new one out, whatever its state. The dry
+// run names it, leaves its frame out and gives the figures were it sent again.
+TEST_F(CtlSendTest, ADryRunNamesTheDisplaysWhoseSubmittedTaskKeepsTheNewOneOut)
+{
+    ASSERT_EQ(ctl({"send", "timesync", "--display", "甲"}).status, 0);
+    const CtlOutcome outcome = ctl({"send", "timesync", "--display", "甲", "乙", "--dry-run"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, QStringLiteral("校时\t甲\n校时\t乙\n已存在\t甲：「校时」已提交\n"
+                                          "预计\t共1帧，46字节，1个队列并行，预计0.2秒送达\n"
+                                          "重新发送\t共2帧，92字节，1个队列并行，预计0.3秒送达\n"));
+    const CtlOutcome nothing = ctl({"send", "timesync", "--display", "甲", "--dry-run"});
+    EXPECT_TRUE(nothing.out.contains(QStringLiteral("预计\t没有要发送的内容：所选显示屏均已有相同的任务\n")))
+        << nothing.out.toStdString();
+}
+
 TEST_F(CtlSendTest, AGroupTakesTheDisplaysOfItsSubgroups)
 {
     expectSuccess({"group", "add", "北门区", "--parent", "北区"});
