@@ -11,7 +11,9 @@
 class EditorFiles;
 class EditorFormatting;
 class EditorTables;
+class QImage;
 class QSqlRecord;
+class QTimer;
 
 // "节目编辑": the modal editor in which the operator composes one program (a page of formatted
 // text, tables and pictures with its play attributes) and saves it for displays. The window opens
@@ -44,6 +46,7 @@ public:
     void mu_saveasallledClick();
     void mCellsOperationClick(int tag);
     bool FormCloseQuery();
+    // The previews of the page as it stands in the editor, with the hourglass a moment.
     void ShowPreview();
     // Brings up the page "点阵预览" with the screen as the display lights it.
     void showLedPreview();
@@ -66,7 +69,10 @@ private:
     void paste();
     void selectAll();
     void refreshUndoItems();
-    void showLedScreen();
+    void refreshPreviews();
+    void showLedScreen(const QImage &page);
+
+    static constexpr int kPreviewDelayMs = 300;
 
     ProgramEditSession m_session;
     EditorControls m_c;
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<EditorTables> m_tables;
     std::unique_ptr<EditorFiles> m_files;
     std::unique_ptr<EditorSaving> m_saving;
+    QTimer *m_previewTimer;
     bool m_shown = false;
     bool m_loading = false;
 };
