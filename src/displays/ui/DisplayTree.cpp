@@ -81,6 +81,11 @@ DisplayTree::DisplayTree(QWidget *parent)
     });
 }
 
+int DisplayTree::contentWidth() const
+{
+    return sizeHintForColumn(0) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
 void DisplayTree::LoadDisplayTree()
 {
     rebuild(DisplayTreeBuilder(Database::local()).build());
