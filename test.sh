@@ -11,6 +11,7 @@ build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARQUEELINK_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 cmake --build "$build"
+scripts/check-structure.py "$build"
 
 pgdir=$(mktemp -d /tmp/marqueelink-pg.XXXXXX)
 chmod 755 "$pgdir"

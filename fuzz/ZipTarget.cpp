@@ -3,7 +3,7 @@
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
 
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libzip-dev libpq-dev libminizip-dev libcrypto++-dev libsodium-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-zenhei postgresql xdg-utils man-db
+  fonts-wqy-zenhei tesseract-ocr tesseract-ocr-chi-sim postgresql xdg-utils man-db python3
 )
 if [ $# -gt 0 ]; then
   packages=("$@")

@@ -24,10 +24,10 @@
 #include "programs/ui/LedPreviewView.h"
 #include "programs/views/ProgramViews.h"
 #include "transmission/sending/LedScreen.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/ui/FleetStatusAttach.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "app/FleetStatusAttach.h"
 #include "transmission/ui/TaskListPage.h"
-#include "transmission/ui/TransmissionAttach.h"
+#include "app/TransmissionAttach.h"
 #include "users/UserLog.h"
 #include "users/ui/TfrmUserLog.h"
 
@@ -311,6 +311,7 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
 {
     // Every add and edit gets an editor of its own: nothing of the program edited before carries over.
     TfrmEditInfo editor(&m_main);
+    editor.setLedScreenSource(&LedScreen::forPage);
     editor.setHooks({[this] {
                          QSet<int> selected;
                          for (const SelectedDisplay &d : m_tree->takeSelectedDisplays())

@@ -2,6 +2,18 @@
 
 namespace FontMapping {
 
+namespace {
+
+QFont plainFont(const char *family, int pixelSize)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+} // namespace
+
 void install()
 {
     QFont::insertSubstitution(QString::fromUtf8(kDesignFamily), QString::fromUtf8(kMappedFamily));
@@ -10,9 +22,16 @@ void install()
 QFont ledFont(int pixelSize)
 {
     install();
-    QFont font(QString::fromUtf8(kDesignFamily));
-    font.setPixelSize(pixelSize);
-    font.setStyleStrategy(QFont::NoAntialias);
+    return plainFont(kDesignFamily, pixelSize);
+}
+
+QFont cellFont(int pixelSize)
+{
+    QFont font = plainFont(kCellFamily, pixelSize);
+    // Snapping to the pixel rows alone keeps the horizontal strokes of the Chinese characters, which
+    // the face's default hinting drops at 12 pixels (月, 期), and moves nothing sideways: the widths
+    // stay those of the cells.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

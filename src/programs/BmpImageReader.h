@@ -22,6 +22,9 @@ public:
     // Largest width or height accepted; page images are 160 x 112.
     static constexpr int kMaxSide = 8192;
 
+    // Largest page image file read.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+
     // The decoded image, or a null image with the reason in *reason.
     static QImage read(const QByteArray &file, QString *reason);
 

@@ -66,7 +66,7 @@ DisplayData DisplayDataConverter::PageImageToDisplayData(int programId, int widt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(missing);
-    if (file.size() > kMaxFileSize)
+    if (file.size() > BmpImageReader::kMaxFileSize)
         return failed(invalidFile(path, QStringLiteral("文件过大")));
 
     DisplayData data = convert(file.readAll(), width, height);

@@ -34,9 +34,6 @@ public:
     // differs.
     static DisplayData convert(const QByteArray &file, int width, int height);
 
-    // Largest page image file read.
-    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-
 private:
     PageImageFetcher m_fetchPageImage;
     std::chrono::milliseconds m_settleTime;

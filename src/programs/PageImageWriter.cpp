@@ -1,6 +1,6 @@
 #include "programs/PageImageWriter.h"
 
-#include "programs/AtomicFile.h"
+#include "documents/AtomicFile.h"
 #include "programs/PagePalette.h"
 
 #include <QtEndian>

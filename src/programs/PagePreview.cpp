@@ -1,7 +1,6 @@
 #include "programs/PagePreview.h"
 
 #include "programs/BmpImageReader.h"
-#include "programs/DisplayDataConverter.h"
 #include "programs/ProgramFilePaths.h"
 
 #include <QFile>
@@ -11,7 +10,7 @@ QImage PagePreview::ShowPreview(int programId)
     if (programId == 0)
         return {};
     QFile file(ProgramFilePaths(programId).pageImage());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > DisplayDataConverter::kMaxFileSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > BmpImageReader::kMaxFileSize)
         return {};
     return BmpImageReader::read(file.readAll(), nullptr);
 }

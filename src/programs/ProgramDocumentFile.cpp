@@ -1,6 +1,6 @@
 #include "programs/ProgramDocumentFile.h"
 
-#include "programs/AtomicFile.h"
+#include "documents/AtomicFile.h"
 #include "programs/DocumentDeserialiser.h"
 #include "programs/DocumentSerialiser.h"
 

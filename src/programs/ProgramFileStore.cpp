@@ -3,11 +3,11 @@
 #include "data/Database.h"
 #include "data/ProgramContentHash.h"
 #include "data/SqlStatement.h"
-#include "programs/AtomicFile.h"
+#include "documents/AtomicFile.h"
 #include "programs/PagePreview.h"
 #include "programs/ProgramDocumentFile.h"
 #include "programs/ProgramFilePaths.h"
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/TfrmEditInfo.h"
 #include "transmission/sending/SendThreadPool.h"
-#include "transmission/ui/TransmissionAttach.h"
+#include "app/TransmissionAttach.h"
 #include "users/OperatorAccounts.h"
 
 #include "GatewayFrameLog.h"

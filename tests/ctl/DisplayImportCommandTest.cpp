@@ -1,6 +1,6 @@
 #include "CtlDatabase.h"
 
-#include "browsers/XlsxFileWriter.h"
+#include "documents/XlsxFileWriter.h"
 
 #include <QFile>
 #include <QJsonObject>

@@ -1,6 +1,9 @@
 #include "CtlDatabase.h"
 
+#include "programs/BmpImageReader.h"
+#include "programs/PageImageRenderer.h"
 #include "programs/ProgramDocumentFile.h"
+#include "programs/TextPage.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -173,15 +176,57 @@ TEST_F(CtlProgramAddTest, AddingNamesItsFailuresAndStoresNothing)
         {{"--name", "新", "--image", picturePath}, "请先选中显示屏，再操作！（--display、--group 或 --all）"},
         {{"--name", "新", "--display", "甲", "--image", missing}, "不能打开图片文件： " + missing},
         {{"--name", "新", "--display", "甲", "--document", notADocument}, "不是节目文档文件"},
-        {{"--name", "新", "--display", "甲"}, "请给出节目内容：--document 文档文件 或 --image 图片文件（二者选一）"},
+        {{"--name", "新", "--display", "甲"}, "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
         {{"--name", "新", "--display", "甲", "--image", picturePath, "--document", notADocument},
-         "请给出节目内容：--document 文档文件 或 --image 图片文件（二者选一）"},
+         "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
         {{"--display", "甲", "--image", picturePath}, "节目名称：不允许为空！"},
         {{"--name", "已有", "--display", "甲", "--image", picturePath}, "节目:已有 已存在，请修改节目名称。"},
     };
     for (const Case &c : cases)
         expectFailure(QStringList{"program", "add"} + c.arguments, c.message);
     EXPECT_EQ(column(listing({"programs"}), "PI_Matter"), QStringList{"已有"});
+}
+
+TEST_F(CtlProgramAddTest, TextIsLaidOutAsTheEditorLaysItOutInTheSizeColourAndAlignmentGiven)
+{
+    const CtlOutcome added = ctl({"program", "add", "--name", "施工", "--display", "甲", "--text", "前方施工\\n请绕行",
+                                  "--size", "12", "--colour", "green", "--align", "center"});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, QStringLiteral("节目编号:1\n"));
+
+    QFile stored(folder.filePath(QStringLiteral("Temp/1.bmp")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QImage page = BmpImageReader::read(stored.readAll(), nullptr).convertToFormat(QImage::Format_RGB32);
+    TextPage::Style style;
+    style.points = 12;
+    style.colour = QColor(0, 255, 0);
+    style.alignment = Qt::AlignHCenter;
+    const TextPage::Layout expected = TextPage::layOut(QStringLiteral("前方施工\n请绕行"), style, QSize(160, 112));
+    EXPECT_EQ(page, PageImageRenderer::renderPage(*expected.document).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(storedRow(1).value(0), QStringLiteral("施工"));
+}
+
+TEST_F(CtlProgramAddTest, TextIsRefusedWhenItDoesNotFitOrItsStyleIsUnknown)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"--text", "一\\n二\\n三\\n四\\n五\\n六", "--size", "16"},
+         "文字超出节目页面：按此字号页面只能显示4行，文字排成了6行"},
+        {{"--text", "请绕行", "--size", "72"}, "文字超出节目页面：按此字号页面只能显示1行，文字排成了3行"},
+        {{"--text", "施工", "--colour", "blue"}, "未知颜色：blue（red、green 或 yellow）"},
+        {{"--text", "施工", "--align", "justify"}, "未知对齐方式：justify（left、center 或 right）"},
+        {{"--text", "施工", "--size", "0"}, "字号必须是1到72之间的整数"},
+        {{"--text", "施工", "--size", "73"}, "字号必须是1到72之间的整数"},
+        {{"--text", "施工", "--image", picturePath}, "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
+    };
+    for (const Case &c : cases)
+        expectFailure(QStringList{"program", "add", "--name", "新", "--display", "甲"} + c.arguments, c.message);
+    EXPECT_TRUE(column(listing({"programs"}), "PI_Matter").isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Temp/1.bmp"))));
 }
 
 } // namespace

@@ -101,6 +101,19 @@ TEST_F(CtlRegisterTest, InitDbTrimsTheAdminPasswordAndRefusesAnEmptyOne)
     }
 }
 
+TEST_F(CtlRegisterTest, RunsWithoutAScreenWhateverPlatformTheEnvironmentNames)
+{
+    TempProgramFolder own;
+    CtlProcess creator(own.path());
+    creator.setVariable(QStringLiteral("MARQUEELINK_ADMIN_PASSWORD"), kPassword);
+    creator.setVariable(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    creator.removeVariable(QStringLiteral("DISPLAY"));
+    creator.removeVariable(QStringLiteral("WAYLAND_DISPLAY"));
+    const CtlOutcome created = creator.run({QStringLiteral("init-db")});
+    EXPECT_EQ(created.status, 0) << created.err.toStdString();
+    EXPECT_TRUE(QFile::exists(own.filePath(QStringLiteral("marqueelink.db"))));
+}
+
 TEST_F(CtlRegisterTest, DisplaysAreAddedEditedAndDeletedWithTheOperationLog)
 {
     expectSuccess({"group", "add", "北区"});

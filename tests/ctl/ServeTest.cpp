@@ -10,7 +10,7 @@
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/ServiceQueues.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/TaskCommand.h"
 #include "transmission/sending/TaskProducer.h"
 
 #include <QElapsedTimer>

@@ -89,12 +89,11 @@ TEST(GatewayRepliesTest, Layouts)
 class VirtualDisplayProgramTest : public ::testing::Test
 {
 protected:
-    QByteArray programPacket()
+    QByteArray programPacket(const QDateTime &sentAt = QDateTime(QDate(2024, 3, 2), QTime(9, 0)))
     {
         QByteArray data(4480, '\xff');
         data[1] = '\x7f';
-        return ProgramPacket::build(SampleProgram::parameters(data), QByteArray::fromHex("0005"),
-                                    QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+        return ProgramPacket::build(SampleProgram::parameters(data), QByteArray::fromHex("0005"), sentAt);
     }
 
     VirtualDisplay display{QStringLiteral("BX-GP000001")};
@@ -111,6 +110,17 @@ TEST_F(VirtualDisplayProgramTest, ProgramBecomesThePage)
     const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("4")).toObject();
     EXPECT_EQ(program.value(QStringLiteral("endDate")).toString(), QStringLiteral("2024-12-31"));
     EXPECT_EQ(program.value(QStringLiteral("startTime")).toString(), QStringLiteral("08:00:00"));
+}
+
+TEST_F(VirtualDisplayProgramTest, ClockStripFieldsAreReadInTheirOrder)
+{
+    // Every field of the moment differs from the others, so fields read out of order show.
+    ASSERT_TRUE(display.apply(programPacket(QDateTime(QDate(2026, 11, 28), QTime(13, 47, 59)))));
+    const QJsonObject program =
+        display.toJson().value(QStringLiteral("programs")).toObject().value(QStringLiteral("4")).toObject();
+    const QJsonObject clock = program.value(QStringLiteral("clockStrip")).toObject();
+    EXPECT_EQ(clock.value(QStringLiteral("sentAt")).toString(), QStringLiteral("2026-11-28 6 13:47:59"));
+    EXPECT_EQ(program.value(QStringLiteral("startDate")).toString(), QStringLiteral("2024-03-05"));
 }
 
 TEST_F(VirtualDisplayProgramTest, DamagedProgramsAreRefused)
@@ -240,6 +250,21 @@ TEST(SimulatorOptionsTest, Parsing)
     QString error;
     ASSERT_TRUE(options.parse({QStringLiteral("g"), QStringLiteral("--online"), QStringLiteral("A,B,,C")}, error));
     EXPECT_EQ(options.online, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+TEST(SimulatorOptionsTest, HelpListsEveryFaultMode)
+{
+    const QString help = SimulatorOptions::helpText();
+    const char *const modes[] = {"refuse",         "silent",       "close-mid-frame",   "bad-ack",
+                                 "garbage-online", "full-online",  "oversized-results", "partial-results",
+                                 "slow-ack:MS"};
+    for (const char *mode : modes) {
+        EXPECT_TRUE(help.contains(QString::fromLatin1(mode))) << mode;
+        SimulatorOptions options;
+        QString error;
+        const QString given = QString::fromLatin1(mode).replace(QStringLiteral("MS"), QStringLiteral("10"));
+        EXPECT_TRUE(options.parse({QStringLiteral("g"), QStringLiteral("--fault"), given}, error)) << mode;
+    }
 }
 
 TEST(SimulatorOptionsTest, DemoAddsTheDemoDisplaysToTheOnesNamed)

@@ -6,7 +6,7 @@
 #include "programs/DisplayDataConverter.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/ProgramDocumentFile.h"
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QDir>
 #include <QTextTable>

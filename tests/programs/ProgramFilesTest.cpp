@@ -15,7 +15,7 @@
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/StagedProgramFiles.h"
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

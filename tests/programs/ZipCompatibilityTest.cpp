@@ -1,7 +1,7 @@
 #include "FileBytes.h"
 #include "TempProgramFolder.h"
 
-#include "programs/ZipArchive.h"
+#include "documents/ZipArchive.h"
 
 #include <QFile>
 

@@ -7,11 +7,11 @@ const QSet<QString> kFlags{QStringLiteral("json"), QStringLiteral("all"), QStrin
                            QStringLiteral("demo"), QStringLiteral("dry-run")};
 const QSet<QString> kListed{QStringLiteral("display")};
 // Every option that takes a value, of any command.
-const QSet<QString> kValued{QStringLiteral("brightness"), QStringLiteral("display"), QStringLiteral("document"),
+const QSet<QString> kValued{QStringLiteral("align"), QStringLiteral("brightness"), QStringLiteral("colour"), QStringLiteral("display"), QStringLiteral("document"),
                             QStringLiteral("from"), QStringLiteral("group"), QStringLiteral("height"),
                             QStringLiteral("image"), QStringLiteral("mobile"), QStringLiteral("name"),
                             QStringLiteral("number"), QStringLiteral("parent"), QStringLiteral("password-file"), QStringLiteral("place"),
-                            QStringLiteral("remark"), QStringLiteral("schedule"), QStringLiteral("timeout"),
+                            QStringLiteral("remark"), QStringLiteral("schedule"), QStringLiteral("size"), QStringLiteral("text"), QStringLiteral("timeout"),
                             QStringLiteral("to"), QStringLiteral("user"), QStringLiteral("width"),
                             QStringLiteral("xlsx")};
 } // namespace

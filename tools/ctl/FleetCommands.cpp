@@ -15,7 +15,7 @@
 #include "data/Database.h"
 #include "transmission/fleet/FleetStatus.h"
 #include "transmission/fleet/MissingResend.h"
-#include "transmission/sending/DeliveryHistory.h"
+#include "transmission/tasks/DeliveryHistory.h"
 
 #include <QDeadlineTimer>
 #include <QTextStream>

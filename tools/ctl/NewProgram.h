@@ -3,6 +3,7 @@
 #include "programs/saving/ProgramEditSession.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 class QTextDocument;
@@ -16,7 +17,7 @@ public:
     // The page of the first display, as the editor opens a new program for it.
     explicit NewProgram(int firstDisplayId);
 
-    int pageWidth() const { return m_session.width; }
+    QSize pageSize() const { return {m_session.width, m_session.height}; }
 
     // True when the program was saved; a refusal has then been written to standard error. Throws
     // AppError when the page image cannot be made or the database fails.

@@ -9,7 +9,7 @@
 #include "data/Database.h"
 #include "data/SqlStatement.h"
 #include "programs/ProgramTable.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 #include "users/UserLog.h"
 
 #include <QTextStream>

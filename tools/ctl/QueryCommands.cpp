@@ -3,8 +3,8 @@
 #include "CommandLine.h"
 #include "Listing.h"
 
-#include "browsers/TOLEExcel.h"
-#include "browsers/XlsxFileWriter.h"
+#include "documents/TOLEExcel.h"
+#include "documents/XlsxFileWriter.h"
 #include "browsers/sendlog/DateFieldCheck.h"
 #include "browsers/sendlog/SendLog.h"
 #include "common/AppError.h"
@@ -12,7 +12,7 @@
 #include "common/TextFormat.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 #include "users/UserLog.h"
 
 #include <QTextStream>

@@ -15,10 +15,10 @@
 #include "data/SqlStatement.h"
 #include "common/Clock.h"
 #include "common/TextFormat.h"
-#include "transmission/sending/DeliveryHistory.h"
+#include "transmission/tasks/DeliveryHistory.h"
 #include "transmission/sending/GatewayQuestion.h"
-#include "transmission/sending/ReceiptStore.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/ReceiptStore.h"
+#include "transmission/tasks/TaskCommand.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

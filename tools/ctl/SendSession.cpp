@@ -10,7 +10,7 @@
 #include "data/SqlStatement.h"
 #include "programs/DisplayDataConverter.h"
 #include "transmission/sending/TSendThread.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

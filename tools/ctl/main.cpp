@@ -31,7 +31,8 @@ const char kUsage[] =
     "  displays | display add|edit|delete ... | display import 文件.csv|文件.xlsx\n"
     "  groups | group add|rename|delete ...\n"
     "  programs | program recycle|restore|purge 节目编号\n"
-    "  program add --name 名称 (--display 名称 ... | --group 分组 | --all) (--document 文档文件 | --image 图片文件)\n"
+    "  program add --name 名称 (--display 名称 ... | --group 分组 | --all) (--document 文档文件 | --image 图片文件 |\n"
+    "              --text 文字 [--size 字号] [--colour red|green|yellow] [--align left|center|right])\n"
     "  tasks [clear] | sendlog [--from 日期] [--to 日期] | userlog [--from 日期] [--to 日期] [--xlsx 文件]\n"
     "  send programs|poweron|poweroff|timesync|schedule|brightness|playlist|reset|loadparams|timefont|firmware\n"
     "       (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run]\n"
@@ -121,9 +122,9 @@ int main(int argc, char **argv)
         return 0;
     }
     qInstallMessageHandler(qtMessages);
-    // Pages are drawn with fonts, which need a GUI application; a command line has no screen to show.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pages are drawn with fonts, which need a GUI application; a command line shows
+    // no window, so it never needs a screen, whatever platform the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
         const QString folderProblem = InstallLayout::createUserFolders();

@@ -24,11 +24,23 @@ constexpr FaultName kFaults[] = {
     {"partial-results", SimulatorOptions::Fault::PartialResults},
 };
 
+constexpr const char *kSlowAck = "slow-ack:";
+
+// Every mode --fault takes, for the help text.
+QString faultModes()
+{
+    QStringList modes;
+    for (const FaultName &entry : kFaults)
+        modes << QString::fromLatin1(entry.name);
+    modes << QString::fromLatin1(kSlowAck) + QStringLiteral("MS");
+    return modes.join(QStringLiteral(", "));
+}
+
 bool parseFault(const QString &text, SimulatorOptions &options)
 {
-    if (text.startsWith(QLatin1String("slow-ack:"))) {
+    if (text.startsWith(QLatin1String(kSlowAck))) {
         bool ok = false;
-        options.slowAckMs = text.mid(9).toInt(&ok);
+        options.slowAckMs = text.mid(static_cast<qsizetype>(qstrlen(kSlowAck))).toInt(&ok);
         options.fault = SimulatorOptions::Fault::SlowAck;
         return ok && options.slowAckMs >= 0;
     }
@@ -55,7 +67,8 @@ struct OptionSet
                            QStringLiteral("FILE")};
     QCommandLineOption state{QStringLiteral("state-dir"), QStringLiteral("Display state as JSON and current page as PNG."),
                              QStringLiteral("DIR")};
-    QCommandLineOption fault{QStringLiteral("fault"), QStringLiteral("Fault to play."), QStringLiteral("MODE")};
+    QCommandLineOption fault{QStringLiteral("fault"), QStringLiteral("Fault to play: ") + faultModes() + u'.',
+                             QStringLiteral("MODE")};
 
     void addTo(QCommandLineParser &parser) const
     {

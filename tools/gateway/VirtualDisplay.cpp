@@ -190,8 +190,12 @@ bool VirtualDisplay::applyProgram(const QByteArray &packet)
         QJsonObject clock = areaJson(readAreaHeader(reader));
         clock[QStringLiteral("formats")] = QString::fromLatin1(reader.bytes(6).toHex(' '));
         clock[QStringLiteral("positions")] = QString::fromLatin1(reader.bytes(6).toHex(' '));
-        clock[QStringLiteral("sentAt")] = readDate(reader) + QLatin1Char(' ') + QString::number(reader.bcd())
-                                          + QLatin1Char(' ') + readTime(reader);
+        // The three fields follow each other in the packet, so each is read in a statement of its own:
+        // the operands of one expression may be evaluated in any order.
+        const QString date = readDate(reader);
+        const int weekDay = reader.bcd();
+        const QString time = readTime(reader);
+        clock[QStringLiteral("sentAt")] = date + QLatin1Char(' ') + QString::number(weekDay) + QLatin1Char(' ') + time;
         program[QStringLiteral("clockStrip")] = clock;
     }
     if (reader.byte() != 0)

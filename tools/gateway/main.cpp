@@ -9,9 +9,9 @@
 
 int main(int argc, char **argv)
 {
-    // Drawing the time-area font and pages needs a GUI application; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing the time-area font and pages needs a GUI application; no window is ever
+    // shown, so no screen is needed, whatever platform the environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     if (const auto text = StandardOptions::answer(application.arguments(), QStringLiteral("marqueelink-gateway"),
                                                   SimulatorOptions::helpText())) {

@@ -14,7 +14,7 @@
 #include "common/ProcessState.h"
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
-#include "transmission/sending/DisplaySelection.h"
+#include "transmission/tasks/DisplaySelection.h"
 #include "transmission/sending/SaveNotices.h"
 #include "transmission/sending/SendThreadPool.h"
 #include "transmission/sending/TaskProducer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "displays/import/DisplayImportReport.h"
-#include "displays/import/TableRow.h"
+#include "documents/TableRow.h"
 
 #include <QSqlDatabase>
 

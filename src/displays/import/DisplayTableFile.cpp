@@ -1,8 +1,8 @@
 #include "displays/import/DisplayTableFile.h"
 
 #include "common/AppError.h"
-#include "displays/import/CsvTableReader.h"
-#include "displays/import/XlsxTableReader.h"
+#include "documents/CsvTableReader.h"
+#include "documents/XlsxTableReader.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displays/import/TableRow.h"
+#include "documents/TableRow.h"
 
 #include <QString>
 

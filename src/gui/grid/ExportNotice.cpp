@@ -1,6 +1,6 @@
 #include "gui/grid/ExportNotice.h"
 
-#include "browsers/WrittenDocument.h"
+#include "documents/WrittenDocument.h"
 #include "common/DialogService.h"
 #include "gui/dialogs/ExportFile.h"
 

@@ -1,8 +1,8 @@
 #include "gui/grid/GridExporter.h"
 
-#include "browsers/CsvFileWriter.h"
-#include "browsers/Sheet.h"
-#include "browsers/XlsxFileWriter.h"
+#include "documents/CsvFileWriter.h"
+#include "documents/Sheet.h"
+#include "documents/XlsxFileWriter.h"
 #include "gui/dialogs/OperationProgress.h"
 #include "gui/dialogs/WorkerStep.h"
 #include "gui/grid/GridTableModel.h"

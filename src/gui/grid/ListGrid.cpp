@@ -1,6 +1,6 @@
 #include "gui/grid/ListGrid.h"
 
-#include "browsers/WrittenDocument.h"
+#include "documents/WrittenDocument.h"
 #include "common/DialogService.h"
 #include "common/ProgramFolder.h"
 #include "gui/dialogs/DisabledCommand.h"

@@ -1,6 +1,6 @@
 #include "programs/ui/TextStyleConversion.h"
 
-#include "common/FontMapping.h"
+#include "programs/TextPage.h"
 
 QTextCharFormat TextStyleConversion::converted(const QTextCharFormat &style, int code, const Pending &pending)
 {
@@ -38,12 +38,7 @@ QTextCharFormat TextStyleConversion::converted(const QTextCharFormat &style, int
 
 QTextCharFormat TextStyleConversion::normalText()
 {
-    QTextCharFormat format;
-    format.setFontFamilies({QString::fromUtf8(FontMapping::kDesignFamily)});
-    format.setFontPointSize(9);
-    format.setFontStyleStrategy(QFont::NoAntialias);
-    format.setForeground(QColor(255, 0, 0));
-    return format;
+    return TextPage::normalText();
 }
 
 int TextStyleConversion::fontSizeFromText(const QString &text)

@@ -7,6 +7,7 @@
 #include "programs/PageImageRenderer.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
+#include "programs/TextPage.h"
 #include "programs/saving/ProgramRecords.h"
 #include "programs/ui/EditorCanvas.h"
 #include "programs/ui/EditorFiles.h"
@@ -17,7 +18,6 @@
 #include "programs/ui/LedTextEdit.h"
 #include "programs/ui/ParagraphStyleConversion.h"
 #include "programs/ui/TextStyleConversion.h"
-#include "transmission/sending/LedScreen.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -79,6 +79,11 @@ TfrmEditInfo::~TfrmEditInfo() = default;
 void TfrmEditInfo::setHooks(Hooks hooks)
 {
     m_saving->setHooks(std::move(hooks));
+}
+
+void TfrmEditInfo::setLedScreenSource(LedScreenSource source)
+{
+    m_ledScreen = std::move(source);
 }
 
 void TfrmEditInfo::openNewProgram(int width, int height)
@@ -240,7 +245,7 @@ void TfrmEditInfo::FormShow()
     m_c.CboModel1->setCurrentIndex(1);
     m_c.CboMove1->setCurrentIndex(0);
     for (LedTextEdit::Margin margin : {LedTextEdit::Margin::Top, LedTextEdit::Margin::Left, LedTextEdit::Margin::Right})
-        m_c.REdit->setPageMargin(margin, 3);
+        m_c.REdit->setPageMargin(margin, TextPage::kMargin);
     m_formatting->selectDesignFont();
     ClearDocument();
 
@@ -475,7 +480,12 @@ void TfrmEditInfo::showLedScreen(const QImage &page)
 {
     if (m_c.pgc_program->currentWidget() != m_c.tst_ledpreview)
         return;
-    const LedScreenImage screen = LedScreen::forPage(page, Clock::now());
+    if (!m_ledScreen) {
+        m_c.img_ledscreen->setFrame({});
+        m_c.lbl_ledfailure->clear();
+        return;
+    }
+    const LedScreenImage screen = m_ledScreen(page, Clock::now());
     m_c.img_ledscreen->setFrame(screen.frame);
     m_c.lbl_ledfailure->setText(screen.failure);
 }

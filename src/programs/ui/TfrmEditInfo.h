@@ -1,11 +1,15 @@
 #pragma once
 
+#include "programs/LedScreenImage.h"
 #include "programs/saving/ProgramEditSession.h"
 #include "programs/ui/EditorControls.h"
 #include "programs/ui/EditorSaving.h"
 
 #include <QDialog>
 
+#include <QDateTime>
+
+#include <functional>
 #include <memory>
 
 class EditorFiles;
@@ -30,6 +34,10 @@ public:
     ~TfrmEditInfo() override;
 
     void setHooks(Hooks hooks);
+    // Draws the screen of a page as the display lights it, through the send layer's own
+    // conversion; without one the page "点阵预览" stays dark.
+    using LedScreenSource = std::function<LedScreenImage(const QImage &page, const QDateTime &moment)>;
+    void setLedScreenSource(LedScreenSource source);
     // Set by the opener after creating the window and before showing it.
     void openNewProgram(int width, int height);
     void openExistingProgram(int programId, const QString &name, int width, int height,
@@ -80,6 +88,7 @@ private:
     std::unique_ptr<EditorTables> m_tables;
     std::unique_ptr<EditorFiles> m_files;
     std::unique_ptr<EditorSaving> m_saving;
+    LedScreenSource m_ledScreen;
     QTimer *m_previewTimer;
     bool m_shown = false;
     bool m_loading = false;

@@ -1,9 +1,9 @@
 #include "transmission/fleet/FleetSnapshot.h"
 
 #include "data/RowReader.h"
-#include "transmission/sending/DeliveryContent.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/DeliveryContent.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <algorithm>
 #include <tuple>

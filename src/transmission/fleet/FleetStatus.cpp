@@ -1,8 +1,8 @@
 #include "transmission/fleet/FleetStatus.h"
 
 #include "transmission/fleet/OnTime.h"
-#include "transmission/sending/DeliveryContent.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/DeliveryContent.h"
+#include "transmission/tasks/TaskCommand.h"
 
 #include <QHash>
 #include <QStringList>

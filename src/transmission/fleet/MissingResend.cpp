@@ -3,10 +3,10 @@
 #include "data/Database.h"
 #include "data/Parameters.h"
 #include "data/Transaction.h"
-#include "transmission/sending/CommandRows.h"
+#include "transmission/tasks/CommandRows.h"
 #include "transmission/sending/SendFrames.h"
 #include "transmission/sending/SendThreadPool.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 #include "users/Requester.h"
 #include "users/UserLog.h"
 

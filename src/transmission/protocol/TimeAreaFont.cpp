@@ -32,7 +32,7 @@ const QByteArray &zeroRecord()
 
 QByteArray drawnRecord(const QString &text, int width)
 {
-    const QFont font = FontMapping::ledFont(kGlyphRows);
+    const QFont font = FontMapping::cellFont(kGlyphRows);
     QImage image(width, kGlyphRows, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "programs/LedScreenImage.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
-#include <QString>
-
-// A program's screen as the display lights it: the page read back from the display data the send
-// threads send for the program, and below it the clock strip drawn from the time-area font.
-struct LedScreenImage final
-{
-    // 160 x 128 pixels, each black, red, green or yellow.
-    QImage frame;
-    // Why the page is dark, when its display data could not be made.
-    QString failure;
-};
 
 namespace LedScreen {
 

@@ -17,7 +17,7 @@ constexpr int kTimeFormat = 4;
 
 ClockArea clockArea()
 {
-    return ClockStripLayout::area(FontMapping::ledFont(kFontPixels), 0, kPageHeight, kPageWidth, kStripHeight,
+    return ClockStripLayout::area(FontMapping::cellFont(kFontPixels), 0, kPageHeight, kPageWidth, kStripHeight,
                                   kDateFormat, kWeekFormat, kTimeFormat);
 }
 

@@ -1,6 +1,6 @@
 #include "transmission/sending/SendConfirmation.h"
 
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskWords.h"
 
 QString SendConfirmation::nothingToSend(bool rearm) const
 {

@@ -1,7 +1,7 @@
 #include "transmission/sending/SendEstimate.h"
 
 #include "transmission/protocol/FramePieces.h"
-#include "transmission/sending/Queues.h"
+#include "transmission/tasks/Queues.h"
 #include "transmission/sending/TSendThread.h"
 
 #include <algorithm>

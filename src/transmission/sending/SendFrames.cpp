@@ -8,8 +8,8 @@
 #include "transmission/protocol/GatewayFrame.h"
 #include "transmission/protocol/ProgramPacket.h"
 #include "transmission/protocol/TimeAreaFont.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmission/sending/PlayList.h"
+#include "transmission/tasks/PlayList.h"
 #include "transmission/sending/SendEstimate.h"
 
 #include <QByteArray>

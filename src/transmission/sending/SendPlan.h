@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmission/sending/DisplaySelection.h"
+#include "transmission/tasks/DisplaySelection.h"
 #include "transmission/sending/SendConfirmation.h"
 #include "transmission/sending/SendEstimate.h"
 

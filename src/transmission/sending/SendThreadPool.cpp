@@ -1,6 +1,6 @@
 #include "transmission/sending/SendThreadPool.h"
 
-#include "transmission/sending/Queues.h"
+#include "transmission/tasks/Queues.h"
 #include "transmission/sending/TSendThread.h"
 
 SendThreadPool::SendThreadPool(SendServices services, Log addLogLine, SettingsSource settings)

@@ -2,7 +2,7 @@
 
 #include "common/Settings.h"
 #include "transmission/protocol/ThreadSleeper.h"
-#include "transmission/sending/Queues.h"
+#include "transmission/tasks/Queues.h"
 #include "transmission/sending/SendServices.h"
 #include "transmission/sending/TaskQueues.h"
 

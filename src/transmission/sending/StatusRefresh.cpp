@@ -3,9 +3,9 @@
 #include "common/Clock.h"
 #include "data/Database.h"
 #include "common/TextFormat.h"
-#include "transmission/sending/DeliveryHistory.h"
+#include "transmission/tasks/DeliveryHistory.h"
 #include "transmission/sending/GatewayQuestion.h"
-#include "transmission/sending/ReceiptStore.h"
+#include "transmission/tasks/ReceiptStore.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "data/Database.h"
 #include "transmission/protocol/TGatewayClient.h"
 #include "transmission/sending/CurrentDisplay.h"
-#include "transmission/sending/PlayList.h"
-#include "transmission/sending/StatementBatch.h"
-#include "transmission/sending/TaskQueries.h"
+#include "transmission/tasks/PlayList.h"
+#include "transmission/tasks/StatementBatch.h"
+#include "transmission/tasks/TaskQueries.h"
 #include "transmission/sending/TaskSubmitter.h"
 
 #include <algorithm>

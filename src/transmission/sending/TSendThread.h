@@ -2,10 +2,10 @@
 
 #include "common/Settings.h"
 #include "transmission/protocol/Sleeper.h"
-#include "transmission/sending/BoundStatement.h"
-#include "transmission/sending/DisplayClaims.h"
+#include "transmission/tasks/BoundStatement.h"
+#include "transmission/tasks/DisplayClaims.h"
 #include "transmission/sending/SendServices.h"
-#include "transmission/sending/TaskDataSet.h"
+#include "transmission/tasks/TaskDataSet.h"
 #include "transmission/sending/ThreadLog.h"
 
 #include <QStringList>

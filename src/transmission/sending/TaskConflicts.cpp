@@ -1,8 +1,8 @@
 #include "transmission/sending/TaskConflicts.h"
 
 #include "data/SqlStatement.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <map>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/Settings.h"
-#include "transmission/sending/DisplaySelection.h"
+#include "transmission/tasks/DisplaySelection.h"
 #include "transmission/sending/SendConfirmation.h"
 #include "transmission/sending/SendPlan.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <QSqlDatabase>
 #include <QString>

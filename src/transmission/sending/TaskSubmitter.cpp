@@ -6,8 +6,8 @@
 #include "transmission/protocol/TGatewayClient.h"
 #include "transmission/sending/ProgramScreen.h"
 #include "transmission/sending/ScheduleString.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskWords.h"
 
 namespace {
 

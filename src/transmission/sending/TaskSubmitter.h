@@ -1,8 +1,8 @@
 #pragma once
 
 #include "programs/DisplayData.h"
-#include "transmission/sending/ResultStatements.h"
-#include "transmission/sending/TaskRecord.h"
+#include "transmission/tasks/ResultStatements.h"
+#include "transmission/tasks/TaskRecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "data/SqlStatement.h"
 #include "transmission/sending/SendThreadPool.h"
-#include "transmission/sending/TaskQueries.h"
+#include "transmission/tasks/TaskQueries.h"
 
 WaitingQueues::WaitingQueues(SendThreadPool &pool, int threadSendCount)
     : m_pool(pool)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transmission/sending/DisplaySelection.h"
+#include "transmission/tasks/DisplaySelection.h"
 #include "transmission/sending/OnlinePictures.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsers/TOLEExcel.h"
+#include "documents/TOLEExcel.h"
 
 #include <QDialog>
 

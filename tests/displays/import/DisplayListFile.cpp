@@ -1,7 +1,7 @@
 #include "DisplayListFile.h"
 
-#include "browsers/CsvFileWriter.h"
-#include "browsers/XlsxFileWriter.h"
+#include "documents/CsvFileWriter.h"
+#include "documents/XlsxFileWriter.h"
 #include "displays/import/DisplayImportColumns.h"
 
 #include <gtest/gtest.h>

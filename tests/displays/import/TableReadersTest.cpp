@@ -1,7 +1,7 @@
 #include "common/AppError.h"
-#include "displays/import/CsvTableReader.h"
+#include "documents/CsvTableReader.h"
 #include "displays/import/DisplayTableFile.h"
-#include "displays/import/XlsxTableReader.h"
+#include "documents/XlsxTableReader.h"
 
 #include "TempProgramFolder.h"
 #include "ZipTestArchives.h"

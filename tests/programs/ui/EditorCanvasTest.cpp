@@ -5,6 +5,7 @@
 #include "programs/BmpImageReader.h"
 #include "programs/PageImageRenderer.h"
 #include "programs/ProgramFilePaths.h"
+#include "programs/TextPage.h"
 #include "programs/ui/EditorCanvas.h"
 #include "programs/ui/LedTextEdit.h"
 
@@ -43,8 +44,8 @@ protected:
     }
 };
 
-// "ABCDEFGH" in the 12-pixel LED face after the left margin of 3: each letter is 6 pixels wide, so
-// page pixel 28 lies one pixel right of the boundary between "D" and "E".
+// "甲乙丙丁戊己庚辛" in the 12-pixel LED face after the left margin of 3: each character is 12 pixels
+// wide, so page pixel 52 lies one pixel right of the boundary between "丁" and "戊".
 TEST_F(CanvasTest, ClickAtZoomFourReachesThePagePixelAndSavesThePageOfZoomOne)
 {
     QList<QImage> pages;
@@ -52,13 +53,13 @@ TEST_F(CanvasTest, ClickAtZoomFourReachesThePagePixelAndSavesThePageOfZoomOne)
         openNew();
         canvas()->chooseZoom(zoom);
         ASSERT_EQ(area()->zoom(), zoom);
-        type("ABCDEFGH");
-        const QPoint pixel(28, 8);
+        type(QStringLiteral("甲乙丙丁戊己庚辛"));
+        const QPoint pixel(52, 8);
         EXPECT_EQ(area()->pagePoint(QPointF(pixel * zoom + QPoint(zoom - 1, zoom - 1))), pixel);
         clickPagePixel(pixel);
         EXPECT_EQ(area()->textCursor().position(), 4) << "zoom " << zoom;
         type("X");
-        EXPECT_EQ(area()->toPlainText(), "ABCDXEFGH");
+        EXPECT_EQ(area()->toPlainText(), QStringLiteral("甲乙丙丁X戊己庚辛"));
         setName(QStringLiteral("缩放%1").arg(zoom));
         ASSERT_TRUE(editor->TBtSaveClick());
         pages << storedPage();
@@ -127,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(Notches, WheelTest,
                                            WheelCase{"ctrl_below_one", Qt::ControlModifier, -2, 1, 1},
                                            WheelCase{"plain_scrolls", Qt::NoModifier, 1, 2, 2}),
                          [](const auto &info) { return std::string(info.param.title); });
+
+// Text made without the editor (the command line's text programs) is the page the editor makes of
+// the same text typed with its first style.
+TEST_F(CanvasTest, TypedTextGivesThePageOfTheTextLayout)
+{
+    openNew();
+    type(QStringLiteral("前方施工 A1"));
+    QTest::keyClick(area(), Qt::Key_Return);
+    type(QStringLiteral("请绕行 2026"));
+    const TextPage::Layout layout = TextPage::layOut(QStringLiteral("前方施工 A1\n请绕行 2026"), {}, QSize(160, 112));
+    EXPECT_EQ(layout.lines, 2);
+    EXPECT_EQ(PageImageRenderer::renderPage(*area()->document()), PageImageRenderer::renderPage(*layout.document));
+}
 
 // With the grid each dot keeps its colour in all but its last row and column, which are the
 // grid's; below the grid's zoom the dots are drawn whole.

@@ -4,6 +4,7 @@
 #include "data/SqlStatement.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ui/LedTextEdit.h"
+#include "transmission/sending/LedScreen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@ TfrmEditInfo &EditorFixture::open()
     hooks.displayTreeNodes = [this] { return tree; };
     hooks.displayTreeNodeCount = [this] { return int(tree.size()); };
     editor->setHooks(hooks);
+    editor->setLedScreenSource(&LedScreen::forPage);
     editor->show();
     return *editor;
 }

@@ -3,8 +3,8 @@
 #include "data/SqlStatement.h"
 #include "transmission/fleet/FleetStatus.h"
 #include "transmission/fleet/MissingResend.h"
-#include "transmission/sending/DeliveryHistory.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/DeliveryHistory.h"
+#include "transmission/tasks/TaskCommand.h"
 #include "users/Requester.h"
 #include "users/UserLog.h"
 

@@ -4,8 +4,8 @@
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
 #include "transmission/fleet/FleetSnapshot.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskWords.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskWords.h"
 
 #include <QSqlDriver>
 

@@ -3,10 +3,10 @@
 #include "data/SqlStatement.h"
 #include "transmission/fleet/FleetStatus.h"
 #include "transmission/fleet/OnTime.h"
-#include "transmission/sending/DeliveryHistory.h"
-#include "transmission/sending/ReceiptStore.h"
-#include "transmission/sending/TaskCommand.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/DeliveryHistory.h"
+#include "transmission/tasks/ReceiptStore.h"
+#include "transmission/tasks/TaskCommand.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
 #include "transmission/fleet/FleetSnapshot.h"
-#include "transmission/sending/DeliveryHistory.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/DeliveryHistory.h"
+#include "transmission/tasks/TaskCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -132,7 +132,7 @@ TEST_F(GatewayClientTest, EveryCommandIsAcknowledgedAndRecorded)
          [](TGatewayClient &c) {
              const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
              c.parameters().setProgramInfo(2, true, true, false, false, start, start.addDays(30));
-             c.SetClockArea(FontMapping::ledFont(12), 0, 112, 160, 16, 5, 1, 4);
+             c.SetClockArea(FontMapping::cellFont(12), 0, 112, 160, 16, 5, 1, 4);
              c.parameters().setPageArea({0, 0, 160, 112, 0});
              c.parameters().addPageRecord(3, 1, 20, 5);
              QByteArray data(4480, '\xff');

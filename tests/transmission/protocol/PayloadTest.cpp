@@ -7,6 +7,8 @@
 #include "transmission/protocol/TaskParameters.h"
 #include "transmission/protocol/TimeAreaFont.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -112,7 +114,7 @@ TEST(ClockStripLayoutTest, PositionsWithSixAndTwelvePixelMetrics)
         area.dateFormat = c.date;
         area.weekFormat = c.week;
         area.timeFormat = c.time;
-        ClockStripLayout::place(area, FontMapping::ledFont(12));
+        ClockStripLayout::place(area, FontMapping::cellFont(12));
         EXPECT_EQ(area.datePosition, c.datePosition) << c.date << c.week << c.time;
         EXPECT_EQ(area.weekPosition, c.weekPosition) << c.date << c.week << c.time;
         EXPECT_EQ(area.timePosition, c.timePosition) << c.date << c.week << c.time;
@@ -125,7 +127,7 @@ TEST(ClockStripLayoutTest, TallFontStaysAtTopOfStrip)
     area.width = 160;
     area.height = 10;
     area.timeFormat = 4;
-    ClockStripLayout::place(area, FontMapping::ledFont(12));
+    ClockStripLayout::place(area, FontMapping::cellFont(12));
     EXPECT_EQ(area.timePosition.y(), 0);
 }
 
@@ -155,6 +157,24 @@ TEST(TimeAreaFontTest, PacketLayout)
         }
     }
     EXPECT_EQ(offset, 868);
+}
+
+// The strip is laid out and the time-area font drawn in cells: 6 pixels for every digit, sign and
+// Latin letter, 12 for every Chinese character. A face whose glyphs are narrower or wider would move
+// the strip's elements and cut or pad the glyph records.
+TEST(TimeAreaFontTest, EveryGlyphOfTheStripKeepsItsCellWidth)
+{
+    const QFontMetrics metrics(FontMapping::cellFont(TimeAreaFont::kGlyphRows));
+    const QStringList texts = TimeAreaFont::glyphTexts();
+    ASSERT_EQ(texts.size(), 35);
+    for (const QString &text : texts) {
+        for (const QChar c : text) {
+            const int cell = c.unicode() < 0x80 ? 6 : 12;
+            EXPECT_EQ(metrics.horizontalAdvance(c), cell) << text.toStdString();
+        }
+        EXPECT_EQ(metrics.horizontalAdvance(text), text.front().unicode() < 0x80 ? 6 * text.size() : 12 * text.size())
+            << text.toStdString();
+    }
 }
 
 TEST(TimeAreaFontTest, DrawnGlyphsLightPixelsWithinTheirWidth)

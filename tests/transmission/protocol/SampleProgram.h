@@ -21,7 +21,7 @@ inline TaskParameters parameters(const QByteArray &pageData)
     clock.dateFormat = 5;
     clock.weekFormat = 1;
     clock.timeFormat = 4;
-    ClockStripLayout::place(clock, FontMapping::ledFont(12));
+    ClockStripLayout::place(clock, FontMapping::cellFont(12));
     parameters.setClockArea(clock);
     parameters.setPageArea({0, 0, 160, 112, 0});
     parameters.setPageData(pageData);

@@ -7,7 +7,7 @@
 #include "data/SqlStatement.h"
 #include "transmission/sending/StatusRefresh.h"
 #include "transmission/sending/TSendThread.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "data/SqlStatement.h"
 #include "transmission/sending/SendEstimate.h"
 #include "transmission/sending/SendFrames.h"
-#include "transmission/sending/TaskCommand.h"
+#include "transmission/tasks/TaskCommand.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -9,10 +9,10 @@
 #include "data/SqlStatement.h"
 #include "data/RowInserter.h"
 #include "data/Transaction.h"
-#include "transmission/sending/CommandRows.h"
-#include "transmission/sending/StatementBatch.h"
+#include "transmission/tasks/CommandRows.h"
+#include "transmission/tasks/StatementBatch.h"
 #include "transmission/sending/TSendThread.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <gtest/gtest.h>
 

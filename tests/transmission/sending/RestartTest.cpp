@@ -3,7 +3,7 @@
 #include "QtPrinters.h"
 
 #include "data/SqlStatement.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 #include "transmission/sending/WaitingQueues.h"
 
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "data/Transaction.h"
 #include "transmission/sending/StatusRefresh.h"
 #include "transmission/sending/TSendThread.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 
 #include "common/Settings.h"
-#include "transmission/sending/DisplaySelection.h"
+#include "transmission/tasks/DisplaySelection.h"
 #include "transmission/sending/OnlinePictures.h"
 #include "transmission/sending/SendServices.h"
 

@@ -5,15 +5,15 @@
 #include "common/ProcessState.h"
 #include "data/SqlStatement.h"
 #include "transmission/sending/CurrentDisplay.h"
-#include "transmission/sending/PlayList.h"
-#include "transmission/sending/Queues.h"
-#include "transmission/sending/ResultStatements.h"
+#include "transmission/tasks/PlayList.h"
+#include "transmission/tasks/Queues.h"
+#include "transmission/tasks/ResultStatements.h"
 #include "transmission/sending/ScheduleString.h"
 #include "transmission/sending/SendThreadPool.h"
-#include "transmission/sending/StatementBatch.h"
-#include "transmission/sending/TaskDataSet.h"
-#include "transmission/sending/TaskQueries.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/StatementBatch.h"
+#include "transmission/tasks/TaskDataSet.h"
+#include "transmission/tasks/TaskQueries.h"
+#include "transmission/tasks/TaskTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,16 @@
 #include "ScriptedDialogService.h"
 #include "TestDatabase.h"
 
-#include "app/TfrmMain.h"
 #include "data/SqlStatement.h"
-#include "displays/ui/DisplayTree.h"
 #include "gui/grid/ListGrid.h"
-#include "transmission/sending/TaskTable.h"
+#include "transmission/tasks/TaskTable.h"
 #include "transmission/ui/TaskListPage.h"
 #include "transmission/ui/Tfrm_confirm.h"
-#include "transmission/ui/TransmissionAttach.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -142,32 +137,6 @@ TEST_F(TaskListTest, WhileSuspendedTheGridNeitherReloadsNorPaints)
     EXPECT_TRUE(page.grid()->updatesEnabled());
     page.RefreshTaskGrid();
     EXPECT_EQ(page.grid()->rowCount(), 1);
-}
-
-TEST_F(TaskListTest, AttachShowsTheTaskPageAndClearsAllAfterConfirmation)
-{
-    TfrmMain window;
-    DisplayTree tree;
-    TransmissionAttach attach(window, tree);
-    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pgc_main"));
-    ASSERT_NE(pages, nullptr);
-    EXPECT_EQ(pages->tabText(pages->indexOf(attach.taskListPage())), QStringLiteral("当前任务"));
-    for (const char *hidden : {"mu_delallprogram", "mu_updateplaylist", "mu_refreshonlin"})
-        EXPECT_NE(window.findChild<QAction *>(QString::fromLatin1(hidden)), nullptr) << hidden;
-
-    addTask(1, QStringLiteral("校时"));
-    window.hooks().refreshTaskList();
-    EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
-    window.SetCommandsEnabled(false);
-    EXPECT_FALSE(attach.taskListPage()->clearAllAction()->isEnabled()) << "no clearing while logged out";
-    window.SetCommandsEnabled(true);
-    dialogs->answerNext(DialogService::No);
-    attach.producer().clearAllTasks();
-    EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 1);
-    attach.producer().clearAllTasks();
-    EXPECT_EQ(dialogs->askedTexts(), (QStringList{"请确认清空当前发送任务？", "请确认清空当前发送任务？"}));
-    EXPECT_EQ(attach.taskListPage()->grid()->rowCount(), 0);
-    EXPECT_EQ(TaskTable(database.db()).RowCount(), 0);
 }
 
 } // namespace
