@@ -21,6 +21,7 @@
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/StatusPanel.h"
 #include "gui/icons/AppIcons.h"
 #include "programs/ui/LedPreviewView.h"
 #include "users/ui/TfrmChangePWD.h"
@@ -390,14 +391,12 @@ void TfrmMain::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto *panel = new QLabel;
+        auto *panel = new StatusPanel(kPanelWidths[i]);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         // The message panel keeps its width while its texts come and go; the others grow to show
         // their whole text.
         if (i == kMessagePanel)
             panel->setFixedWidth(kPanelWidths[i]);
-        else
-            panel->setMinimumWidth(kPanelWidths[i]);
         bar->addWidget(panel);
         m_panels[i] = panel;
     }

@@ -311,6 +311,20 @@ TEST_F(ConsoleAssemblyTest, PowerOffWhilePowerOnWaitsOffersToReplaceIt)
 // send: the window says why and offers no 确认 until the box is ticked; then the old row waits again.
 TEST_F(ConsoleAssemblyTest, ASubmittedEqualScheduleIsNamedLeftOutOrSentAgain)
 {
+    // The send threads wait in their connect meanwhile, so that no line of theirs follows the
+    // producer's in the status bar.
+    struct SettingsReset
+    {
+        SettingsValues before = Settings::instance().values();
+        ~SettingsReset() { Settings::instance().setValues(before); }
+    } reset;
+    StalledListener gateway;
+    ASSERT_TRUE(gateway.stalled());
+    SettingsValues settings;
+    settings.serverPort = gateway.port();
+    settings.tcpConnTimeoutMs = 10000;
+    Settings::instance().setValues(settings);
+    SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_OnTime='07:00-09:30,16:30-19:00,99:99-99:99,'");
     SqlStatement::execute(database.db(),
                           "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
                           "SendState) values (1,1,0,247,'BX-GP000001','一号屏','定时开关机','定时开关机','已提交','已接收')");
@@ -405,6 +419,7 @@ TEST_F(ConsoleAssemblyTest, TheFleetStatusPageOpensOnTheWholeFleetAndItsSummaryF
     SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
                                          "values (3,0,'三号屏','BX-GP000003',160,128)");
     window.show();
+    window.resize(1600, 900); // maximised on a common screen
     startLoggedIn("BX-GP000002", "BX-GP000001");
     window.findChild<QAction *>("popmu_fleetstatus")->trigger();
     auto *group = window.findChild<QComboBox *>("cmb_fleet_group");

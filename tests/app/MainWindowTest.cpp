@@ -138,9 +138,12 @@ TEST_F(MainWindowTest, StatusPanelsHaveTheirWidths)
     TfrmMain &w = readyWindow();
     const int widths[] = {100, 150, 250, 250, 350, 50};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.statusPanel(i)->minimumWidth(), widths[i]) << i;
+        EXPECT_EQ(w.statusPanel(i)->minimumSizeHint().width(), widths[i]) << i;
         EXPECT_EQ(w.statusPanel(i)->maximumWidth() == widths[i], i == 4) << i;
     }
+    const QString summary = QStringLiteral("一致:3  待发送:0  缺失:2  离线:3  关机时段:0");
+    w.statusPanel(5)->setText(summary);
+    EXPECT_GE(w.statusPanel(5)->minimumSizeHint().width(), w.statusPanel(5)->fontMetrics().horizontalAdvance(summary));
 }
 
 TEST_F(MainWindowTest, DeferredInitialisationOpensPurgesAndRunsTheHooksInOrder)

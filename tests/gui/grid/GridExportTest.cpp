@@ -73,8 +73,9 @@ TEST_F(GridExport, TheNoticeOpensTheFilesFolderWhenAsked)
         EXPECT_EQ(grid.exportRows(), path);
         EXPECT_EQ(folderOpener.opened(), (QStringList{path, folder.path()})) << folderOpens;
         ASSERT_EQ(dialogs->asked().size(), folderOpens ? 2 : 3) << folderOpens;
-        if (!folderOpens)
+        if (!folderOpens) {
             EXPECT_EQ(dialogs->asked()[2].text, QStringLiteral("无法打开文件夹：") + folder.path());
+        }
     }
 }
 

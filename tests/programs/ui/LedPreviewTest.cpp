@@ -3,6 +3,7 @@
 #include "programs/BmpImageReader.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ui/LedPreviewView.h"
+#include "programs/ui/LedTextEdit.h"
 #include "transmission/sending/LedScreen.h"
 
 #include <QFile>
