@@ -16,6 +16,7 @@
 #include "common/SendThreadControl.h"
 #include "common/Settings.h"
 #include "common/TextFormat.h"
+#include "data/ConnectionLimits.h"
 #include "data/Database.h"
 #include "data/LogRetention.h"
 #include "data/Schema.h"
@@ -565,6 +566,7 @@ bool TfrmMain::openDatabase()
         Database::closeThreadConnection();
         const SettingsValues settings = Settings::instance().values();
         Database::configure(DatabaseTarget{settings.databaseUrl, settings.password});
+        ConnectionLimits::configure(ConnectionLimits::of(settings));
         const QStringList missing = Schema::missingLocalTables(Database::local());
         if (!missing.isEmpty())
             throw AppError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));

@@ -69,6 +69,7 @@ void Settings::readSettings()
     v.servePollMs = readInt("ServePollMS", v.servePollMs);
     v.serveResultSeconds = readInt("ServeResultSeconds", v.serveResultSeconds);
     v.deliveryHistoryDays = readInt("DeliveryHistoryDays", v.deliveryHistoryDays);
+    v.claimReleaseSeconds = readInt("ClaimReleaseSeconds", v.claimReleaseSeconds);
     v.settingsKeyText = read("SettingsKey", v.settingsKeyText);
     v.passwordKeyText = read("PasswordKey", v.passwordKeyText);
     // USERNAME, ROWSPACE, VERSIONNUM, PingTimeout, DBConnTimeoutMS, MaxLineCount, ShowCompany and

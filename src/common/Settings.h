@@ -27,6 +27,7 @@ struct SettingsValues
     int servePollMs = 2000;           // how often serve looks for waiting rows
     int serveResultSeconds = 300;     // how often serve asks the gateway for receive results
     int deliveryHistoryDays = 30;     // delivery history entries older than this go unless still needed
+    int claimReleaseSeconds = 60;     // PostgreSQL: a desk silent this long loses its displays' claims
     QString settingsKeyText = QStringLiteral("Qx7mPw3Zk8");
     QString passwordKeyText = QStringLiteral("QuillMarsTendor5417");
 };

@@ -1,14 +1,13 @@
 #include "data/ChangeListener.h"
 
 #include "data/ChangeAnnouncements.h"
+#include "data/ConnectionWatch.h"
 #include "data/Database.h"
 #include "data/DbError.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
-
-#include <libpq-fe.h>
 
 ChangeListener::ChangeListener(QObject *parent)
     : QObject(parent)
@@ -73,13 +72,7 @@ void ChangeListener::check()
 // its status without a round trip to the server that could block the thread.
 bool ChangeListener::connectionBroken() const
 {
-    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
-    // The driver's handle is libpq's connection, its type named after the typedef or the struct.
-    const QByteArrayView type(handle.typeName());
-    if (type != "PGconn*" && type != "pg_conn*")
-        return true;
-    const PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return connection == nullptr || PQstatus(connection) != CONNECTION_OK;
+    return ConnectionWatch::lost(QSqlDatabase::database(m_connectionName, false));
 }
 
 void ChangeListener::stop()

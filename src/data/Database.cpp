@@ -1,6 +1,8 @@
 #include "data/Database.h"
 
 #include "common/OwnerOnlyFile.h"
+#include "data/ConnectionLimits.h"
+#include "data/ConnectionWatch.h"
 #include "data/DbError.h"
 
 #include <QFileInfo>
@@ -15,6 +17,7 @@ namespace {
 
 std::mutex targetMutex;
 DatabaseTarget configured;
+ConnectionLimits configuredLimits;
 
 QString threadConnectionName()
 {
@@ -37,6 +40,32 @@ void setUpSqlite(QSqlDatabase &db, const DatabaseTarget &target)
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
 }
 
+// A peer that vanished is noticed by the client's keepalives and by unacknowledged data within
+// about half a minute, whatever the server's network settings. The server bounds each statement,
+// each lock wait and each idle transaction, and checks during a long statement that the client
+// is still there.
+QString connectOptions(const DatabaseTarget &target)
+{
+    const ConnectionLimits limits = ConnectionLimits::current();
+    constexpr int kKeepaliveIdleSeconds = 10;
+    constexpr int kKeepaliveIntervalSeconds = 5;
+    constexpr int kKeepaliveCount = 3;
+    constexpr int kTcpUserTimeoutMs = 20000;
+    constexpr int kClientCheckMs = 10000;
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                          "keepalives_count=%4;tcp_user_timeout=%5;options='-c statement_timeout=%6 -c lock_timeout=%7 "
+                          "-c idle_in_transaction_session_timeout=%8 -c client_connection_check_interval=%9'")
+        .arg(target.connectTimeoutSeconds)
+        .arg(kKeepaliveIdleSeconds)
+        .arg(kKeepaliveIntervalSeconds)
+        .arg(kKeepaliveCount)
+        .arg(kTcpUserTimeoutMs)
+        .arg(limits.statementTimeoutMs)
+        .arg(limits.lockTimeoutMs)
+        .arg(limits.claimReleaseSeconds * 1000)
+        .arg(kClientCheckMs);
+}
+
 void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
 {
     const QUrl url(target.url);
@@ -48,7 +77,7 @@ void setUpPostgres(QSqlDatabase &db, const DatabaseTarget &target)
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     db.setDatabaseName(name.isEmpty() ? QStringLiteral("postgres") : name);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(target.connectTimeoutSeconds));
+    db.setConnectOptions(connectOptions(target));
 }
 
 } // namespace
@@ -65,13 +94,26 @@ DatabaseTarget Database::target()
     return configured;
 }
 
+void ConnectionLimits::configure(const ConnectionLimits &limits)
+{
+    std::lock_guard lock(targetMutex);
+    configuredLimits = limits;
+}
+
+ConnectionLimits ConnectionLimits::current()
+{
+    std::lock_guard lock(targetMutex);
+    return configuredLimits;
+}
+
 QSqlDatabase Database::local()
 {
     const QString name = threadConnectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
+        if (db.isOpen() && !ConnectionWatch::lost(db))
             return db;
+        close(name);
     }
     return open(name, target());
 }
@@ -83,6 +125,10 @@ void Database::closeThreadConnection()
 
 QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget &target, bool create)
 {
+    // A process that had to shut its connections to stop would wait for a new one as long as for
+    // the old ones.
+    if (!target.isSqlite() && ConnectionWatch::stopping())
+        throw DbError(QStringLiteral("进程正在退出,不再连接数据库"));
     if (target.isSqlite() && !create && !QFileInfo::exists(target.sqliteFile()))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(target.sqliteFile()));
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
@@ -100,6 +146,9 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
         QSqlDatabase::removeDatabase(connectionName);
         throw DbError(QStringLiteral("无法打开数据库：%1").arg(text));
     }
+    if (!target.isSqlite())
+        ConnectionWatch::add(db, std::chrono::milliseconds(ConnectionLimits::current().statementTimeoutMs)
+                                     + ConnectionWatch::kNetworkGrace);
     if (target.isSqlite()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -125,6 +174,7 @@ void Database::close(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))
         return;
+    ConnectionWatch::remove(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         db.close();

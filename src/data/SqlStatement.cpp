@@ -1,5 +1,6 @@
 #include "data/SqlStatement.h"
 
+#include "data/ConnectionWatch.h"
 #include "data/DbError.h"
 
 #include <QSqlError>
@@ -8,6 +9,7 @@
 SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &text)
     : m_query(db)
     , m_text(text)
+
 {
     m_query.setForwardOnly(true);
 }
@@ -15,6 +17,8 @@ SqlStatement::SqlStatement(const QSqlDatabase &db, const QString &text)
 SqlStatement &SqlStatement::bind(const QVariant &value)
 {
     if (!m_prepared) {
+        // PostgreSQL prepares on the server: a round trip like a statement's.
+        const ConnectionWatch::Running running(m_query.driver());
         if (!m_query.prepare(m_text))
             throw DbError(QStringLiteral("SQL 语句错误：%1\n%2").arg(m_text, m_query.lastError().text()));
         m_prepared = true;
@@ -37,6 +41,7 @@ SqlStatement &SqlStatement::exec()
 {
     // A statement without values runs unprepared: PostgreSQL cannot prepare DDL.
     m_columns.reset();
+    const ConnectionWatch::Running running(m_query.driver());
     const bool ok = m_prepared ? m_query.exec() : m_query.exec(m_text);
     if (!ok)
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(m_text, m_query.lastError().text()),
@@ -46,6 +51,8 @@ SqlStatement &SqlStatement::exec()
 
 bool SqlStatement::next()
 {
+    // A forward-only PostgreSQL result comes row by row from the server.
+    const ConnectionWatch::Running running(m_query.driver());
     return m_query.next();
 }
 

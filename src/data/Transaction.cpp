@@ -1,5 +1,6 @@
 #include "data/Transaction.h"
 
+#include "data/ConnectionWatch.h"
 #include "data/DbError.h"
 #include "data/SqlStatement.h"
 
@@ -9,6 +10,7 @@
 Transaction::Transaction(QSqlDatabase db, Lock lock)
     : m_db(std::move(db))
 {
+    const ConnectionWatch::Running running(m_db.driver());
     if (lock == Lock::Write && m_db.driverName() == QLatin1String("QSQLITE"))
         beginImmediate();
     else if (!m_db.transaction())
@@ -26,13 +28,16 @@ void Transaction::beginImmediate()
 
 Transaction::~Transaction()
 {
-    if (m_open)
+    if (m_open) {
+        const ConnectionWatch::Running running(m_db.driver());
         m_db.rollback();
+    }
 }
 
 void Transaction::commit()
 {
     m_open = false;
+    const ConnectionWatch::Running running(m_db.driver());
     if (!m_db.commit()) {
         const QString error = m_db.lastError().text();
         m_db.rollback();

@@ -43,7 +43,10 @@ bool ServeRun::waitUntilServing(bool postgres)
 
 void ServeRun::signal(int number)
 {
-    ::kill(static_cast<pid_t>(m_process.processId()), number);
+    // A process that ended has no id: kill(0, ...) would signal the test's own process group.
+    const pid_t pid = static_cast<pid_t>(m_process.processId());
+    if (pid > 0)
+        ::kill(pid, number);
 }
 
 bool ServeRun::waitForExit(int timeoutMs)

@@ -22,7 +22,9 @@ public:
     bool waitForLine(const QString &text, int timeoutMs = 30000);
     // Once listening (PostgreSQL) or polling (SQLite), new rows reach it.
     bool waitUntilServing(bool postgres);
+    // Signals the process while it runs.
     void signal(int number);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
     bool waitForExit(int timeoutMs);
     int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
     int count(const QString &text) { return int(output().count(text)); }

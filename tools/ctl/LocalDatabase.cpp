@@ -1,6 +1,7 @@
 #include "LocalDatabase.h"
 
 #include "common/Settings.h"
+#include "data/ConnectionLimits.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
 
@@ -11,6 +12,7 @@ DatabaseTarget LocalDatabase::configure()
     Settings::instance().readSettings();
     const SettingsValues settings = Settings::instance().values();
     const DatabaseTarget target{settings.databaseUrl, settings.password};
+    ConnectionLimits::configure(ConnectionLimits::of(settings));
     Database::configure(target);
     return target;
 }

@@ -6,6 +6,7 @@
 #include "QueryCommands.h"
 #include "SendSession.h"
 #include "TargetSelection.h"
+#include "TerminationSignals.h"
 
 #include "common/AppError.h"
 #include "common/ProcessState.h"
@@ -13,6 +14,7 @@
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
+#include "data/StopDeadline.h"
 #include "common/Clock.h"
 #include "common/TextFormat.h"
 #include "transmission/tasks/DeliveryHistory.h"
@@ -92,6 +94,8 @@ int SendCommands::send(const CommandLine &line)
     SendThreadLock lock(Database::target().sendLockFile());
     if (!lock.acquire())
         throw AppError(SendThreadLock::commandRefusal());
+    const StopDeadline stop([] { QTextStream(stderr) << QStringLiteral("未能按时退出,强制结束;未保存的提交结果留待再次发送") << Qt::endl; });
+    const TerminationSignals termination;
     // The command line confirms the firmware upgrade; the task list is never cleared unasked. A dry
     // run shows the firmware question with its estimate and declines it.
     const bool dryRun = line.flag(QStringLiteral("dry-run"));

@@ -5,6 +5,7 @@
 #include "TargetSelection.h"
 
 #include "common/AppError.h"
+#include "common/ProcessState.h"
 #include "common/Settings.h"
 #include "data/Database.h"
 #include "data/SqlStatement.h"
@@ -145,13 +146,14 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
             printUnsubmitted(tasks);
             return 1;
         }
-        if (deadline.hasExpired()) {
+        const bool stopped = ProcessState::instance().shutdown.load();
+        if (deadline.hasExpired() || stopped) {
             // Every wait of the threads ends at this request; what they acknowledged meanwhile is saved first.
             m_pool.TerminateAll();
             tasks = tasksOfRun(m_lastRidBefore, numbersOfRun(), m_rearmedRids);
             printSubmitted(tasks);
-            const int unsubmitted = printUnsubmitted(tasks);
-            QTextStream(stderr) << timeoutLine(timeoutSeconds, QStringLiteral("%1个任务未提交").arg(unsubmitted)) << Qt::endl;
+            const QString left = QStringLiteral("%1个任务未提交").arg(printUnsubmitted(tasks));
+            QTextStream(stderr) << (stopped ? QStringLiteral("收到退出信号,%1").arg(left) : timeoutLine(timeoutSeconds, left)) << Qt::endl;
             return 1;
         }
         QCoreApplication::processEvents();

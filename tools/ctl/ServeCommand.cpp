@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "data/ChangeListener.h"
 #include "data/Database.h"
+#include "data/StopDeadline.h"
 #include "programs/DisplayDataConverter.h"
 #include "transmission/sending/SendService.h"
 
@@ -40,6 +41,7 @@ int ServeCommand::run(const CommandLine &)
     if (!lock.acquire())
         throw AppError(SendThreadLock::serviceRefusal());
     const CtlLog::Line log = CtlLog::toFileAnd(stdout);
+    const StopDeadline deadline([&log] { log(QStringLiteral("发送服务未能按时退出,强制结束;未保存的提交结果留待再次发送")); });
     TerminationSignals termination;
     SendService service({log, &DisplayDataConverter::onSendThread, nullptr}, log,
                         [] { return Settings::instance().values(); });
@@ -56,6 +58,10 @@ int ServeCommand::run(const CommandLine &)
     service.start();
     QCoreApplication::exec();
     service.stop();
+    if (deadline.connectionsCut()) {
+        log(QStringLiteral("数据库未能按时应答,其连接已中断,发送服务已退出."));
+        return 1;
+    }
     log(QStringLiteral("发送服务已退出."));
     return 0;
 }

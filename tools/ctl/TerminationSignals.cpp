@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/ProcessState.h"
+#include "data/StopDeadline.h"
 
 #include <QSocketNotifier>
 
@@ -23,6 +24,7 @@ extern "C" void onSignal(int signalNumber)
 {
     const int saved = errno;
     g_shutdown->store(true);
+    StopDeadline::startFromSignal();
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
     errno = saved;

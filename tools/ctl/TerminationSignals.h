@@ -7,8 +7,9 @@
 class QSocketNotifier;
 
 // SIGTERM and SIGINT for a long-running command: the handler sets the process's shutdown flag at
-// once, so that every bounded wait of the send threads and the gateway questions ends, and
-// received() follows on the event loop. Only one instance may exist.
+// once, so that every bounded wait of the send threads and the gateway questions ends, starts the
+// process's StopDeadline when there is one, and received() follows on the event loop. Only one
+// instance may exist.
 class TerminationSignals final : public QObject
 {
     Q_OBJECT

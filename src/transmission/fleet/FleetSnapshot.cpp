@@ -1,5 +1,6 @@
 #include "transmission/fleet/FleetSnapshot.h"
 
+#include "data/ReadSnapshot.h"
 #include "data/RowReader.h"
 #include "transmission/tasks/DeliveryContent.h"
 #include "transmission/tasks/TaskCommand.h"
@@ -119,10 +120,25 @@ void loadWaiting(const QSqlDatabase &db, FleetSnapshot &snapshot)
 
 FleetSnapshot FleetSnapshot::load(const QSqlDatabase &db)
 {
+    // A sender's commit between the deliveries and the waiting rows would otherwise show a row
+    // just acknowledged as neither delivered nor waiting: missing.
+    const ReadSnapshot snapshot(db);
+    return readParts(db, {});
+}
+
+FleetSnapshot FleetSnapshot::readParts(const QSqlDatabase &db, const std::function<void()> &betweenReads)
+{
     FleetSnapshot snapshot;
+    const auto readsDone = [&betweenReads] {
+        if (betweenReads)
+            betweenReads();
+    };
     loadDisplays(db, snapshot);
+    readsDone();
     loadLinks(db, snapshot);
+    readsDone();
     loadDeliveries(db, snapshot);
+    readsDone();
     loadWaiting(db, snapshot);
     return snapshot;
 }

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // One item of one display: a linked program, or a command's item (program id 0).
@@ -73,6 +74,9 @@ struct FleetSnapshot final
     std::vector<Delivery> deliveries;
     std::vector<Waiting> waiting;
 
-    // Throws DbError.
+    // Reads every part in one snapshot of the database (ReadSnapshot). Throws DbError.
     static FleetSnapshot load(const QSqlDatabase &db);
+    // Reads the parts one select after the other in whatever transaction the connection is in,
+    // calling betweenReads after each select but the last. Throws DbError.
+    static FleetSnapshot readParts(const QSqlDatabase &db, const std::function<void()> &betweenReads);
 };

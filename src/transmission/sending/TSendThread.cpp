@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -185,6 +184,9 @@ TSendThread::Pass TSendThread::submitPass()
     m_rowsLeftToOthers = refused > 0;
     if (m_rowsLeftToOthers)
         m_log.QueueThreadLine(QStringLiteral("%1个屏正由其他席位发送,稍后再试,队列:%2").arg(refused).arg(m_queue), 1);
+    if (m_claims.lostCount() > 0)
+        m_log.QueueThreadLine(
+            QStringLiteral("%1个屏的发送权随数据库连接失效,已重新确认,队列:%2").arg(m_claims.lostCount()).arg(m_queue), 0);
     if (m_results.empty())
         releaseClaims();
     return Pass::Worked;
@@ -209,12 +211,11 @@ void TSendThread::visitRows(const TaskDataSet &rows)
     std::unique_ptr<TGatewayClient> client = newClient();
     int failures = 0;
     CurrentDisplay current;
-    std::optional<PlayListQuery> playLists;
-    const auto loadPlayList = [&playLists](int displayId) {
+    // Prepared anew for each display: a statement prepared on a connection that was lost and
+    // opened again since cannot run.
+    const auto loadPlayList = [](int displayId) {
         const std::lock_guard queryLock(ProcessState::instance().queryLock);
-        if (!playLists)
-            playLists.emplace(Database::local());
-        return playLists->LoadPlayList(displayId);
+        return PlayListQuery(Database::local()).LoadPlayList(displayId);
     };
     for (const TaskRecord &row : rows) {
         if (m_stopRequested)
@@ -250,6 +251,8 @@ void TSendThread::visitRows(const TaskDataSet &rows)
             for (const ResultStatements::Line &line : outcome.lines)
                 m_log.QueueThreadLine(line.text, line.level);
             m_results.push_back({QStringLiteral("%1,结果:%2").arg(task, resultWord(result)), std::move(outcome.statements)});
+            if (m_claims.shared())
+                saveWhileClaimed();
             if (result == TaskSubmitter::Result::Failed)
                 pause(kFailurePauseMs);
         } catch (const AppError &error) {
@@ -262,9 +265,7 @@ void TSendThread::visitRows(const TaskDataSet &rows)
 
 bool TSendThread::mayNowSubmit(const TaskRecord &row)
 {
-    const QSqlDatabase db = Database::local();
-    return m_claims.claim(db, row.intValue(QStringLiteral("DI_ID")))
-           && m_claims.stillWaiting(db, row.intValue(QStringLiteral("rid")));
+    return m_claims.mayNowSubmit(Database::local(), row.intValue(QStringLiteral("DI_ID")), row.intValue(QStringLiteral("rid")));
 }
 
 void TSendThread::releaseClaims()
@@ -315,11 +316,17 @@ bool TSendThread::saveResults()
     return m_results.empty();
 }
 
+void TSendThread::saveWhileClaimed()
+{
+    const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
+    runResultBatch(Claims::Keep);
+}
+
 bool TSendThread::saveResultBatch()
 {
     queueSaveLine();
     const std::lock_guard writeLock(ProcessState::instance().databaseWriteLock);
-    return runResultBatch();
+    return runResultBatch(Claims::Release);
 }
 
 void TSendThread::saveBeforeExit()
@@ -339,7 +346,7 @@ void TSendThread::saveBeforeExit()
     if (writeLock.owns_lock()) {
         try {
             Database::limitLockWait(Database::local(), static_cast<int>(remainingMs()));
-            runResultBatch();
+            runResultBatch(Claims::Release);
         } catch (const AppError &error) {
             m_log.QueueThreadLine(error.message(), 0);
         }
@@ -371,7 +378,7 @@ std::vector<BoundStatement> TSendThread::pendingStatements() const
     return statements;
 }
 
-bool TSendThread::runResultBatch()
+bool TSendThread::runResultBatch(Claims claims)
 {
     int saved = 0;
     try {
@@ -379,7 +386,8 @@ bool TSendThread::runResultBatch()
                                    [this](int milliseconds) { pause(milliseconds); });
         saved = batch.RunStatementBatch(Database::local(), pendingStatements());
         m_results.clear();
-        releaseClaims();
+        if (claims == Claims::Release)
+            releaseClaims();
     } catch (const AppError &error) {
         // The batch as a whole failed: the results stay for the next try.
         m_log.QueueThreadLine(error.message(), 0);

@@ -87,13 +87,19 @@ private:
     // nothing is left pending.
     bool saveResults();
     bool saveResultBatch();
+    // Where several desks send, a task's result is saved as soon as it is known, while its display
+    // is still claimed: a claim lost afterwards (the connection reset, the desk frozen) leaves no
+    // acknowledged task that another desk would send again. A save that fails stays pending.
+    void saveWhileClaimed();
     // The last try of an ending thread, within a bound; what stays unsaved is logged by task.
     void saveBeforeExit();
     void queueSaveLine();
     std::size_t pendingStatementCount() const;
     std::vector<BoundStatement> pendingStatements() const;
-    // Runs the pending statements with the database write lock held; true when they were saved.
-    bool runResultBatch();
+    enum class Claims { Keep, Release };
+    // Runs the pending statements with the database write lock held, then gives up the pass's
+    // claims or keeps them; true when they were saved.
+    bool runResultBatch(Claims claims);
 
     const int m_queue;
     const QString m_displayName;

@@ -3,6 +3,7 @@
 #include "common/DialogService.h"
 #include "data/Database.h"
 #include "data/Parameters.h"
+#include "data/ReadSnapshot.h"
 #include "data/Transaction.h"
 #include "transmission/tasks/CommandRows.h"
 #include "transmission/sending/SendFrames.h"
@@ -88,6 +89,7 @@ SendPlan TaskProducer::commandPlan(const TaskCommand &command, const std::vector
 
 SendPlan TaskProducer::programPlan(const std::vector<DisplaySelection::Display> &displays) const
 {
+    const ReadSnapshot snapshot(db());
     SendFrames frames(db());
     const TaskTable tasks(db());
     SendPlan plan(db(), TaskCommand::Program, TaskWords::kSendProgram);
@@ -128,9 +130,14 @@ void TaskProducer::startQueues(Transaction &transaction, CommandRows &rows, int 
 void TaskProducer::produceCommand(const TaskCommand &command)
 {
     const std::vector<DisplaySelection::Display> targets = m_displays.selectedDisplays();
-    const auto decision = confirmSelected(command.caption, commandPlan(command, targets),
-                                          TaskConflicts(db()).find(command.code, command.caption, targets),
-                                          SendPlan::kNoDisplaySelected);
+    std::optional<SendPlan> plan;
+    std::vector<TaskConflicts::Conflict> conflicts;
+    {
+        const ReadSnapshot snapshot(db());
+        plan.emplace(commandPlan(command, targets));
+        conflicts = TaskConflicts(db()).find(command.code, command.caption, targets);
+    }
+    const auto decision = confirmSelected(command.caption, *plan, std::move(conflicts), SendPlan::kNoDisplaySelected);
     if (!decision)
         return;
     m_services.processEvents();
@@ -249,13 +256,15 @@ bool TaskProducer::clearAllTasks()
 
 void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &matter)
 {
-    SendPlan plan(db(), TaskCommand::Program, TaskWords::kSendProgram);
+    std::optional<SendPlan> plan;
     {
+        const ReadSnapshot snapshot(db());
+        plan.emplace(db(), TaskCommand::Program, TaskWords::kSendProgram);
         SendFrames planner(db());
         for (const DisplaySelection::Display &display : m_displays.checkedDisplays())
-            plan.add(display, programId, matter, planner.programFrame(display.id));
+            plan->add(display, programId, matter, planner.programFrame(display.id));
     }
-    const auto decision = confirmSelected(TaskWords::kSendProgram, plan, {}, SendPlan::kNoDisplayOnline);
+    const auto decision = confirmSelected(TaskWords::kSendProgram, *plan, {}, SendPlan::kNoDisplayOnline);
     if (!decision)
         return;
     Transaction transaction(db(), Transaction::Lock::Write);

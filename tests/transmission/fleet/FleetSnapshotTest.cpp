@@ -1,8 +1,11 @@
 #include "FreshPostgresDatabase.h"
 #include "TestDatabase.h"
 
+#include "data/Database.h"
+#include "data/ReadSnapshot.h"
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
+#include "data/Transaction.h"
 #include "transmission/fleet/FleetSnapshot.h"
 #include "transmission/tasks/TaskCommand.h"
 #include "transmission/tasks/TaskWords.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -166,6 +170,100 @@ QStringList queryPlan(const QSqlDatabase &db, const QString &statement)
         lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
     sqlite3_finalize(plan);
     return lines;
+}
+
+// A brightness task waiting for display 1; commitAcknowledgement() then does on another
+// connection what a sender does once the gateway acknowledged it: the row "已提交" and the
+// acknowledged delivery in one transaction. At every moment the item is waiting or delivered.
+class SenderCommit final
+{
+public:
+    SenderCommit(const QSqlDatabase &db, const DatabaseTarget &target)
+        : m_other(Database::open(QStringLiteral("sender"), target))
+    {
+        SqlStatement::execute(db,
+                              "INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,"
+                              "SubmitState,SendState) VALUES (1,1,0,?,'BX-GP000001','屏1','亮度','亮度','未提交','未接收')",
+                              {TaskCommand::Brightness});
+    }
+    ~SenderCommit()
+    {
+        m_other = QSqlDatabase();
+        Database::close(QStringLiteral("sender"));
+    }
+    SenderCommit(const SenderCommit &) = delete;
+    SenderCommit &operator=(const SenderCommit &) = delete;
+
+    void commitAcknowledgement()
+    {
+        Transaction transaction(m_other, Transaction::Lock::Write);
+        SqlStatement::execute(m_other, "UPDATE TabTasklist SET SubmitState='已提交' WHERE CMDID=1");
+        SqlStatement::execute(m_other,
+                              "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_CMD,PI_ID,DH_Hash,CMDID,DH_AckAt) "
+                              "VALUES (1,?,0,'b',1,'2026-12-14 07:01:00')",
+                              {TaskCommand::Brightness});
+        transaction.commit();
+    }
+
+    static bool waitingOrDelivered(const FleetSnapshot &snapshot)
+    {
+        const auto brightness = [](const auto &item) { return item.displayId == 1 && item.cmd == TaskCommand::Brightness; };
+        return std::any_of(snapshot.waiting.begin(), snapshot.waiting.end(), brightness)
+               || std::any_of(snapshot.deliveries.begin(), snapshot.deliveries.end(), brightness);
+    }
+
+private:
+    QSqlDatabase m_other;
+};
+
+// The sender commits between two of the status's reads, at each gap in turn: read in one snapshot,
+// the item is never missing. Read without it, the commit between the deliveries and the waiting
+// rows shows the item as neither, which the status reports as missing.
+void expectNoItemMissingWhateverGapASenderCommitsIn(const QSqlDatabase &db, const DatabaseTarget &target)
+{
+    constexpr int kGaps = 3;
+    QStringList missingWithoutSnapshot;
+    for (const bool shared : {true, false}) {
+        for (int gap = 0; gap < kGaps; ++gap) {
+            SqlStatement::execute(db, "DELETE FROM TabTasklist");
+            SqlStatement::execute(db, "DELETE FROM Tab_DeliveryHistory");
+            SenderCommit sender(db, target);
+            int gapsPassed = 0;
+            const auto betweenReads = [&] {
+                if (gapsPassed++ == gap)
+                    sender.commitAcknowledgement();
+            };
+            const FleetSnapshot snapshot = [&] {
+                if (!shared)
+                    return FleetSnapshot::readParts(db, betweenReads);
+                const ReadSnapshot one(db);
+                return FleetSnapshot::readParts(db, betweenReads);
+            }();
+            EXPECT_EQ(gapsPassed, kGaps);
+            if (shared)
+                EXPECT_TRUE(SenderCommit::waitingOrDelivered(snapshot)) << "commit in gap " << gap;
+            else if (!SenderCommit::waitingOrDelivered(snapshot))
+                missingWithoutSnapshot << QString::number(gap);
+        }
+    }
+    EXPECT_EQ(missingWithoutSnapshot, QStringList{"2"}) << "the fault the snapshot keeps away";
+    EXPECT_TRUE(SenderCommit::waitingOrDelivered(FleetSnapshot::load(db))) << "delivered at last";
+}
+
+TEST(FleetSnapshotReads, ACommitBetweenTheReadsCannotMakeAnItemMissingOnSqlite)
+{
+    TestDatabase database;
+    expectNoItemMissingWhateverGapASenderCommitsIn(database.db(), Database::target());
+}
+
+TEST(FleetSnapshotReads, ACommitBetweenTheReadsCannotMakeAnItemMissingOnPostgres)
+{
+    FreshPostgresDatabase database;
+    if (!database.available())
+        GTEST_SKIP() << "MARQUEELINK_TEST_PG_URL not set";
+    const QSqlDatabase db = database.connection();
+    Schema::createLocalTables(db);
+    expectNoItemMissingWhateverGapASenderCommitsIn(db, database.target());
 }
 
 // A program row holds the program's archives, a page or more each: reading the status must not

@@ -2,14 +2,18 @@
 #include "GatewaySimulatorProcess.h"
 #include "SendingFixture.h"
 
+#include "data/ConnectionLimits.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/Schema.h"
 #include "data/SqlStatement.h"
 #include "transmission/tasks/DisplayClaims.h"
 #include "transmission/sending/SendThreadPool.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,21 +58,23 @@ protected:
 
 TEST_F(SharedDatabase, ADisplayIsHeldByOneDeskUntilItReleasesOrItsConnectionEnds)
 {
+    const int onSeven = insertTask(7, QStringLiteral("未提交"));
+    const int onEight = insertTask(8, QStringLiteral("未提交"));
     DisplayClaims firstDesk(true);
     DisplayClaims secondDesk(true);
-    EXPECT_TRUE(firstDesk.claim(first, 7));
-    EXPECT_TRUE(firstDesk.claim(first, 7)) << "held already in the pass";
-    EXPECT_FALSE(secondDesk.claim(second, 7));
-    EXPECT_TRUE(secondDesk.claim(second, 8));
+    EXPECT_TRUE(firstDesk.mayNowSubmit(first, 7, onSeven));
+    EXPECT_TRUE(firstDesk.mayNowSubmit(first, 7, onSeven)) << "held already in the pass";
+    EXPECT_FALSE(secondDesk.mayNowSubmit(second, 7, onSeven));
+    EXPECT_TRUE(secondDesk.mayNowSubmit(second, 8, onEight));
     EXPECT_EQ(secondDesk.refusedCount(), 1);
     EXPECT_EQ(firstDesk.refusedCount(), 0);
 
     firstDesk.releaseAll(first);
-    EXPECT_FALSE(secondDesk.claim(second, 7)) << "a refusal holds for the rest of the pass";
+    EXPECT_FALSE(secondDesk.mayNowSubmit(second, 7, onSeven)) << "a refusal holds for the rest of the pass";
     secondDesk.releaseAll(second);
     EXPECT_EQ(secondDesk.refusedCount(), 0);
-    EXPECT_TRUE(secondDesk.claim(second, 7));
-    EXPECT_FALSE(firstDesk.claim(first, 7));
+    EXPECT_TRUE(secondDesk.mayNowSubmit(second, 7, onSeven));
+    EXPECT_FALSE(firstDesk.mayNowSubmit(first, 7, onSeven));
 
     // The second desk ends without releasing: its claims end with its connection, once the server
     // has seen it close.
@@ -76,27 +82,103 @@ TEST_F(SharedDatabase, ADisplayIsHeldByOneDeskUntilItReleasesOrItsConnectionEnds
     Database::close(QStringLiteral("second-desk"));
     EXPECT_TRUE(SendingFixture::waitUntil([&] {
         firstDesk.releaseAll(first);
-        return firstDesk.claim(first, 7);
+        return firstDesk.mayNowSubmit(first, 7, onSeven);
     }));
-    EXPECT_TRUE(firstDesk.claim(first, 8));
+    EXPECT_TRUE(firstDesk.mayNowSubmit(first, 8, onEight));
 }
 
-TEST_F(SharedDatabase, ARowIsStillWaitingOnlyWhileNotSubmitted)
+TEST_F(SharedDatabase, ARowMayBeSubmittedOnlyWhileStillWaiting)
 {
-    const DisplayClaims claims(true);
+    DisplayClaims claims(true);
     const int waiting = insertTask(3, QStringLiteral("未提交"));
     const int submitted = insertTask(3, QStringLiteral("已提交"));
-    EXPECT_TRUE(claims.stillWaiting(first, waiting));
-    EXPECT_FALSE(claims.stillWaiting(first, submitted));
-    EXPECT_FALSE(claims.stillWaiting(first, submitted + 100)) << "a row cleared meanwhile";
+    EXPECT_TRUE(claims.mayNowSubmit(first, 3, waiting)) << "claimed now";
+    EXPECT_TRUE(claims.mayNowSubmit(first, 3, waiting)) << "held";
+    EXPECT_FALSE(claims.mayNowSubmit(first, 3, submitted));
+    EXPECT_FALSE(claims.mayNowSubmit(first, 3, submitted + 100)) << "a row cleared meanwhile";
+    EXPECT_EQ(claims.refusedCount(), 0);
+}
+
+// The server ends the claiming session (a restart, an administrator, the idle limit): the claim is
+// found gone at the next row on the connection opened again, and is claimed anew only when no other
+// desk took the display meanwhile.
+TEST_F(SharedDatabase, AClaimLostWithItsConnectionIsFoundBeforeTheNextRow)
+{
+    struct Case
+    {
+        const char *what;
+        bool takenMeanwhile;
+    };
+    for (const Case c : {Case{"free again", false}, Case{"taken by the other desk", true}}) {
+        const int rid = insertTask(6, QStringLiteral("未提交"));
+        Database::configure(database.target());
+        QSqlDatabase own = Database::local();
+        DisplayClaims claims(true);
+        ASSERT_TRUE(claims.mayNowSubmit(own, 6, rid)) << c.what;
+        SqlStatement pid(own, QStringLiteral("SELECT pg_backend_pid()"));
+        const int backend = pid.firstInteger();
+        SqlStatement::execute(database.connection(), QStringLiteral("SELECT pg_terminate_backend(?)"), {backend});
+        DisplayClaims other(true);
+        if (c.takenMeanwhile) {
+            EXPECT_TRUE(SendingFixture::waitUntil([&] {
+                other.releaseAll(second);
+                return other.mayNowSubmit(second, 6, rid);
+            })) << c.what;
+        }
+
+        EXPECT_THROW(claims.mayNowSubmit(own, 6, rid), DbError) << c.what << ": the terminated session answers nothing";
+        own = QSqlDatabase();
+        own = Database::local();
+        EXPECT_EQ(claims.mayNowSubmit(own, 6, rid), !c.takenMeanwhile) << c.what;
+        EXPECT_EQ(claims.lostCount(), 1) << c.what;
+        EXPECT_EQ(claims.refusedCount(), c.takenMeanwhile ? 1 : 0) << c.what;
+        claims.releaseAll(own);
+        other.releaseAll(second);
+        own = QSqlDatabase();
+        Database::closeThreadConnection();
+    }
+    Database::configure(DatabaseTarget());
+}
+
+// A desk that holds claims and then goes quiet (frozen, cut off) loses them to the server's idle
+// limit; a connection that released its claims may stay idle.
+TEST_F(SharedDatabase, TheServerEndsAnIdleSessionOnlyWhileItHoldsClaims)
+{
+    Database::configure(database.target());
+    ConnectionLimits shortClaims;
+    shortClaims.claimReleaseSeconds = 1;
+    ConnectionLimits::configure(shortClaims);
+    const int rid = insertTask(9, QStringLiteral("未提交"));
+    QSqlDatabase own = Database::local();
+    DisplayClaims claims(true);
+    ASSERT_TRUE(claims.mayNowSubmit(own, 9, rid));
+    claims.releaseAll(own);
+    QThread::msleep(2000);
+    EXPECT_NO_THROW(SqlStatement::execute(own, QStringLiteral("SELECT 1"))) << "ended without a claim";
+
+    ASSERT_TRUE(claims.mayNowSubmit(own, 9, rid));
+    DisplayClaims other(true);
+    QElapsedTimer sinceClaim;
+    sinceClaim.start();
+    EXPECT_TRUE(SendingFixture::waitUntil([&] {
+        other.releaseAll(second);
+        return other.mayNowSubmit(second, 9, rid);
+    }, 10000));
+    std::printf("an idle claim was free for the other desk %lld ms after its last statement\n",
+                static_cast<long long>(sinceClaim.elapsed()));
+    EXPECT_GE(sinceClaim.elapsed(), 900);
+    other.releaseAll(second);
+    own = QSqlDatabase();
+    Database::closeThreadConnection();
+    Database::configure(DatabaseTarget());
+    ConnectionLimits::configure(ConnectionLimits());
 }
 
 TEST(DisplayClaims, OnSqliteEveryClaimIsGrantedWithoutAStatement)
 {
     // One process sends from a SQLite database: the claims never reach the (here closed) connection.
     DisplayClaims claims(false);
-    EXPECT_TRUE(claims.claim(QSqlDatabase(), 4));
-    EXPECT_TRUE(claims.stillWaiting(QSqlDatabase(), 12));
+    EXPECT_TRUE(claims.mayNowSubmit(QSqlDatabase(), 4, 12));
     EXPECT_EQ(claims.refusedCount(), 0);
     EXPECT_NO_THROW(claims.releaseAll(QSqlDatabase()));
 }
@@ -110,7 +192,7 @@ TEST_F(SharedDatabase, ASendThreadSendsARowOnceTheOtherDeskLetsGoOfItsDisplay)
                                          "'BX-GP000005','07:00-09:30,16:30-19:00,99:99-99:99,',5)"));
     const int rid = insertTask(5, QStringLiteral("未提交"));
     DisplayClaims otherDesk(true);
-    ASSERT_TRUE(otherDesk.claim(second, 5));
+    ASSERT_TRUE(otherDesk.mayNowSubmit(second, 5, rid));
 
     TempProgramFolder folder;
     const QString frames = folder.filePath(QStringLiteral("frames.log"));
