@@ -15,6 +15,7 @@
 #include "displays/ui/DisplayTreeCommands.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/WaitCursor.h"
+#include "gui/grid/GridLayoutFile.h"
 #include "gui/grid/GridPlaceKept.h"
 #include "gui/grid/GridUpdatesSuspended.h"
 #include "gui/grid/ListGrid.h"
@@ -62,6 +63,17 @@ ConsoleAssembly::ConsoleAssembly(TfrmMain &main)
     attachDeskChanges();
     wireCommands();
     wireClicks();
+    loadGridLayouts();
+}
+
+void ConsoleAssembly::loadGridLayouts()
+{
+    QStringList problems = m_views->loadLayouts();
+    const QString taskGrid = m_transmission->taskListPage()->loadLayout();
+    if (!taskGrid.isEmpty())
+        problems << taskGrid;
+    for (const QString &line : GridLayoutFile::reportLines(problems))
+        m_main.QueueLogLine(line);
 }
 
 // The send threads stop before the views and the tree they report to go away.
@@ -155,6 +167,12 @@ void ConsoleAssembly::wireClicks()
             [this] { CommandGuard::run([this] { m_views->programListDoubleClick(); }); });
     connect(programs, &ListGrid::cellClicked, this,
             [this] { CommandGuard::run([this] { m_views->grd_proglist_allCellClick(); }); });
+    // The lower page follows the selection, also when keys or a reload move it, and a page change.
+    connect(programs, &ListGrid::currentRowChanged, this,
+            [this] { CommandGuard::run([this] { m_views->followCurrentRow(); }); });
+    if (auto *pages = m_main.findChild<QTabWidget *>(QStringLiteral("pgc_program")))
+        connect(pages, &QTabWidget::currentChanged, this,
+                [this] { CommandGuard::run([this] { m_views->followCurrentRow(); }); });
 }
 
 QAction *ConsoleAssembly::item(const QString &objectName) const
@@ -198,7 +216,10 @@ void ConsoleAssembly::attachDisplayTree()
     hooks.showStatus = [this](const QString &text) { showStatus(text); };
     hooks.editingEnabled = [this] { return m_main.commandsEnabled(); };
     m_displayImport->hooks().showStatus = [this](const QString &text) { showStatus(text); };
-    m_main.hooks().buildDisplayTree = [this] { m_tree->LoadDisplayTree(); };
+    m_main.hooks().buildDisplayTree = [this] {
+        m_tree->LoadDisplayTree();
+        m_main.widenTreePane(m_tree->contentWidth());
+    };
 }
 
 void ConsoleAssembly::attachProgramViews()
@@ -209,7 +230,7 @@ void ConsoleAssembly::attachProgramViews()
         const auto *pages = m_main.findChild<QTabWidget *>(QStringLiteral("pgc_program"));
         return pages ? pages->currentIndex() : -1;
     };
-    hooks.showPreview = [this](int programId) { showPreview(programId); };
+    hooks.showPreview = [this](int programId, bool tellFailure) { showPreview(programId, tellFailure); };
     hooks.openEditor = [this](const ProgramEditRequest &request) { openEditor(request); };
     hooks.writeUserLog = [](const QString &subject, const QString &operation) { WriteUserLog(subject, operation); };
     hooks.showStatus = [this](const QString &text) { showStatus(text); };
@@ -227,8 +248,6 @@ void ConsoleAssembly::attachProgramViews()
     // Moving a program changes the play order the displays get offered: it needs the login.
     for (const char *name : {"popmu_all_moveup", "popmu_all_movedown"})
         m_main.addCommand(m_views->menuItem(QLatin1String(name)));
-    for (const QString &problem : m_views->loadLayouts())
-        m_main.QueueLogLine(problem);
 
     m_main.hooks().fillAllProgramsGrid = [this] { m_views->ReloadAllProgramsGrid(); };
 }
@@ -292,7 +311,7 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
 {
     // Every add and edit gets an editor of its own: nothing of the program edited before carries over.
     TfrmEditInfo editor(&m_main);
-    editor.setLedScreenSource(&LedScreen::forProgram);
+    editor.setLedScreenSource(&LedScreen::forPage);
     editor.setHooks({[this] {
                          QSet<int> selected;
                          for (const SelectedDisplay &d : m_tree->takeSelectedDisplays())
@@ -314,7 +333,7 @@ void ConsoleAssembly::openEditor(const ProgramEditRequest &request)
     editor.exec();
 }
 
-void ConsoleAssembly::showPreview(int programId)
+void ConsoleAssembly::showPreview(int programId, bool tellFailure)
 {
     StoredPageImage page;
     LedScreenImage screen;
@@ -324,12 +343,14 @@ void ConsoleAssembly::showPreview(int programId)
         if (page.ok())
             screen = LedScreen::forProgram(programId, Clock::now());
     }
-    if (!page.ok()) {
-        ShowInformationBox(page.failure);
-        return;
-    }
-    m_main.previewImage()->setPixmap(QPixmap::fromImage(page.image));
+    // A page that cannot be shown leaves the previews empty, not showing another program's page.
+    m_main.previewImage()->setPixmap(page.ok() ? QPixmap::fromImage(page.image) : QPixmap());
     m_main.ledPreview()->setFrame(screen.frame);
-    if (!screen.failure.isEmpty())
-        ShowInformationBox(screen.failure);
+    const QString failure = page.ok() ? screen.failure : page.failure;
+    if (failure.isEmpty())
+        return;
+    if (tellFailure)
+        ShowInformationBox(failure);
+    else
+        showStatus(failure);
 }

@@ -55,13 +55,16 @@ private:
     void attachBrowsers();
     void attachTransmission();
     void attachDeskChanges();
+    // Reads the grids' saved layouts and logs what was missing or unreadable, the missing files
+    // in one line.
+    void loadGridLayouts();
     void followOtherDesks();
     QList<Command> commandTable();
     void wireCommands();
     void wireClicks();
     QAction *item(const QString &objectName) const;
     void openEditor(const ProgramEditRequest &request);
-    void showPreview(int programId);
+    void showPreview(int programId, bool tellFailure);
     void showStatus(const QString &text);
     void openUserLog();
     void checkLinkedGridDisplays();

@@ -47,7 +47,7 @@ void FleetStatusAttach::resendMissing(const std::vector<FleetStatus::Display> &d
     MissingResend resend(
         m_transmission.pool(),
         [this](const SendConfirmation &confirmation) {
-            return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, confirmation) == SendConfirmation::Answer::Go;
+            return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, confirmation).answer == SendConfirmation::Answer::Go;
         },
         [this](const QString &line) { m_window.AddLogLine(line); });
     if (resend.resend(displays))

@@ -1,13 +1,16 @@
 #include "app/TfrmConnect.h"
 
+#include "app/ConsoleRestart.h"
 #include "app/SettingsFileWriter.h"
 #include "common/AppError.h"
 #include "common/DialogService.h"
+#include "common/GatewayAddress.h"
 #include "common/Settings.h"
 #include "data/ConnectionProbe.h"
 #include "gui/dialogs/CommandGuard.h"
 #include "gui/dialogs/FormWidgets.h"
 #include "gui/dialogs/WaitCursor.h"
+#include "transmission/protocol/GatewayProbe.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -20,14 +23,6 @@ namespace {
 
 // Long enough for a distant server, short enough for an operator waiting on a host that never answers.
 constexpr int kTestTimeoutSeconds = 5;
-
-// A port the console can start with again: a whole number 1..65535.
-bool isValidPort(const QString &text)
-{
-    bool ok = false;
-    const int port = text.toInt(&ok, 10);
-    return ok && port >= 1 && port <= 65535;
-}
 
 } // namespace
 
@@ -87,7 +82,13 @@ void TfrmConnect::showEvent(QShowEvent *event)
 
 void TfrmConnect::btSaveClick()
 {
-    if (!isValidPort(m_port->text().trimmed())) {
+    if (!GatewayAddress::isValidAddress(m_address->text().trimmed())) {
+        DialogService::instance().showMessageBox(QStringLiteral("服务器地址必须是IPv4地址（如 192.168.1.10），请确认！"),
+                                                 DialogService::KindWarning, DialogService::Ok);
+        m_address->setFocus();
+        return;
+    }
+    if (!GatewayAddress::isValidPort(m_port->text().trimmed())) {
         DialogService::instance().showMessageBox(QStringLiteral("通讯端口必须是 1 到 65535 之间的整数，请确认！"),
                                                  DialogService::KindWarning, DialogService::Ok);
         m_port->setFocus();
@@ -99,6 +100,7 @@ void TfrmConnect::btSaveClick()
         return;
     if (CommandGuard::run([this] { save(); })) {
         accept();
+        ConsoleRestart::request();
         m_quit();
     }
 }
@@ -106,7 +108,7 @@ void TfrmConnect::btSaveClick()
 void TfrmConnect::save()
 {
     SettingsFileWriter::writeInOrder({
-        {QStringLiteral("ServerIP"), m_address->text()},
+        {QStringLiteral("ServerIP"), m_address->text().trimmed()},
         {QStringLiteral("ServerPort"), m_port->text().trimmed()},
         {QStringLiteral("USERPASSWD"), Settings::instance().encryptSettingText(m_password->text())},
         {QStringLiteral("DatabaseUrl"), address(m_databaseUrl, m_storedDatabaseUrl)},
@@ -114,7 +116,8 @@ void TfrmConnect::save()
     });
 }
 
-// Tries the addresses as they stand in the fields, with the password field's password.
+// Tries the gateway's ports and the addresses as they stand in the fields, with the password
+// field's password.
 void TfrmConnect::btTestClick()
 {
     QList<ConnectionProbe::Outcome> outcomes;
@@ -123,6 +126,14 @@ void TfrmConnect::btTestClick()
         outcomes << ConnectionProbe::tryLocal(target(m_databaseUrl, m_storedDatabaseUrl));
         if (!m_serverDatabaseUrl->text().trimmed().isEmpty())
             outcomes << ConnectionProbe::tryServer(target(m_serverDatabaseUrl, m_storedServerDatabaseUrl));
+        QStringList gatewayLines;
+        bool gatewayOk = true;
+        for (const GatewayProbe::Outcome &port :
+             GatewayProbe::tryPorts(m_address->text().trimmed(), m_port->text().trimmed(), kTestTimeoutSeconds * 1000)) {
+            gatewayLines << port.message;
+            gatewayOk = gatewayOk && port.ok;
+        }
+        outcomes << ConnectionProbe::Outcome{gatewayOk, gatewayLines.join(QLatin1Char('\n'))};
     }
     QStringList lines;
     bool allOk = true;

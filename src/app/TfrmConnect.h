@@ -9,8 +9,9 @@
 class QLineEdit;
 
 // The connection settings dialog: gateway address, port, the stored password and the addresses of
-// the local and the server database, which "测试连接" tries before they are saved. Saving writes
-// the settings file and ends the console, so the new values take effect at the next start.
+// the local and the server database, which "测试连接" tries before they are saved, the gateway on
+// its three ports. Saving writes the settings file and ends the console with a restart, so that
+// the new values take effect at once.
 class TfrmConnect final : public QDialog
 {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "data/Schema.h"
 #include "data/SchemaUpgrade.h"
 #include "gui/dialogs/CommandGuard.h"
+#include "gui/dialogs/StatusPanel.h"
 #include "gui/icons/AppIcons.h"
 #include "programs/ui/LedPreviewView.h"
 #include "users/ui/TfrmChangePWD.h"
@@ -36,6 +37,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -173,6 +175,7 @@ const char *const kCommands[] = {
 const char *const kDebugCommands[] = {"mu_loadparam", "mu_upatetimemoda", "mu_sendlight", "mu_setreset", "mu_firmware"};
 
 const int kPanelWidths[] = {100, 150, 250, 250, 350, 50};
+constexpr std::size_t kMessagePanel = 4;
 
 QString text(const char *utf8)
 {
@@ -362,12 +365,26 @@ QWidget *TfrmMain::buildCentralArea()
     right->setStretchFactor(0, 1);
     right->setSizes({400, 273});
 
-    auto *main = new QSplitter(Qt::Horizontal);
-    main->addWidget(treeBox);
-    main->addWidget(right);
-    main->setStretchFactor(1, 1);
-    main->setSizes({248, 800});
-    return main;
+    m_panes = new QSplitter(Qt::Horizontal);
+    m_panes->addWidget(treeBox);
+    m_panes->addWidget(right);
+    m_panes->setStretchFactor(1, 1);
+    m_panes->setSizes({248, 800});
+    return m_panes;
+}
+
+void TfrmMain::widenTreePane(int contentWidth)
+{
+    QList<int> sizes = m_panes->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    // The group box's frame and margins around the tree.
+    const int frame = m_panes->widget(0)->width() - m_treePane->contentsRect().width();
+    const int wanted = std::min(contentWidth + std::max(frame, 0), total / 2);
+    if (sizes.size() < 2 || wanted <= sizes[0])
+        return;
+    sizes[1] = total - wanted;
+    sizes[0] = wanted;
+    m_panes->setSizes(sizes);
 }
 
 void TfrmMain::buildStatusBar()
@@ -375,9 +392,12 @@ void TfrmMain::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto *panel = new QLabel;
+        auto *panel = new StatusPanel(kPanelWidths[i]);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(kPanelWidths[i]);
+        // The message panel keeps its width while its texts come and go; the others grow to show
+        // their whole text.
+        if (i == kMessagePanel)
+            panel->setFixedWidth(kPanelWidths[i]);
         bar->addWidget(panel);
         m_panels[i] = panel;
     }
@@ -399,7 +419,7 @@ void TfrmMain::buildTimers()
     connect(m_timerConn, &QTimer::timeout, this, &TfrmMain::TimerConnTimer);
     connect(m_timerRefreshOnline, &QTimer::timeout, this, &TfrmMain::timerRefreshOnlineTimer);
     connect(m_timerRefreshGrid, &QTimer::timeout, this, &TfrmMain::timerRefreshGridTimer);
-    connect(m_timerClearMessage, &QTimer::timeout, m_panels[4], &QLabel::clear);
+    connect(m_timerClearMessage, &QTimer::timeout, m_panels[kMessagePanel], &QLabel::clear);
 }
 
 // Without a notification area the console simply runs without the icon.
@@ -491,6 +511,8 @@ void TfrmMain::AddLogLine(const QString &line)
     if (m_log->blockCount() > 500)
         m_log->clear();
     m_log->appendPlainText(line + QStringLiteral("  ") + TextFormat::dateTime(Clock::now()));
+    // The view follows the newest line, also when the operator scrolled up to read an older one.
+    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
     m_logFile.write(line);
     showMessage(line);
     if (m_log->isVisible())
@@ -499,7 +521,7 @@ void TfrmMain::AddLogLine(const QString &line)
 
 void TfrmMain::showMessage(const QString &text)
 {
-    m_panels[4]->setText(text);
+    m_panels[kMessagePanel]->setText(text);
     m_timerClearMessage->start();
 }
 

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
 class QVBoxLayout;
@@ -46,6 +47,9 @@ public:
     // The popup menus (tree, all-programs grid, linked-displays grid, tray) by objectName.
     QMenu *menu(const QString &objectName) const;
     QVBoxLayout *treePaneLayout() const { return m_treePane; }
+    // Widens the left pane so that content of the given width shows whole, to at most half the
+    // window; never narrows it.
+    void widenTreePane(int contentWidth);
     // The layout of a program page: "tst_allprogram" or "TabSheet1"; nullptr for another name.
     QVBoxLayout *pageLayout(const QString &pageName) const;
     QLabel *previewImage() const { return m_preview; }
@@ -122,6 +126,7 @@ private:
     std::function<void()> m_quit;
 
     QVBoxLayout *m_treePane = nullptr;
+    QSplitter *m_panes = nullptr;
     QVBoxLayout *m_allProgramsPage = nullptr;
     QVBoxLayout *m_linkedDisplaysPage = nullptr;
     QLabel *m_preview = nullptr;

@@ -74,9 +74,6 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
     // The page is shown: without it the operator could not see queued tasks nor clear them.
     if (auto *pages = m_window.findChild<QTabWidget *>(QStringLiteral("pgc_main")))
         pages->addTab(m_page, QStringLiteral("当前任务"));
-    const QString layoutProblem = m_page->loadLayout();
-    if (!layoutProblem.isEmpty())
-        m_window.QueueLogLine(layoutProblem);
     m_window.registerSendThreads(this);
     m_window.hooks().refreshTaskList = [this] { RefreshTaskGrid(); };
     m_window.hooks().refreshOnline = [this] { refreshOnline(); };

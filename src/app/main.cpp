@@ -1,4 +1,5 @@
 #include "app/ConsoleAssembly.h"
+#include "app/ConsoleRestart.h"
 #include "app/ConsoleStart.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/TfrmMain.h"
@@ -37,15 +38,9 @@ std::optional<LoginFile::Credentials> startLogin(const QStringList &arguments)
     return LoginFile::read(arguments.at(option + 1));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The console from its single-instance guard to the end of its event loop; its exit code.
+int runConsole(int argc, char **argv)
 {
-    // Answered before the single-instance guard, so they work while a console runs.
-    if (const auto text = StandardOptions::answer(argc, argv, QStringLiteral("marqueelink"), QString::fromUtf8(kUsage))) {
-        std::fputs(text->toUtf8().constData(), stdout);
-        return 0;
-    }
     SingleInstanceGuard guard;
     if (!guard.acquire())
         return 0; // another console runs: end silently
@@ -76,4 +71,20 @@ int main(int argc, char **argv)
     ConsoleAssembly assembly(window);
     window.showMaximized();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Answered before the single-instance guard, so they work while a console runs.
+    if (const auto text = StandardOptions::answer(argc, argv, QStringLiteral("marqueelink"), QString::fromUtf8(kUsage))) {
+        std::fputs(text->toUtf8().constData(), stdout);
+        return 0;
+    }
+    const int exitCode = runConsole(argc, argv);
+    // The console has let go of its lock: a fresh one can start.
+    if (ConsoleRestart::requested())
+        ConsoleRestart::replaceProcess(argv);
+    return exitCode;
 }

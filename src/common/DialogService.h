@@ -15,6 +15,8 @@ public:
     enum Button : int {
         NoButton = 0x00000000,
         Ok = 0x00000400,
+        // The platform's "Open" button, captioned "打开所在文件夹": the notice of a written file offers it.
+        OpenFolder = 0x00002000,
         Yes = 0x00004000,
         No = 0x00010000,
         Cancel = 0x00400000,

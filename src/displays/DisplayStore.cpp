@@ -95,6 +95,11 @@ void DisplayStore::setScheduleOfAll(const QString &schedule) const
     SqlStatement::execute(m_db, QStringLiteral("update Tab_Displayinfo SET DI_OnTime=?"), {schedule});
 }
 
+int DisplayStore::count() const
+{
+    return SqlStatement(m_db, QStringLiteral("SELECT COUNT(*) FROM Tab_DisplayInfo")).firstInteger();
+}
+
 void DisplayStore::setBrightnessOfAll(int brightness) const
 {
     SqlStatement::execute(m_db, QStringLiteral("update Tab_Displayinfo SET DI_IsNet=?"), {brightness});

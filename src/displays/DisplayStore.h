@@ -32,6 +32,8 @@ public:
     // Rewrites every column of an existing display (DI_Port becomes 5005).
     void update(const DisplayRecord &record) const;
 
+    // How many displays the register holds: what the whole-fleet edits below rewrite.
+    int count() const;
     void setScheduleOfAll(const QString &schedule) const;
     void setBrightnessOfAll(int brightness) const;
 

@@ -61,6 +61,7 @@ bool TOLEExcel::setVisible(bool visible)
     if (!visible)
         return true;
     const QString writeError = RunWrite([this] { return XlsxFileWriter::write(m_sheet, m_path); });
+    m_written = writeError.isEmpty();
     m_error = writeError.isEmpty() ? WrittenDocument::open(m_path) : WrittenDocument::writeFailure(m_path, writeError);
     return m_error.isEmpty();
 }

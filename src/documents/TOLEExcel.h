@@ -50,6 +50,8 @@ public:
     const Sheet &sheet() const { return m_sheet; }
     QString workbookPath() const { return m_path; }
     QString errorText() const { return m_error; }
+    // The last showing wrote the workbook (whether or not a program could open it).
+    bool written() const { return m_written; }
 
 private:
     Sheet m_sheet;
@@ -57,4 +59,5 @@ private:
     QString m_error;
     bool m_ready = false;
     bool m_visible = false;
+    bool m_written = false;
 };

@@ -20,18 +20,24 @@
 #include "ModalDialogDriver.h"
 #include "MouseClicks.h"
 #include "ScriptedDialogService.h"
+#include "RecordingDocumentOpener.h"
 #include "StalledListener.h"
+#include "TempHomeFolder.h"
 #include "TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
@@ -97,6 +103,12 @@ TEST_F(ConsoleAssemblyTest, StartFillsTreeProgramListAndTaskPage)
     EXPECT_EQ(programs->rowCount(), 2);
     EXPECT_NE(window.findChild<QWidget *>("grd_program_leds"), nullptr);
     EXPECT_NE(window.findChild<QWidget *>("grd_tasklist"), nullptr);
+    // No layout saved yet: the missing files are named in one line.
+    QCoreApplication::processEvents();
+    const QString log = window.findChild<QPlainTextEdit *>("redt_log")->toPlainText();
+    EXPECT_EQ(log.count("表格布局文件不存在"), 1) << log.toStdString();
+    for (const char *file : {"grd_proglist_all", "grd_program_leds", "grd_tasklist_sel.txt"})
+        EXPECT_TRUE(log.contains(file)) << file;
 }
 
 // Sending and moving programs transmit or offer to: they follow the login like every other command.
@@ -208,6 +220,30 @@ TEST_F(ConsoleAssemblyTest, TheLedCheckBoxShowsThePreviewAsTheDisplayLightsIt)
     EXPECT_FALSE(led->isVisibleTo(&window));
 }
 
+// With the preview page shown the preview follows the selected program without a click; a program
+// without a page clears it and says why in the status bar rather than in a box.
+TEST_F(ConsoleAssemblyTest, TheProgramPreviewFollowsTheSelection)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("早间 LED"));
+    const ProgramFilePaths files(1);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(document, files).ok);
+    ASSERT_TRUE(ProgramFileStore(database.db()).StoreProgramFiles(files, document).ok);
+    window.TimerConnTimer();
+    window.findChild<QTabWidget *>("pgc_program")->setCurrentIndex(1);
+    auto *stored = window.findChild<QLabel *>("img_main_preview");
+    ASSERT_NE(stored, nullptr);
+    programs()->setCurrentRow(1);
+    EXPECT_TRUE(stored->pixmap().isNull());
+    programs()->setCurrentRow(0);
+    EXPECT_FALSE(stored->pixmap().isNull()) << "早间节目's page";
+    programs()->setCurrentRow(1);
+    EXPECT_TRUE(stored->pixmap().isNull()) << "晚间节目 has no page";
+    EXPECT_TRUE(window.statusPanel(4)->text().startsWith(QStringLiteral("获取节目文件失败:")))
+        << window.statusPanel(4)->text().toStdString();
+    EXPECT_TRUE(dialogs->askedTexts().isEmpty()) << dialogs->askedTexts().join('\n').toStdString();
+}
+
 TEST_F(ConsoleAssemblyTest, SendingAProgramWhoseDisplaysAreOfflineQueuesNothing)
 {
     window.TimerConnTimer();
@@ -267,6 +303,175 @@ TEST_F(ConsoleAssemblyTest, PowerOffWhilePowerOnWaitsOffersToReplaceIt)
     while (rows.next())
         captions << rows.value(0).toString();
     EXPECT_EQ(captions, QStringList{"关电"});
+}
+
+// "发送定时开关机" to both displays while 一号屏's earlier schedule was submitted already: the window
+// names 一号屏 and counts only 二号屏's frame, or both with the box to send it again ticked. Left
+// out, the log view and the status bar say so in words. With only 一号屏 chosen there is nothing to
+// send: the window says why and offers no 确认 until the box is ticked; then the old row waits again.
+TEST_F(ConsoleAssemblyTest, ASubmittedEqualScheduleIsNamedLeftOutOrSentAgain)
+{
+    // The send threads wait in their connect meanwhile, so that no line of theirs follows the
+    // producer's in the status bar.
+    struct SettingsReset
+    {
+        SettingsValues before = Settings::instance().values();
+        ~SettingsReset() { Settings::instance().setValues(before); }
+    } reset;
+    StalledListener gateway;
+    ASSERT_TRUE(gateway.stalled());
+    SettingsValues settings;
+    settings.serverPort = gateway.port();
+    settings.tcpConnTimeoutMs = 10000;
+    Settings::instance().setValues(settings);
+    SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_OnTime='07:00-09:30,16:30-19:00,99:99-99:99,'");
+    SqlStatement::execute(database.db(),
+                          "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
+                          "SendState) values (1,1,0,247,'BX-GP000001','一号屏','定时开关机','定时开关机','已提交','已接收')");
+    startLoggedIn("BX-GP000002", "BX-GP000001");
+    assembly.tree().setNodeChecked(display("BX-GP000002"), true);
+    const auto text = [](QDialog &confirm, const char *name) { return confirm.findChild<QLabel *>(name)->text(); };
+    const auto confirmOffered = [](QDialog &confirm) { return confirm.findChild<QPushButton *>("btn_confirm")->isVisible(); };
+    QStringList seen;
+    ModalDialogDriver driver;
+    driver.thenDo([&](QDialog &confirm) {
+        seen << text(confirm, "lbl_existing") << text(confirm, "lbl_estimate");
+        confirm.findChild<QCheckBox *>("chk_rearm")->setChecked(true);
+        seen << text(confirm, "lbl_estimate");
+        confirm.findChild<QCheckBox *>("chk_rearm")->setChecked(false);
+        confirm.findChild<QPushButton *>("btn_confirm")->click();
+    });
+    window.action("mu_sendtimer")->trigger();
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], QStringLiteral("以下显示屏已有相同的任务，本次不会发送：\n一号屏：「定时开关机」已提交"));
+    EXPECT_TRUE(seen[1].startsWith(QStringLiteral("共1帧，"))) << seen[1].toStdString();
+    EXPECT_TRUE(seen[2].startsWith(QStringLiteral("共2帧，"))) << seen[2].toStdString();
+    EXPECT_EQ(tasks(), (QStringList{"一号屏|247", "二号屏|247"}));
+    QCoreApplication::processEvents();
+    const QString sentence = QStringLiteral("「定时开关机」有1条未排队：一号屏已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。");
+    EXPECT_TRUE(window.findChild<QPlainTextEdit *>("redt_log")->toPlainText().contains(sentence));
+    EXPECT_EQ(window.statusPanel(4)->text(), sentence);
+
+    assembly.tree().setNodeChecked(display("BX-GP000002"), false);
+    bool offeredBeforeTicking = true;
+    bool offeredAfterTicking = false;
+    driver.thenDo([&](QDialog &confirm) {
+        seen << text(confirm, "lbl_estimate");
+        offeredBeforeTicking = confirmOffered(confirm);
+        confirm.findChild<QCheckBox *>("chk_rearm")->setChecked(true);
+        offeredAfterTicking = confirmOffered(confirm);
+        confirm.findChild<QPushButton *>("btn_confirm")->click();
+    });
+    window.action("mu_sendtimer")->trigger();
+    ASSERT_EQ(seen.size(), 4);
+    EXPECT_EQ(seen[3], QStringLiteral("没有要发送的内容：所选显示屏均已有相同的任务"));
+    EXPECT_FALSE(offeredBeforeTicking);
+    EXPECT_TRUE(offeredAfterTicking);
+    EXPECT_EQ(tasks(), (QStringList{"一号屏|247", "二号屏|247"}));
+    EXPECT_FALSE(SqlStatement::exists(database.db(), "select * from TabTasklist where DI_ID=1 and (SubmitState<>'未提交' or CMDID=1)"))
+        << "the old row waits again under a new number";
+}
+
+// An online or result refresh that reaches no gateway says so, with the cause in words, in the
+// panel that would otherwise read as an offline fleet, and in the log view.
+TEST_F(ConsoleAssemblyTest, RefreshesThatReachNoGatewaySaySoInTheStatusBar)
+{
+    struct SettingsReset
+    {
+        SettingsValues before = Settings::instance().values();
+        ~SettingsReset() { Settings::instance().setValues(before); }
+    } reset;
+    StalledListener stalled;
+    ASSERT_TRUE(stalled.stalled()) << "a connect to the full accept queue completed";
+    struct Case
+    {
+        const char *name;
+        int serverPort; // the status port is one above, the result port two
+        const char *item;
+        int panel;
+        QString text;
+    };
+    const Case cases[] = {
+        {"online, nothing listens", 1, "mu_refreshonline", 2, QStringLiteral("网关连接失败：网关拒绝连接，端口上没有服务（10061）")},
+        {"results, nothing listens", 0, "mu_refreshsendresult", 3, QStringLiteral("网关连接失败：网关拒绝连接，端口上没有服务（10061）")},
+        {"online, the connect never completes", stalled.port() - 1, "mu_refreshonline", 2,
+         QStringLiteral("网关连接失败：连接超时，网关没有响应（10060）")},
+    };
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    for (const Case &c : cases) {
+        SettingsValues settings;
+        settings.serverPort = c.serverPort;
+        settings.tcpConnTimeoutMs = 200;
+        settings.sendWaitMs = 10;
+        Settings::instance().setValues(settings);
+        window.action(c.item)->trigger();
+        EXPECT_EQ(window.statusPanel(c.panel)->text(), c.text) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.findChild<QPlainTextEdit *>("redt_log")->toPlainText().contains(c.text)) << c.name;
+    }
+}
+
+// "屏幕状态" opens on every group, displays without a group included, and the status bar shows its
+// whole summary.
+TEST_F(ConsoleAssemblyTest, TheFleetStatusPageOpensOnTheWholeFleetAndItsSummaryFits)
+{
+    SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
+                                         "values (3,0,'三号屏','BX-GP000003',160,128)");
+    window.show();
+    window.resize(1600, 900); // maximised on a common screen
+    startLoggedIn("BX-GP000002", "BX-GP000001");
+    window.findChild<QAction *>("popmu_fleetstatus")->trigger();
+    auto *group = window.findChild<QComboBox *>("cmb_fleet_group");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->currentText(), "全部分组");
+    EXPECT_NE(group->findText("未分组"), -1);
+    EXPECT_EQ(window.findChild<ListGrid *>("grd_fleetstatus")->rowCount(), 3);
+    QLabel *summary = window.statusPanel(5);
+    EXPECT_TRUE(summary->text().startsWith("一致:")) << summary->text().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_GE(summary->width(), summary->fontMetrics().horizontalAdvance(summary->text()));
+}
+
+// A display name longer than the pane's first width: the pane opens wide enough to show it whole.
+TEST_F(ConsoleAssemblyTest, TheDisplayTreePaneShowsLongNamesWhole)
+{
+    SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_Name='东门广场北侧入口上方靠近公交站台的第一块室外显示屏' where DI_ID=1");
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    window.TimerConnTimer();
+    QCoreApplication::processEvents();
+    DisplayTree &tree = assembly.tree();
+    EXPECT_GT(tree.contentWidth(), 248) << "the name is longer than the pane's first width";
+    EXPECT_GE(tree.width(), tree.contentWidth());
+}
+
+// "发送日志" exports from its own tool bar under a name carrying the period shown; the notice that
+// ends the export names the file and opens its folder when asked.
+TEST_F(ConsoleAssemblyTest, TheSendLogExportsUnderItsPeriodsNameAndOffersTheFolder)
+{
+    TempHomeFolder home(true);
+    RecordingDocumentOpener opener;
+    window.TimerConnTimer();
+    window.SetCommandsEnabled(true);
+    const QString path = home.filePath("Documents/log.xlsx");
+    dialogs->answerNextFile(path);
+    dialogs->answerNext(DialogService::OpenFolder);
+    ModalDialogDriver driver;
+    driver.thenDo([](QDialog &sendLog) {
+        sendLog.findChild<QAction *>("tbtn_export")->trigger();
+        sendLog.reject();
+    });
+    window.action("mu_sendlog")->trigger();
+    ASSERT_EQ(driver.seen(), QStringList{"frmsendlog"});
+    ASSERT_EQ(dialogs->asked().size(), 2);
+    const QString suggested = QFileInfo(dialogs->asked()[0].suggested).fileName();
+    EXPECT_TRUE(QRegularExpression(R"(^发送日志_(\d{4}-\d{2}-\d{2})至\1\.xlsx$)").match(suggested).hasMatch())
+        << suggested.toStdString();
+    EXPECT_EQ(dialogs->asked()[1].text, "已导出到文件：" + path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(opener.opened(), (QStringList{path, home.filePath("Documents")}));
 }
 
 TEST_F(ConsoleAssemblyTest, EveryAddAndEditOpensAnEditorOfItsOwn)
@@ -367,12 +572,14 @@ TEST_F(ConsoleAssemblyTest, ScheduleSentAfterTheRebuildReachesTheOnlineDisplays)
         editor.findChild<QPushButton *>("BtSave")->click();
     });
     driver.thenDo(acceptConfirmation);
+    dialogs->answerNext(DialogService::Yes); // every display's schedule
     dialogs->answerNext(DialogService::Ok);  // schedules rewritten
     dialogs->answerNext(DialogService::Ok);  // saved
     dialogs->answerNext(DialogService::Yes); // send now
     window.findChild<QToolButton *>("TBEditDisplay")->click();
 
     EXPECT_EQ(driver.seen(), (QStringList{"frmDisplayInfo", "frm_confirm"}));
+    EXPECT_EQ(dialogs->askedTexts().first(), "将修改全部2个显示屏的定时开关时间，是否继续？");
     EXPECT_EQ(dialogs->askedTexts().last(), "您修改了所有显示屏定时开关时间表，是否现在发送至显示屏？");
     EXPECT_EQ(tasks(), QStringList{"二号屏|247"});
 }

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <functional>
 #include <QPushButton>
@@ -131,14 +132,18 @@ TEST_F(MainWindowTest, ControlsAreFoundByTheirNames)
     EXPECT_EQ(w.findChild<QTabWidget *>("pgc_program")->currentWidget()->objectName(), "TabSheet1");
 }
 
+// The message panel keeps its width; the others are at least as wide and grow with their text.
 TEST_F(MainWindowTest, StatusPanelsHaveTheirWidths)
 {
     TfrmMain &w = readyWindow();
     const int widths[] = {100, 150, 250, 250, 350, 50};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.statusPanel(i)->minimumWidth(), widths[i]) << i;
-        EXPECT_EQ(w.statusPanel(i)->maximumWidth(), widths[i]) << i;
+        EXPECT_EQ(w.statusPanel(i)->minimumSizeHint().width(), widths[i]) << i;
+        EXPECT_EQ(w.statusPanel(i)->maximumWidth() == widths[i], i == 4) << i;
     }
+    const QString summary = QStringLiteral("一致:3  待发送:0  缺失:2  离线:3  关机时段:0");
+    w.statusPanel(5)->setText(summary);
+    EXPECT_GE(w.statusPanel(5)->minimumSizeHint().width(), w.statusPanel(5)->fontMetrics().horizontalAdvance(summary));
 }
 
 TEST_F(MainWindowTest, DeferredInitialisationOpensPurgesAndRunsTheHooksInOrder)
@@ -275,6 +280,20 @@ TEST_F(MainWindowTest, LogViewIsEmptiedAtTheFiveHundredAndSecondLine)
     window->AddLogLine("line 501");
     EXPECT_EQ(log->blockCount(), 1);
     EXPECT_TRUE(log->toPlainText().startsWith("line 501  "));
+}
+
+TEST_F(MainWindowTest, LogViewFollowsTheNewestLine)
+{
+    TfrmMain &w = readyWindow();
+    w.show();
+    auto *log = w.findChild<QPlainTextEdit *>("redt_log");
+    for (int i = 1; i <= 200; ++i)
+        w.AddLogLine(QStringLiteral("line %1").arg(i));
+    QScrollBar *bar = log->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0); // the operator scrolled up
+    w.AddLogLine("line 201");
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(MainWindowTest, QueuedLinesFromAnotherThreadArriveInOrder)

@@ -1,3 +1,4 @@
+#include "app/ConsoleRestart.h"
 #include "app/TfrmConnect.h"
 #include "app/Tfrmtcptimeout.h"
 
@@ -16,9 +17,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,7 +69,9 @@ protected:
         Settings::instance().setValues(values);
         dialog.setQuitFunction([this] { ++quits; });
         dialog.show();
+        ConsoleRestart::clear();
     }
+    ~ConnectDialogTest() override { ConsoleRestart::clear(); }
 
     TfrmConnect dialog;
     int quits = 0;
@@ -95,7 +101,7 @@ TEST_F(ConnectDialogTest, SaveWritesInOrderThenEndsTheConsole)
     EXPECT_EQ(dialogs->asked()[0].text, "设置数据库连接参数后将重新启动软件，确认要进行该操作吗？");
     const QStringList lines = settingsLines();
     ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], "ServerIP= 192.168.0.9");
+    EXPECT_EQ(lines[0], "ServerIP=192.168.0.9");
     EXPECT_EQ(lines[1], "ServerPort=15070");
     EXPECT_TRUE(lines[2].startsWith("USERPASSWD="));
     EXPECT_EQ(Settings::instance().decryptSettingText(lines[2].section('=', 1)), "geheim");
@@ -103,6 +109,7 @@ TEST_F(ConnectDialogTest, SaveWritesInOrderThenEndsTheConsole)
     EXPECT_EQ(lines[3], "DatabaseUrl=postgresql://desk:hidden@db.example:5433/marquee");
     EXPECT_EQ(lines[4], "ServerDatabaseUrl=postgresql://archive@db3.example/recycle");
     EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(ConsoleRestart::requested()) << "the console starts again with the new values";
     // In force only from the next start.
     EXPECT_EQ(Settings::instance().values().serverPort, 16000);
 }
@@ -113,7 +120,27 @@ TEST_F(ConnectDialogTest, AnsweringNoWritesNothing)
     click(dialog, "BtSave");
     EXPECT_TRUE(settingsLines().isEmpty());
     EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(ConsoleRestart::requested());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(ConnectDialogTest, AGatewayAddressThatIsNoIpv4AddressIsRefusedAndNothingWritten)
+{
+    for (const char *address : {"999.1.1", "999.1.1.1", "1.2.3", "1.2.3.4.5", "256.0.0.1", "01.2.3.4", "a.b.c.d",
+                                "gateway.example", "1.2.3.4:15065", ""}) {
+        dialogs->clear();
+        setText(dialog, "EdtIP", address);
+        click(dialog, "BtSave");
+        ASSERT_EQ(dialogs->asked().size(), 1) << address;
+        EXPECT_EQ(dialogs->asked()[0].text, "服务器地址必须是IPv4地址（如 192.168.1.10），请确认！") << address;
+        EXPECT_TRUE(settingsLines().isEmpty()) << address;
+        EXPECT_EQ(quits, 0) << address;
+    }
+    for (const char *address : {"0.0.0.0", "255.255.255.255", "192.168.1.10"}) {
+        setText(dialog, "EdtIP", address);
+        click(dialog, "BtSave");
+        EXPECT_TRUE(settingsLines().contains(QString("ServerIP=") + address)) << address;
+    }
 }
 
 TEST_F(ConnectDialogTest, CancelWritesNothing)
@@ -177,10 +204,44 @@ TEST_F(ConnectDialogTest, EmptiedAddressesAreStoredEmpty)
     EXPECT_TRUE(lines.contains("ServerDatabaseUrl=")) << lines.join(' ').toStdString();
 }
 
-// "测试连接" on the addresses in the fields: one box, information when every address works.
+// Three consecutive ports on loopback that accept connections, as the gateway's command, status
+// and result ports do.
+class ListeningGateway final
+{
+public:
+    ListeningGateway()
+    {
+        for (int attempt = 0; attempt < 50 && !listening(); ++attempt) {
+            for (QTcpServer &server : m_servers)
+                server.close();
+            if (!m_servers[0].listen(QHostAddress::LocalHost, 0) || m_servers[0].serverPort() > 65000)
+                continue;
+            m_servers[1].listen(QHostAddress::LocalHost, m_servers[0].serverPort() + 1);
+            m_servers[2].listen(QHostAddress::LocalHost, m_servers[0].serverPort() + 2);
+        }
+    }
+    bool listening() const
+    {
+        return std::all_of(std::begin(m_servers), std::end(m_servers), [](const QTcpServer &server) { return server.isListening(); });
+    }
+    int port() const { return m_servers[0].serverPort(); }
+    void closeResultPort() { m_servers[2].close(); }
+
+private:
+    QTcpServer m_servers[3];
+};
+
+// "测试连接" on the addresses in the fields: one box, information when every address works. The
+// gateway is tried at a loopback port where nothing listens unless a test says otherwise.
 class ConnectionTestTest : public ConnectDialogTest
 {
 protected:
+    ConnectionTestTest()
+    {
+        setText(dialog, "EdtIP", "127.0.0.1");
+        setText(dialog, "EdtName", "1");
+    }
+
     // The text of the one box the test showed; its kind in `icon`.
     QString testWith(const QString &databaseUrl, const QString &serverDatabaseUrl = QString(), const QString &password = "pw")
     {
@@ -226,14 +287,58 @@ TEST_F(ConnectionTestTest, AnUnknownHostIsSaidSo)
 
 TEST_F(ConnectionTestTest, TheLocalFileMissingOrWorking)
 {
-    EXPECT_EQ(testWith(""), "数据库（" + folder.filePath("marqueelink.db") + "）连接失败：数据库文件不存在：" + folder.filePath("marqueelink.db"));
+    ListeningGateway gateway;
+    ASSERT_TRUE(gateway.listening());
+    setText(dialog, "EdtName", QString::number(gateway.port()));
+    EXPECT_EQ(testWith("").section("\n\n", 0, 0),
+              "数据库（" + folder.filePath("marqueelink.db") + "）连接失败：数据库文件不存在：" + folder.filePath("marqueelink.db"));
     {
         const QSqlDatabase created = Database::open("connect-test", DatabaseTarget{}, true);
         Schema::createLocalTables(created);
     }
     Database::close("connect-test");
-    EXPECT_EQ(testWith(""), "数据库（" + folder.filePath("marqueelink.db") + "）连接成功。");
+    EXPECT_EQ(testWith("").section("\n\n", 0, 0), "数据库（" + folder.filePath("marqueelink.db") + "）连接成功。");
     EXPECT_EQ(icon, DialogService::Icon::Information);
+}
+
+// The gateway's three ports are tried as the fields stand and each result named, after the
+// database's; an address or port the console could not use is named instead of tried.
+TEST_F(ConnectionTestTest, TheGatewayIsTriedOnItsThreePorts)
+{
+    ListeningGateway gateway;
+    ASSERT_TRUE(gateway.listening());
+    const QString port = QString::number(gateway.port());
+    const auto line = [&](const char *name, int offset, const char *result) {
+        return QString("%1（127.0.0.1:%2）%3").arg(QString::fromUtf8(name)).arg(gateway.port() + offset).arg(QString::fromUtf8(result));
+    };
+    struct Case
+    {
+        const char *name;
+        QString address;
+        QString port;
+        bool closeResultPort;
+        QString block;
+    };
+    const Case cases[] = {
+        {"all three listen", "127.0.0.1", port, false,
+         QStringList{line("网关命令端口", 0, "连接成功。"), line("网关状态端口", 1, "连接成功。"), line("网关结果端口", 2, "连接成功。")}
+             .join('\n')},
+        {"the result port is closed", "127.0.0.1", port, true,
+         QStringList{line("网关命令端口", 0, "连接成功。"), line("网关状态端口", 1, "连接成功。"),
+                     line("网关结果端口", 2, "连接失败：网关拒绝连接，端口上没有服务（10061）")}
+             .join('\n')},
+        {"an address of three parts", "999.1.1", port, false, "服务器地址（999.1.1）无效：须为IPv4地址，如 192.168.1.10"},
+        {"a port that is no number", "127.0.0.1", "abc", false, "通讯端口（abc）无效：须为1到65535之间的整数"},
+    };
+    for (const Case &c : cases) {
+        if (c.closeResultPort)
+            gateway.closeResultPort();
+        setText(dialog, "EdtIP", c.address);
+        setText(dialog, "EdtName", c.port);
+        const QString text = testWith("");
+        EXPECT_EQ(text.section("\n\n", -1), c.block) << c.name;
+        EXPECT_EQ(icon, DialogService::Icon::Warning) << c.name << ": the database file is missing";
+    }
 }
 
 // ---- on the PostgreSQL cluster of the test command
@@ -264,8 +369,11 @@ TEST_F(PostgresConnectionTestTest, EachAddressIsTriedAndEachFailureNamed)
     // Both work once the tables are there; the server database needs none of them.
     EXPECT_TRUE(testWith(address(name()), address(name())).startsWith("数据库（" + address(name()) + "）连接成功，但缺少数据表："));
     Schema::createLocalTables(database.connection());
-    EXPECT_EQ(testWith(address(name()), address(name())),
-              "数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address(name()) + "）连接成功。");
+    ListeningGateway gateway;
+    ASSERT_TRUE(gateway.listening());
+    setText(dialog, "EdtName", QString::number(gateway.port()));
+    EXPECT_TRUE(testWith(address(name()), address(name()))
+                    .startsWith("数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address(name()) + "）连接成功。\n\n网关命令端口"));
     EXPECT_EQ(icon, DialogService::Icon::Information);
 
     const QString missing = testWith(address(name()), address("no_such_database"));

@@ -132,6 +132,23 @@ TEST_F(CtlSendTest, ADryRunPrintsTheEstimateAndQueuesNothing)
     EXPECT_TRUE(loggedFrames().isEmpty());
 }
 
+// 甲's time sync went out before: its equal row keeps a new one out, whatever its state. The dry
+// run names it, leaves its frame out and gives the figures were it sent again.
+TEST_F(CtlSendTest, ADryRunNamesTheDisplaysWhoseSubmittedTaskKeepsTheNewOneOut)
+{
+    ASSERT_EQ(ctl({"send", "timesync", "--display", "甲"}).status, 0);
+    const CtlOutcome outcome = ctl({"send", "timesync", "--display", "甲", "乙", "--dry-run"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    const QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << outcome.out.toStdString();
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"校时\t甲", "校时\t乙", "已存在\t甲：「校时」已提交"}));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("预计\t共1帧，"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("重新发送\t共2帧，"))) << lines[4].toStdString();
+    const CtlOutcome nothing = ctl({"send", "timesync", "--display", "甲", "--dry-run"});
+    EXPECT_TRUE(nothing.out.contains(QStringLiteral("预计\t没有要发送的内容：所选显示屏均已有相同的任务\n")))
+        << nothing.out.toStdString();
+}
+
 TEST_F(CtlSendTest, AGroupTakesTheDisplaysOfItsSubgroups)
 {
     expectSuccess({"group", "add", "北门区", "--parent", "北区"});

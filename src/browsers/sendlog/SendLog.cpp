@@ -30,4 +30,9 @@ QString defaultTemplate()
     return QStringLiteral("SELECT $Columns FROM Tab_SendLog$Wherestr$Orderby");
 }
 
+QString exportName(const QString &fromDay, const QString &toDay)
+{
+    return QStringLiteral("发送日志_%1至%2.xlsx").arg(fromDay.trimmed(), toDay.trimmed());
+}
+
 } // namespace SendLog

@@ -15,5 +15,7 @@ SendLogCondition dateCondition(const QString &fromDay, const QString &toDay);
 void clear(const QSqlDatabase &db);
 // The list's statement when no layout file gives one.
 QString defaultTemplate();
+// The name an export of the rows between the two days suggests: "发送日志_2026-03-01至2026-03-10.xlsx".
+QString exportName(const QString &fromDay, const QString &toDay);
 
 } // namespace SendLog

@@ -101,6 +101,7 @@ Tfrmsendlog::Tfrmsendlog(QWidget *parent)
 QToolBar *Tfrmsendlog::buildToolBar()
 {
     QToolBar *toolBar = BrowserWindowFrame::newToolBar(this);
+    toolBar->addAction(QStringLiteral("导出(&E)"), this, &Tfrmsendlog::tbtn_exportClick)->setObjectName(QStringLiteral("tbtn_export"));
     toolBar->addAction(QStringLiteral("清空"), this, &Tfrmsendlog::tbtn_clearClick)->setObjectName(QStringLiteral("tbtn_clear"));
     BrowserWindowFrame::addExitButton(toolBar, this);
     return toolBar;
@@ -183,6 +184,11 @@ void Tfrmsendlog::queryRows()
     m_grid->statement().setCondition(condition.text, condition.values);
     m_grid->refresh(Database::local());
     m_grid->showNewestRows();
+}
+
+void Tfrmsendlog::tbtn_exportClick()
+{
+    m_grid->exportRows(SendLog::exportName(m_from->text(), m_to->text()));
 }
 
 void Tfrmsendlog::tbtn_clearClick()

@@ -25,6 +25,8 @@ public:
     void rg_dateClick(int choice);
     // "查询(&S)": queries when both date fields hold valid dates, otherwise tells which does not.
     void btn_queryClick();
+    // "导出": the shown rows to a file whose suggested name carries the dates of the fields.
+    void tbtn_exportClick();
     // "清空": deletes every row of the send log without asking, then queries again.
     void tbtn_clearClick();
     // Lists the rows between the fields' dates; a failure is shown in the error box.

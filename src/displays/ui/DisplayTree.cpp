@@ -8,7 +8,10 @@
 #include <QHash>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +82,21 @@ DisplayTree::DisplayTree(QWidget *parent)
         if (m_changingFromCode == 0)
             cascadeUserCheck(item);
     });
+}
+
+// Every node counts, expanded or not: a group opened later must not cut its displays' names.
+int DisplayTree::contentWidth()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(this); *it != nullptr; ++it) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem *parent = (*it)->parent(); parent != nullptr; parent = parent->parent())
+            ++depth;
+        widest = std::max(widest, indentation() * depth + itemDelegate()->sizeHint(option, indexFromItem(*it)).width());
+    }
+    return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 void DisplayTree::LoadDisplayTree()

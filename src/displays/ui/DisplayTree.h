@@ -27,6 +27,8 @@ public:
     // displays whose numbers the last online refresh reported get their online picture again, and
     // the groups the operator had open stay open at the same scroll position. Throws DbError.
     void LoadDisplayTree();
+    // The width that shows every node's name whole, frame and scroll bar included.
+    int contentWidth();
     // After another desk changed displays or groups: rebuilds the tree only when the database's
     // differs from the one shown, keeping, besides what LoadDisplayTree keeps, the check marks and
     // the highlight of the nodes still there. Throws DbError.

@@ -264,7 +264,7 @@ void TfrmDisplayInfo::BtSaveClick()
 
 void TfrmDisplayInfo::btn_sendallledClick()
 {
-    if (!slotsComplete())
+    if (!slotsComplete() || !wholeFleetConfirmed(QStringLiteral("定时开关时间")))
         return;
     if (!CommandGuard::run([this] { DisplayStore(Database::local()).setScheduleOfAll(scheduleFromSlots()); }))
         return;
@@ -274,9 +274,21 @@ void TfrmDisplayInfo::btn_sendallledClick()
 
 void TfrmDisplayInfo::btn_updatealllightClick()
 {
+    if (!wholeFleetConfirmed(QStringLiteral("亮度")))
+        return;
     if (!CommandGuard::run([this] { DisplayStore(Database::local()).setBrightnessOfAll(m_brightness->value()); }))
         return;
     ShowInformationBox(QStringLiteral("完成修改所有显示屏亮度值，请及时发送至显示屏生效。"));
+}
+
+bool TfrmDisplayInfo::wholeFleetConfirmed(const QString &what) const
+{
+    int displays = 0;
+    if (!CommandGuard::run([&displays] { displays = DisplayStore(Database::local()).count(); }))
+        return false;
+    return DialogService::instance().showMessageBox(QStringLiteral("将修改全部%1个显示屏的%2，是否继续？").arg(displays).arg(what),
+                                                    DialogService::KindConfirm, DialogService::Yes | DialogService::No)
+           == DialogService::Yes;
 }
 
 bool TfrmDisplayInfo::slotsComplete() const

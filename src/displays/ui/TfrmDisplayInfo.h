@@ -46,6 +46,8 @@ private:
     void loadRecord();
     void BtSaveClick();
     void btn_sendallledClick();
+    // An edit of every display goes ahead only once the operator, told how many, agrees.
+    bool wholeFleetConfirmed(const QString &what) const;
     void btn_updatealllightClick();
 
     bool slotsComplete() const;

@@ -129,6 +129,10 @@ void TfrmGroup::BtSubGroupClick()
         ShowInformationBox(QStringLiteral("请先选中某组，再操作！"));
         return;
     }
+    if (isSubgroup(selected)) {
+        ShowInformationBox(kNoThirdLevel);
+        return;
+    }
     switchToAddMode();
     m_name->setFocus();
 }
@@ -139,6 +143,11 @@ void TfrmGroup::BtSaveClick()
     if (name.isEmpty()) {
         ShowHintBox(QStringLiteral("请输入分组名称！"));
         m_name->setFocus();
+        return;
+    }
+    const QTreeWidgetItem *selected = m_tree->currentItem();
+    if (!m_editMode && selected != nullptr && selected->isSelected() && isSubgroup(selected)) {
+        ShowInformationBox(kNoThirdLevel);
         return;
     }
     if (!CommandGuard::run([this, &name] { saveName(name); }))
@@ -184,6 +193,12 @@ void TfrmGroup::switchToAddMode()
     m_editMode = false;
     m_editedId = 0;
     m_delete->setEnabled(false);
+}
+
+// The root is the top item, the groups its children; their children are the subgroups.
+bool TfrmGroup::isSubgroup(const QTreeWidgetItem *item)
+{
+    return item->parent() != nullptr && item->parent()->parent() != nullptr;
 }
 
 int TfrmGroup::selectedGroupId() const

@@ -33,6 +33,9 @@ private:
     void saveName(const QString &name);
     void switchToAddMode();
     int selectedGroupId() const;
+    // Groups have two levels, as the display editor offers them: a subgroup takes no subgroup.
+    static bool isSubgroup(const QTreeWidgetItem *item);
+    static inline const QString kNoThirdLevel = QStringLiteral("分组最多两级，子组下不能再建分组！");
 
     QTreeWidget *m_tree;
     QLineEdit *m_name;

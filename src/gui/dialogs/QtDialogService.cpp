@@ -38,6 +38,7 @@ const ButtonText kButtonTexts[] = {
     {QMessageBox::Yes, "是"},
     {QMessageBox::No, "否"},
     {QMessageBox::Ok, "确定"},
+    {QMessageBox::Open, "打开所在文件夹"},
     {QMessageBox::Cancel, "取消"},
 };
 

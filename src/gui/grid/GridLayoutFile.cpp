@@ -12,6 +12,8 @@ constexpr quint32 kVersion = 1;
 // A layout is a few kilobytes; anything far larger is not one of ours.
 constexpr qint64 kMaxFileSize = 1 << 20;
 
+const QString kMissing = QStringLiteral("表格布局文件不存在：");
+
 QString unreadable(const QString &path)
 {
     return QStringLiteral("表格布局文件无法读取：%1").arg(path);
@@ -25,7 +27,7 @@ QString read(const QString &path, GridLayout &layout)
 {
     QFile file(path);
     if (!file.exists())
-        return QStringLiteral("表格布局文件不存在：%1").arg(path);
+        return kMissing + path;
     if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
         return unreadable(path);
     QDataStream in(&file);
@@ -56,6 +58,21 @@ QString write(const QString &path, const GridLayout &layout)
     if (out.status() != QDataStream::Ok || !file.commit())
         return QStringLiteral("表格布局文件无法写入：%1").arg(path);
     return {};
+}
+
+QStringList reportLines(const QStringList &problems)
+{
+    QStringList missing;
+    QStringList lines;
+    for (const QString &problem : problems) {
+        if (problem.startsWith(kMissing))
+            missing << problem.mid(kMissing.size());
+        else
+            lines << problem;
+    }
+    if (!missing.isEmpty())
+        lines.prepend(kMissing + missing.join(QStringLiteral("、")));
+    return lines;
 }
 
 } // namespace GridLayoutFile

@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "gui/dialogs/DisabledCommand.h"
 #include "gui/dialogs/ExportFile.h"
+#include "gui/grid/ExportNotice.h"
 #include "gui/grid/GridExporter.h"
 #include "gui/grid/GridFooter.h"
 #include "gui/dialogs/OperationProgress.h"
@@ -89,6 +90,8 @@ ListGrid::ListGrid(const QString &name, QWidget *parent)
             [this](const QPoint &at) { m_menu->popup(m_view->viewport()->mapToGlobal(at)); });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected, const QItemSelection &deselected) {
                 for (const QItemSelectionRange &range : deselected)
@@ -233,9 +236,9 @@ QAction *ListGrid::menuAction(const QString &objectName) const
     return found == actions.end() ? nullptr : *found;
 }
 
-QString ListGrid::exportRows()
+QString ListGrid::exportRows(const QString &suggestedName)
 {
-    const QString path = ExportFile::ask(objectName() + QStringLiteral(".xlsx"),
+    const QString path = ExportFile::ask(suggestedName.isEmpty() ? objectName() + QStringLiteral(".xlsx") : suggestedName,
                                          QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return {};
@@ -246,9 +249,7 @@ QString ListGrid::exportRows()
         ExportFile::showFailure(WrittenDocument::writeFailure(path, writeError));
         return {};
     }
-    const QString openError = WrittenDocument::open(path);
-    if (!openError.isEmpty())
-        ExportFile::showFailure(openError);
+    ExportNotice::show(path, WrittenDocument::open(path));
     return path;
 }
 

@@ -64,13 +64,16 @@ public:
     // An item of the context menu by objectName; nullptr when there is none.
     QAction *menuAction(const QString &objectName) const;
 
-    // Asks for a file through the dialog service, writes the shown rows there and opens the file;
-    // a failure to write or to open is shown, naming the file. Returns the file written, empty when none.
-    QString exportRows();
+    // Asks for a file through the dialog service, suggesting the name given or else the grid's,
+    // writes the shown rows there and opens the file; a notice names the file and offers its
+    // folder, a failure to write is shown naming it. Returns the file written, empty when none.
+    QString exportRows(const QString &suggestedName = {});
 
 signals:
     void layoutSaved();
     void cellClicked(int row, int column);
+    // The current row moved, by click, keys or a reload; -1 when there is none.
+    void currentRowChanged(int row);
     void rowDoubleClicked(int row);
 
 private:

@@ -4,7 +4,7 @@
 #include "common/FontMapping.h"
 #include "data/Database.h"
 #include "gui/dialogs/CommandGuard.h"
-#include "programs/PagePreview.h"
+#include "programs/PageImageRenderer.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ProgramFileStore.h"
 #include "programs/TextPage.h"
@@ -60,6 +60,7 @@ TfrmEditInfo::TfrmEditInfo(QWidget *parent)
     , m_tables(std::make_unique<EditorTables>(m_c))
     , m_files(std::make_unique<EditorFiles>(m_c.REdit))
     , m_saving(std::make_unique<EditorSaving>(m_session, m_c, *m_files, *this))
+    , m_previewTimer(new QTimer(this))
 {
     FontMapping::install();
     LedTextEdit *page = m_c.REdit;
@@ -190,6 +191,15 @@ void TfrmEditInfo::wireCommands()
 void TfrmEditInfo::watchForChanges()
 {
     connect(m_c.REdit->document(), &QTextDocument::contentsChanged, this, &TfrmEditInfo::markModified);
+    // While a preview page is shown (formatting reaches the page from the menus), it follows the
+    // edits; typing is gathered for a moment before the page is drawn again.
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(kPreviewDelayMs);
+    connect(m_previewTimer, &QTimer::timeout, this, &TfrmEditInfo::refreshPreviews);
+    connect(m_c.REdit->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_shown && m_c.pgc_program->currentIndex() != 0)
+            m_previewTimer->start();
+    });
     connect(m_c.edt_name, &QLineEdit::textChanged, this, &TfrmEditInfo::markModified);
     connect(m_c.CboModel1, &QComboBox::currentIndexChanged, this, &TfrmEditInfo::markModified);
     connect(m_c.CboMove1, &QComboBox::currentIndexChanged, this, &TfrmEditInfo::markModified);
@@ -441,7 +451,16 @@ void TfrmEditInfo::selectAll()
 void TfrmEditInfo::ShowPreview()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QImage page = PagePreview::ShowPreview(m_session.programId);
+    refreshPreviews();
+    QCoreApplication::processEvents();
+    // The hourglass stays a second after loading without holding the window.
+    QTimer::singleShot(1000, qApp, [] { QApplication::restoreOverrideCursor(); });
+}
+
+// The page as it stands in the editor, saved or not: the previews follow every edit.
+void TfrmEditInfo::refreshPreviews()
+{
+    const QImage page = PageImageRenderer::renderPage(*m_c.REdit->document());
     const struct
     {
         QLabel *label;
@@ -453,23 +472,20 @@ void TfrmEditInfo::ShowPreview()
         if (!page.isNull())
             preview.label->setPixmap(QPixmap::fromImage(page));
     }
-    showLedScreen();
-    QCoreApplication::processEvents();
-    // The hourglass stays a second after loading without holding the window.
-    QTimer::singleShot(1000, qApp, [] { QApplication::restoreOverrideCursor(); });
+    showLedScreen(page);
 }
 
-// Only while its page is shown: the screen reads the program row, as a send does.
-void TfrmEditInfo::showLedScreen()
+// Only while its page is shown: the page goes through the conversion a send applies.
+void TfrmEditInfo::showLedScreen(const QImage &page)
 {
     if (m_c.pgc_program->currentWidget() != m_c.tst_ledpreview)
         return;
-    if (m_session.programId == 0 || !m_ledScreen) {
+    if (!m_ledScreen) {
         m_c.img_ledscreen->setFrame({});
         m_c.lbl_ledfailure->clear();
         return;
     }
-    const LedScreenImage screen = m_ledScreen(m_session.programId, Clock::now());
+    const LedScreenImage screen = m_ledScreen(page, Clock::now());
     m_c.img_ledscreen->setFrame(screen.frame);
     m_c.lbl_ledfailure->setText(screen.failure);
 }

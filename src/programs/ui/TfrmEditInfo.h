@@ -15,7 +15,9 @@
 class EditorFiles;
 class EditorFormatting;
 class EditorTables;
+class QImage;
 class QSqlRecord;
+class QTimer;
 
 // "节目编辑": the modal editor in which the operator composes one program (a page of formatted
 // text, tables and pictures with its play attributes) and saves it for displays. The window opens
@@ -32,9 +34,9 @@ public:
     ~TfrmEditInfo() override;
 
     void setHooks(Hooks hooks);
-    // Draws a saved program's screen as the display lights it, through the send layer's own
+    // Draws the screen of a page as the display lights it, through the send layer's own
     // conversion; without one the page "点阵预览" stays dark.
-    using LedScreenSource = std::function<LedScreenImage(int programId, const QDateTime &moment)>;
+    using LedScreenSource = std::function<LedScreenImage(const QImage &page, const QDateTime &moment)>;
     void setLedScreenSource(LedScreenSource source);
     // Set by the opener after creating the window and before showing it.
     void openNewProgram(int width, int height);
@@ -52,6 +54,7 @@ public:
     void mu_saveasallledClick();
     void mCellsOperationClick(int tag);
     bool FormCloseQuery();
+    // The previews of the page as it stands in the editor, with the hourglass a moment.
     void ShowPreview();
     // Brings up the page "点阵预览" with the screen as the display lights it.
     void showLedPreview();
@@ -74,7 +77,10 @@ private:
     void paste();
     void selectAll();
     void refreshUndoItems();
-    void showLedScreen();
+    void refreshPreviews();
+    void showLedScreen(const QImage &page);
+
+    static constexpr int kPreviewDelayMs = 300;
 
     ProgramEditSession m_session;
     EditorControls m_c;
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<EditorFiles> m_files;
     std::unique_ptr<EditorSaving> m_saving;
     LedScreenSource m_ledScreen;
+    QTimer *m_previewTimer;
     bool m_shown = false;
     bool m_loading = false;
 };

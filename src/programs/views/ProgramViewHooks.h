@@ -25,7 +25,9 @@ struct ProgramViewHooks
     // Index of the page shown in the lower page control: 0 send log, 1 preview, 2 linked displays.
     std::function<int()> lowerPageIndex;
     // Shows the program's stored picture in the preview.
-    std::function<void(int programId)> showPreview;
+    // The program's stored page and screen under the list; tellFailure: a page that cannot be shown
+    // is told in a box (a click) rather than in the status bar (the selection moving).
+    std::function<void(int programId, bool tellFailure)> showPreview;
     // The play-list update command for the selected displays.
     std::function<void()> updatePlayList;
     // Opens the program editor modally and returns when it has closed.

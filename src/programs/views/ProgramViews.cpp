@@ -79,13 +79,23 @@ void ProgramViews::CheckOnlineDisplaysOfProgram(int programId)
 
 void ProgramViews::grd_proglist_allCellClick()
 {
+    showLowerPage(true);
+}
+
+void ProgramViews::followCurrentRow()
+{
+    showLowerPage(false);
+}
+
+void ProgramViews::showLowerPage(bool tellFailure)
+{
     const QString programId = m_allPrograms.currentProgramId();
     if (programId.isEmpty() || !m_hooks.lowerPageIndex)
         return;
     switch (m_hooks.lowerPageIndex()) {
     case kPreviewPage:
         if (m_hooks.showPreview)
-            m_hooks.showPreview(programId.toInt());
+            m_hooks.showPreview(programId.toInt(), tellFailure);
         break;
     case kLinkedDisplaysPage:
         m_programDisplays.load(programId.toInt());

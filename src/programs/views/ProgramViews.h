@@ -48,10 +48,13 @@ public:
 
     // grd_proglist_allCellClick: preview or linked displays of the clicked program, by lower page.
     void grd_proglist_allCellClick();
+    // The same for the current row when it moves or the lower page changes, telling no failure in a box.
+    void followCurrentRow();
     // Double click on the all-programs grid: edit the program, while the commands are enabled.
     void programListDoubleClick();
 
 private:
+    void showLowerPage(bool tellFailure);
     static void addMenuItem(QMenu *menu, const QString &name, const QString &caption);
 
     ProgramTree &m_tree;

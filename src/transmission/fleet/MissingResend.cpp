@@ -89,7 +89,7 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
     const QSqlDatabase db = Database::local();
     Transaction transaction(db, Transaction::Lock::Write);
     const int first = NextTransNo(db);
-    CommandRows rows(db, first, m_log);
+    CommandRows rows(db, first, m_log, CommandRows::EqualRows::Rearm);
     for (const FleetStatus::Display &display : displays) {
         if (!missesSomething(display))
             continue;
@@ -99,7 +99,7 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
             if (item.state != FleetStatus::ItemState::Missing)
                 continue;
             const QString caption = captionOf(item);
-            rows.addOrRearm(known, target, caption, item.cmd == TaskCommand::Program ? item.label : caption, item.cmd,
+            rows.add(known, target, caption, item.cmd == TaskCommand::Program ? item.label : caption, item.cmd,
                             item.programId);
         }
         m_queues.QueueThreadFor(target.id, target.name);

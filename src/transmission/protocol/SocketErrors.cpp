@@ -91,4 +91,23 @@ QString systemText(int code)
     return text.left(255);
 }
 
+QString words(int code)
+{
+    static const std::unordered_map<int, const char *> causes = {
+        {10035, "网关没有应答"},
+        {10049, "网关地址无效"},
+        {10050, "本机网络已断开"},
+        {10051, "网络不可达"},
+        {10053, "连接被本机中止"},
+        {10054, "连接被网关断开"},
+        {10060, "连接超时，网关没有响应"},
+        {10061, "网关拒绝连接，端口上没有服务"},
+        {10064, "网关主机已关闭"},
+        {10065, "无法到达网关主机"},
+    };
+    const auto cause = causes.find(code);
+    const QString text = cause == causes.end() ? systemText(code) : QString::fromUtf8(cause->second);
+    return QStringLiteral("%1（%2）").arg(text).arg(code);
+}
+
 } // namespace SocketErrors

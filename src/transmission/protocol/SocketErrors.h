@@ -17,6 +17,9 @@ int fromErrno(int errnoValue);
 QString name(int code);
 // "Error: [code] - [name]".
 QString nameText(int code);
+// The cause of a failed connection or exchange in the operator's words, with the code:
+// "网关拒绝连接，端口上没有服务（10061）".
+QString words(int code);
 // The platform's message for a code, without trailing blanks, control characters and full stops.
 QString systemText(int code);
 

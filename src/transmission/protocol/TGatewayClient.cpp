@@ -399,6 +399,7 @@ bool TGatewayClient::QueryOnline(int &byteCount, int &numberCount, QByteArray &n
     byteCount = 0;
     numberCount = 0;
     numbers.clear();
+    m_lastQueryAnswered = false;
     if (!ask(m_status, Kind::Status))
         return false;
 
@@ -423,6 +424,7 @@ bool TGatewayClient::QueryOnline(int &byteCount, int &numberCount, QByteArray &n
         numbers = gathered.left(byteCount);
         break;
     }
+    m_lastQueryAnswered = received >= 1;
     if (received < 1)
         postClientMessage(errorText(QStringLiteral("查询状态信息失败: 错误信息:")));
     numberCount = std::min(announced, byteCount / kNumberSize);
@@ -435,6 +437,7 @@ bool TGatewayClient::QueryReceived(int &status, int &numberCount, std::vector<qu
     status = 0;
     numberCount = 0;
     numbers.clear();
+    m_lastQueryAnswered = false;
     if (!ask(m_result, Kind::Result))
         return false;
 
@@ -472,6 +475,7 @@ bool TGatewayClient::QueryReceived(int &status, int &numberCount, std::vector<qu
                 numbers[static_cast<std::size_t>(i)] = qFromLittleEndian<quint16>(list.constData() + 2 * i);
         }
     }
+    m_lastQueryAnswered = received >= 1;
     if (received < 1)
         postClientMessage(errorText(QStringLiteral("查询接收结果失败: 错误信息:")));
     m_lastSocketError = SocketLayer::lastError();

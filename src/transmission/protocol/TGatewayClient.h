@@ -94,6 +94,9 @@ public:
     static QStringList OnlineNumbers(const QByteArray &numbers, int numberCount);
 
     int lastSocketError() const { return m_lastSocketError; }
+    // The last QueryOnline or QueryReceived had its reply from the gateway; false when it could not
+    // connect or its last receive brought nothing.
+    bool lastQueryAnswered() const { return m_lastQueryAnswered; }
     quint16 transaction() const { return m_transaction; }
     // The acknowledgement of the last frame sent by SendPacket.
     const QByteArray &reply() const { return m_reply; }
@@ -143,4 +146,5 @@ private:
     QByteArray m_packet;
     QByteArray m_reply;
     int m_lastSocketError = 0;
+    bool m_lastQueryAnswered = false;
 };

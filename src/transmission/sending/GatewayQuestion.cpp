@@ -1,5 +1,7 @@
 #include "transmission/sending/GatewayQuestion.h"
 
+#include "transmission/protocol/SocketErrors.h"
+#include "transmission/protocol/SocketLayer.h"
 #include "transmission/protocol/TGatewayClient.h"
 
 #include <chrono>
@@ -34,6 +36,8 @@ Answer GatewayQuestion::ask(int portOffset, Ask question) const
             });
             client.SetServer(settings.serverIp, settings.serverPort + portOffset, settings.sendTimeoutMs);
             question(client, answer);
+            if (!client.lastQueryAnswered())
+                answer.failure = SocketLayer::lastError() != 0 ? SocketLayer::lastError() : SocketErrors::kWouldBlock;
         }
         return answer;
     });
@@ -62,4 +66,9 @@ GatewayQuestion::Received GatewayQuestion::askReceived() const
         int status = 0;
         answer.answered = client.QueryReceived(status, answer.count, answer.numbers);
     });
+}
+
+QString GatewayQuestion::failureText(int failure)
+{
+    return QStringLiteral("网关连接失败：") + SocketErrors::words(failure);
 }

@@ -16,12 +16,15 @@ public:
     struct Online
     {
         bool answered = false;
+        // The socket error when the gateway could not be reached or did not answer; 0 otherwise.
+        int failure = 0;
         QStringList numbers; // reply order; texts up to their first zero byte
         QStringList messages;
     };
     struct Received
     {
         bool answered = false;
+        int failure = 0;
         int count = 0;
         std::vector<quint16> numbers;
         QStringList messages;
@@ -32,6 +35,9 @@ public:
 
     Online askOnline() const;
     Received askReceived() const;
+
+    // What the status bar says when a question found no gateway: "网关连接失败：" and the cause.
+    static QString failureText(int failure);
 
 private:
     template <typename Answer, typename Ask>

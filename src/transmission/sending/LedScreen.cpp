@@ -2,6 +2,7 @@
 
 #include "programs/DisplayDataConverter.h"
 #include "programs/DisplayDataImage.h"
+#include "programs/PageImageWriter.h"
 #include "transmission/protocol/ClockStripImage.h"
 #include "transmission/protocol/TimeAreaFont.h"
 #include "transmission/sending/ProgramScreen.h"
@@ -14,6 +15,13 @@ LedScreenImage forProgram(int programId, const QDateTime &moment)
 {
     const DisplayData data =
         DisplayDataConverter::onSendThread(programId, ProgramScreen::kPageWidth, ProgramScreen::kPageHeight);
+    return {compose(data.bytes.left(data.count), moment), data.failure};
+}
+
+LedScreenImage forPage(const QImage &page, const QDateTime &moment)
+{
+    const DisplayData data =
+        DisplayDataConverter::convert(PageImageWriter::encode(page), ProgramScreen::kPageWidth, ProgramScreen::kPageHeight);
     return {compose(data.bytes.left(data.count), moment), data.failure};
 }
 

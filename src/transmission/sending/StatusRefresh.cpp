@@ -40,6 +40,16 @@ void StatusRefresh::logMessages(const QStringList &messages) const
         m_services.addLogLine(message);
 }
 
+void StatusRefresh::reportFailure(int failure, int panel) const
+{
+    if (failure == 0)
+        return;
+    const QString text = GatewayQuestion::failureText(failure);
+    m_services.setStatusPanel(panel, text);
+    // The log view keeps the cause beside the client's own lines.
+    m_services.queueLogLine(text);
+}
+
 void StatusRefresh::refreshOnline(OnlinePictures &pictures)
 {
     m_services.queueLogLine(QStringLiteral("正在刷新LED在线信息..."));
@@ -63,6 +73,7 @@ void StatusRefresh::refreshOnline(OnlinePictures &pictures)
                                      .arg(pictures.onlineCount())
                                      .arg(pictures.offlineCount())
                                      .arg(Clock::now().toString(QStringLiteral(" hh:mm:ss"))));
+    reportFailure(answer.failure, 2);
     pictures.repaint();
 }
 
@@ -83,6 +94,7 @@ void StatusRefresh::refreshSendResults()
     m_services.setStatusPanel(3, QStringLiteral("接收总数:%1%2")
                                      .arg(answer.count)
                                      .arg(Clock::now().toString(QStringLiteral(" (刷新时间)hh:mm:ss"))));
+    reportFailure(answer.failure, 3);
     if (answer.count >= 1)
         m_services.refreshTaskGrid();
 }

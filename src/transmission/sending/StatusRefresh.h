@@ -22,6 +22,9 @@ public:
 
 private:
     void logMessages(const QStringList &messages) const;
+    // A question that found no gateway says so in its status panel and in the log: an unreachable
+    // gateway must not read as an offline fleet.
+    void reportFailure(int failure, int panel) const;
 
     RefreshServices m_services;
     SettingsSource m_settings;

@@ -13,6 +13,8 @@
 #include "users/Requester.h"
 #include "users/UserLog.h"
 
+#include <algorithm>
+
 namespace {
 
 // Suspends the task grid's updates for the life of the scope.
@@ -51,58 +53,66 @@ QSqlDatabase TaskProducer::db() const
     return Database::local();
 }
 
-std::optional<std::vector<TaskConflicts::Conflict>> TaskProducer::confirmSelected(
-    const QString &caption, const std::vector<SendEstimate::Frame> &frames, std::vector<TaskConflicts::Conflict> conflicts)
+std::optional<TaskProducer::Decision> TaskProducer::confirmSelected(const QString &caption, const SendPlan &plan,
+                                                                    std::vector<TaskConflicts::Conflict> conflicts,
+                                                                    const QString &emptyReason)
 {
-    SendConfirmation confirmation{caption, {}, estimate(frames), std::move(conflicts)};
+    QStringList lines;
     for (const DisplaySelection::Display &display : m_displays.selectedDisplays())
-        confirmation.lines.append(display.name);
-    switch (m_services.confirm(confirmation)) {
+        lines.append(display.name);
+    SendConfirmation confirmation = plan.confirmation(caption, lines, pacing(), std::move(conflicts), emptyReason);
+    const SendConfirmation::Reply reply = m_services.confirm(confirmation);
+    switch (reply.answer) {
     case SendConfirmation::Answer::Cancel:
         return std::nullopt;
     case SendConfirmation::Answer::Replace:
-        return std::move(confirmation.conflicts);
+        return Decision{std::move(confirmation.conflicts), reply.rearm};
     case SendConfirmation::Answer::Go:
         break;
     }
-    return std::vector<TaskConflicts::Conflict>{};
+    return Decision{{}, reply.rearm};
 }
 
-SendEstimate::Figures TaskProducer::estimate(const std::vector<SendEstimate::Frame> &frames) const
+SendEstimate::Pacing TaskProducer::pacing() const
 {
-    const SettingsValues settings = m_services.settings ? m_services.settings() : Settings::instance().values();
-    return SendEstimate::of(frames, SendEstimate::Pacing::of(settings));
+    return SendEstimate::Pacing::of(m_services.settings ? m_services.settings() : Settings::instance().values());
 }
 
-std::vector<SendEstimate::Frame> TaskProducer::commandFrames(const TaskCommand &command,
-                                                             const std::vector<DisplaySelection::Display> &displays) const
+SendPlan TaskProducer::commandPlan(const TaskCommand &command, const std::vector<DisplaySelection::Display> &displays) const
 {
     SendFrames frames(db());
-    std::vector<SendEstimate::Frame> planned;
+    SendPlan plan(db(), command.code, command.caption);
     for (const DisplaySelection::Display &display : displays)
-        planned.push_back(frames.commandFrame(display.id, command.code, command.caption));
-    return planned;
+        plan.add(display, 0, command.caption, frames.commandFrame(display.id, command.code, command.caption));
+    return plan;
 }
 
-std::vector<SendEstimate::Frame> TaskProducer::programFrames(const std::vector<DisplaySelection::Display> &displays) const
+SendPlan TaskProducer::programPlan(const std::vector<DisplaySelection::Display> &displays) const
 {
     const ReadSnapshot snapshot(db());
     SendFrames frames(db());
     const TaskTable tasks(db());
-    std::vector<SendEstimate::Frame> planned;
+    SendPlan plan(db(), TaskCommand::Program, TaskWords::kSendProgram);
     for (const DisplaySelection::Display &display : displays) {
         if (!m_displays.isOnline(display.id))
             continue;
+        // The programs are read one by one only where an equal row may keep one out.
+        if (plan.refusesAny(display.id)) {
+            for (const TaskTable::PendingProgram &program : tasks.ProgramsToSubmit(display.id))
+                plan.add(display, program.programId, program.matter, frames.programFrame(display.id));
+            continue;
+        }
         const int programs = tasks.ProgramsToSubmitCount(display.id);
-        if (programs > 0)
-            planned.insert(planned.end(), static_cast<std::size_t>(programs), frames.programFrame(display.id));
+        for (int i = 0; i < programs; ++i)
+            plan.add(display, 0, {}, frames.programFrame(display.id));
     }
-    return planned;
+    return plan;
 }
 
-CommandRows TaskProducer::newRows(int firstNumber) const
+CommandRows TaskProducer::newRows(int firstNumber, bool rearm) const
 {
-    return CommandRows(db(), firstNumber, m_services.queueLogLine);
+    return CommandRows(db(), firstNumber, m_services.queueLogLine,
+                       rearm ? CommandRows::EqualRows::Rearm : CommandRows::EqualRows::Refuse);
 }
 
 void TaskProducer::startQueues(Transaction &transaction, CommandRows &rows, int first, const QString &caption)
@@ -111,26 +121,30 @@ void TaskProducer::startQueues(Transaction &transaction, CommandRows &rows, int 
     m_lastNumbers = {first, rows.nextNumber()};
     m_queues.StartMarkedQueues();
     WriteUserLog(Requester::operatorName(), CommandRows::operationLine(caption, rows.displayCount()));
+    // Queued behind the "已存在:" lines, so that the sentence is what the status bar shows last.
+    const QString refused = rows.refusedLine(caption);
+    if (!refused.isEmpty())
+        m_services.queueLogLine(refused);
 }
 
 void TaskProducer::produceCommand(const TaskCommand &command)
 {
     const std::vector<DisplaySelection::Display> targets = m_displays.selectedDisplays();
-    std::vector<SendEstimate::Frame> frames;
+    std::optional<SendPlan> plan;
     std::vector<TaskConflicts::Conflict> conflicts;
     {
         const ReadSnapshot snapshot(db());
-        frames = commandFrames(command, targets);
+        plan.emplace(commandPlan(command, targets));
         conflicts = TaskConflicts(db()).find(command.code, command.caption, targets);
     }
-    const auto replaced = confirmSelected(command.caption, frames, std::move(conflicts));
-    if (!replaced)
+    const auto decision = confirmSelected(command.caption, *plan, std::move(conflicts), SendPlan::kNoDisplaySelected);
+    if (!decision)
         return;
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
-    TaskConflicts(db()).replace(*replaced);
+    TaskConflicts(db()).replace(decision->replaced);
     const int first = NextTransNo(db());
-    CommandRows rows = newRows(first);
+    CommandRows rows = newRows(first, decision->rearm);
     for (std::size_t done = 0; done < targets.size(); ++done) {
         const DisplaySelection::Display &display = targets[done];
         m_displays.setChecked(display.id, true);
@@ -153,15 +167,18 @@ void TaskProducer::produceFirmwareUpgrade()
         return;
     }
     const TaskCommand &command = TaskCommand::firmwareUpgrade();
+    const SendConfirmation planned =
+        commandPlan(command, {*display}).confirmation(command.caption, {display->name}, pacing(), {}, {});
+    const QString nothing = planned.nothingToSend(false);
     const QString question = QStringLiteral("请确认开始固件升级:[%1]？").arg(display->name) + QLatin1Char('\n')
-                             + SendEstimate::text(estimate(commandFrames(command, {*display})));
+                             + (nothing.isEmpty() ? SendEstimate::text(planned.estimate) : nothing);
     if (dialogs.showMessageBox(question, DialogService::KindConfirm, DialogService::Yes | DialogService::No)
         != DialogService::Yes)
         return;
     m_services.processEvents();
     Transaction transaction(db(), Transaction::Lock::Write);
     const int first = NextTransNo(db());
-    CommandRows rows = newRows(first);
+    CommandRows rows = newRows(first, false);
     TaskTable::DisplayRows known = rows.rowsOf(display->id);
     rows.add(known, *display, command.caption, command.caption, command.code, 0);
     m_queues.QueueThreadFor(display->id, display->name);
@@ -176,14 +193,16 @@ void TaskProducer::sendPrograms()
                                                 DialogService::Icon::Question, DialogService::Yes | DialogService::No)
                == DialogService::Yes)
         clearAllTasks();
-    if (!confirmSelected(TaskWords::kSendProgram, programFrames(m_displays.selectedDisplays())))
+    const std::vector<DisplaySelection::Display> selected = m_displays.selectedDisplays();
+    const auto decision = confirmSelected(TaskWords::kSendProgram, programPlan(selected), {}, programsEmptyReason(selected));
+    if (!decision)
         return;
     m_services.processEvents();
     {
         const TaskGridPause gridPause(m_services.taskGridUpdates);
         Transaction transaction(db(), Transaction::Lock::Write);
         const int first = NextTransNo(db());
-        CommandRows rows = newRows(first);
+        CommandRows rows = newRows(first, decision->rearm);
         const TaskTable tasks(db());
         const std::vector<DisplaySelection::Display> displays = m_displays.selectedDisplays();
         for (std::size_t done = 0; done < displays.size(); ++done) {
@@ -193,6 +212,15 @@ void TaskProducer::sendPrograms()
         startQueues(transaction, rows, first, TaskWords::kSendProgram);
     }
     m_services.refreshTaskGrid();
+}
+
+QString TaskProducer::programsEmptyReason(const std::vector<DisplaySelection::Display> &displays) const
+{
+    if (displays.empty())
+        return SendPlan::kNoDisplaySelected;
+    const bool anyOnline = std::any_of(displays.begin(), displays.end(),
+                                       [this](const DisplaySelection::Display &display) { return m_displays.isOnline(display.id); });
+    return anyOnline ? SendPlan::kNoProgramPending : SendPlan::kNoDisplayOnline;
 }
 
 void TaskProducer::queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display)
@@ -228,18 +256,20 @@ bool TaskProducer::clearAllTasks()
 
 void TaskProducer::sendProgramToCheckedDisplays(int programId, const QString &matter)
 {
-    std::vector<SendEstimate::Frame> frames;
+    std::optional<SendPlan> plan;
     {
         const ReadSnapshot snapshot(db());
+        plan.emplace(db(), TaskCommand::Program, TaskWords::kSendProgram);
         SendFrames planner(db());
         for (const DisplaySelection::Display &display : m_displays.checkedDisplays())
-            frames.push_back(planner.programFrame(display.id));
+            plan->add(display, programId, matter, planner.programFrame(display.id));
     }
-    if (!confirmSelected(TaskWords::kSendProgram, frames))
+    const auto decision = confirmSelected(TaskWords::kSendProgram, *plan, {}, SendPlan::kNoDisplayOnline);
+    if (!decision)
         return;
     Transaction transaction(db(), Transaction::Lock::Write);
     const int first = NextTransNo(db());
-    CommandRows rows = newRows(first);
+    CommandRows rows = newRows(first, decision->rearm);
     const std::vector<DisplaySelection::Display> displays = m_displays.checkedDisplays();
     for (std::size_t done = 0; done < displays.size(); ++done) {
         const DisplaySelection::Display &display = displays[done];

@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "transmission/tasks/DisplaySelection.h"
 #include "transmission/sending/SendConfirmation.h"
+#include "transmission/sending/SendPlan.h"
 #include "transmission/tasks/TaskCommand.h"
 #include "transmission/tasks/TaskTable.h"
 
@@ -27,9 +28,9 @@ class TaskProducer final
 public:
     struct Services
     {
-        // ConfirmSelectedDisplays: the caption, the names of the selected displays, the estimate and
-        // the conflicts with waiting rows; the operator's answer.
-        std::function<SendConfirmation::Answer(const SendConfirmation &confirmation)> confirm;
+        // ConfirmSelectedDisplays: the caption, the names of the selected displays, the estimate, the
+        // conflicts with waiting rows and the rows equal submitted rows keep out; the operator's reply.
+        std::function<SendConfirmation::Reply(const SendConfirmation &confirmation)> confirm;
         std::function<void(const QString &line)> addLogLine;
         std::function<void(const QString &line)> queueLogLine;
         std::function<void()> refreshTaskGrid;
@@ -67,20 +68,28 @@ public:
     Numbers lastNumbers() const { return m_lastNumbers; }
 
 private:
-    // Asks for the frames of the selected displays; nullopt when the operator cancelled, else the
-    // waiting rows to delete before the new ones are queued (none unless asked to replace).
-    std::optional<std::vector<TaskConflicts::Conflict>> confirmSelected(const QString &caption,
-                                                                        const std::vector<SendEstimate::Frame> &frames,
-                                                                        std::vector<TaskConflicts::Conflict> conflicts = {});
-    SendEstimate::Figures estimate(const std::vector<SendEstimate::Frame> &frames) const;
-    std::vector<SendEstimate::Frame> commandFrames(const TaskCommand &command,
-                                                   const std::vector<DisplaySelection::Display> &displays) const;
-    // The frames of "发送节目": the pending programs of the online displays among those given.
-    std::vector<SendEstimate::Frame> programFrames(const std::vector<DisplaySelection::Display> &displays) const;
-    CommandRows newRows(int firstNumber) const;
+    // What the operator decided: the waiting rows to delete before the new ones are queued (none
+    // unless asked to replace), and whether equal submitted rows are re-armed.
+    struct Decision
+    {
+        std::vector<TaskConflicts::Conflict> replaced;
+        bool rearm = false;
+    };
+
+    // Asks for the plan of the selected displays; nullopt when the operator cancelled.
+    std::optional<Decision> confirmSelected(const QString &caption, const SendPlan &plan,
+                                            std::vector<TaskConflicts::Conflict> conflicts, const QString &emptyReason);
+    SendEstimate::Pacing pacing() const;
+    SendPlan commandPlan(const TaskCommand &command, const std::vector<DisplaySelection::Display> &displays) const;
+    // The plan of "发送节目": the pending programs of the online displays among those given.
+    SendPlan programPlan(const std::vector<DisplaySelection::Display> &displays) const;
+    CommandRows newRows(int firstNumber, bool rearm) const;
+    // Why "发送节目" has nothing to send to the displays, should it have nothing.
+    QString programsEmptyReason(const std::vector<DisplaySelection::Display> &displays) const;
     // "发送节目" for one display: its pending programs when it is online.
     void queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display);
-    // Commits the rows with "MaxTransNo", wakes their queues and writes the operation-log line.
+    // Commits the rows with "MaxTransNo", wakes their queues, writes the operation-log line and says
+    // in words which rows an equal row kept out.
     void startQueues(Transaction &transaction, CommandRows &rows, int first, const QString &caption);
     void reportProgress(qint64 done, qint64 total) const;
     QSqlDatabase db() const;

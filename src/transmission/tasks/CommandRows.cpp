@@ -8,12 +8,13 @@
 #include "transmission/tasks/TaskWords.h"
 #include "users/Requester.h"
 
-CommandRows::CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine)
+CommandRows::CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine, EqualRows equalRows)
     : m_db(db)
     , m_tasks(db)
     , m_newTasks(TaskTable::rowInserter(db))
     , m_history(db)
     , m_equalRowLine(std::move(equalRowLine))
+    , m_equalRows(equalRows)
     , m_operator(Requester::operatorName())
     , m_desk(Requester::desk())
     , m_now(TextFormat::dateTime(Clock::now()))
@@ -38,11 +39,15 @@ void CommandRows::add(TaskTable::DisplayRows &known, const DisplaySelection::Dis
                       const QString &matter, int cmd, int programId)
 {
     const TaskRow row = newRow(display, cmdStr, matter, cmd, programId);
-    if (known.contains(row)) {
+    if (!known.contains(row)) {
+        insert(known, row);
+    } else if (m_equalRows == EqualRows::Rearm) {
+        rearm(row);
+    } else {
         m_equalRowLine(TaskTable::equalRowLine(row));
+        m_refused << (matter == cmdStr ? display.name : QStringLiteral("%1「%2」").arg(display.name, matter));
         return;
     }
-    insert(known, row);
     m_history.queued(row, m_now);
     m_displays.insert(display.id);
 }
@@ -71,18 +76,6 @@ void CommandRows::commit(Transaction &transaction)
     transaction.commit();
 }
 
-void CommandRows::addOrRearm(TaskTable::DisplayRows &known, const DisplaySelection::Display &display,
-                             const QString &cmdStr, const QString &matter, int cmd, int programId)
-{
-    const TaskRow row = newRow(display, cmdStr, matter, cmd, programId);
-    if (known.contains(row))
-        rearm(row);
-    else
-        insert(known, row);
-    m_history.queued(row, m_now);
-    m_displays.insert(display.id);
-}
-
 void CommandRows::rearm(const TaskRow &row)
 {
     // The equal row may be one of this command's, still held.
@@ -98,6 +91,16 @@ void CommandRows::rearm(const TaskRow &row)
                                              "WHERE rid=?"),
                               {row.cmdId, TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk, rid});
     m_rearmed.insert(m_rearmed.end(), rids.begin(), rids.end());
+}
+
+QString CommandRows::refusedLine(const QString &caption) const
+{
+    if (m_refused.isEmpty())
+        return {};
+    return QStringLiteral("「%1」有%2条未排队：%3已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。")
+        .arg(caption)
+        .arg(m_refused.size())
+        .arg(m_refused.join(QStringLiteral("、")));
 }
 
 QString CommandRows::operationLine(const QString &caption, int displayCount)

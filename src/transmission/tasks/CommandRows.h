@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <set>
@@ -21,29 +22,32 @@ class CommandRows final
 {
 public:
     using Log = std::function<void(const QString &line)>;
+    // What add does with a row whose equal row exists: logs it and leaves it out, or re-arms the
+    // equal row: sets it back to "未提交" under the fresh number.
+    enum class EqualRows { Refuse, Rearm };
 
-    CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine);
+    CommandRows(const QSqlDatabase &db, int firstNumber, Log equalRowLine, EqualRows equalRows = EqualRows::Refuse);
 
     // The display's rows, read once for all the rows the command queues for it.
     TaskTable::DisplayRows rowsOf(int displayId);
-    // Inserts the row unless an equal one exists (logging it); the number is used up either way.
+    // Inserts the row unless an equal one exists, which is refused or re-armed as the rows were
+    // made to; the number is used up either way.
     void add(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
              const QString &matter, int cmd, int programId);
-
-    // Like add, but an equal row is re-armed instead: set back to "未提交" under a fresh number.
-    void addOrRearm(TaskTable::DisplayRows &known, const DisplaySelection::Display &display, const QString &cmdStr,
-                    const QString &matter, int cmd, int programId);
 
     // Writes the rows still held and the next number as "MaxTransNo", then commits. Throws DbError.
     void commit(Transaction &transaction);
 
     int nextNumber() const { return m_next; }
-    // The rows addOrRearm re-armed, by rid.
+    // The rows add re-armed, by rid.
     const std::vector<int> &rearmed() const { return m_rearmed; }
     // The displays given at least one new row.
     int displayCount() const { return static_cast<int>(m_displays.size()); }
     // The operation-log line of the command: the caption and how many displays it reached.
     static QString operationLine(const QString &caption, int displayCount);
+    // The sentence for the log view and the status bar naming the rows an equal row kept out;
+    // empty when none was.
+    QString refusedLine(const QString &caption) const;
 
 private:
     TaskRow newRow(const DisplaySelection::Display &display, const QString &cmdStr, const QString &matter, int cmd,
@@ -59,6 +63,9 @@ private:
     std::set<int> m_heldDisplays;
     DeliveryHistory m_history;
     Log m_equalRowLine;
+    EqualRows m_equalRows;
+    // "名称" or "名称「节目」" of each row an equal row kept out.
+    QStringList m_refused;
     QString m_operator;
     QString m_desk;
     QString m_now;

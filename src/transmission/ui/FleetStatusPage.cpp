@@ -116,24 +116,38 @@ void FleetStatusPage::refresh()
     showRows();
 }
 
+// Each entry carries its group's name as data; displays without a group come last as "未分组". The
+// chosen entry stays through a refresh; the first reading shows every group.
 void FleetStatusPage::fillGroups()
 {
-    const QString current = m_group->currentText();
+    const bool allGroups = m_group->currentIndex() <= 0;
+    const QString current = m_group->currentData().toString();
     QStringList groups;
-    for (const FleetStatus::Display &display : m_all)
-        if (!groups.contains(display.info.groupName))
+    bool ungrouped = false;
+    for (const FleetStatus::Display &display : m_all) {
+        if (display.info.groupName.isEmpty())
+            ungrouped = true;
+        else if (!groups.contains(display.info.groupName))
             groups << display.info.groupName;
+    }
     groups.sort();
     const QSignalBlocker blocker(m_group);
     m_group->clear();
     m_group->addItem(QStringLiteral("全部分组"));
-    m_group->addItems(groups);
-    m_group->setCurrentIndex(std::max(0, m_group->findText(current)));
+    for (const QString &group : std::as_const(groups))
+        m_group->addItem(group, group);
+    if (ungrouped)
+        m_group->addItem(kUngrouped, QString());
+    int chosen = 0;
+    for (int index = 1; !allGroups && index < m_group->count(); ++index)
+        if (m_group->itemData(index).toString() == current)
+            chosen = index;
+    m_group->setCurrentIndex(chosen);
 }
 
 bool FleetStatusPage::passesFilter(const FleetStatus::Display &display) const
 {
-    if (m_group->currentIndex() > 0 && display.info.groupName != m_group->currentText())
+    if (m_group->currentIndex() > 0 && display.info.groupName != m_group->currentData().toString())
         return false;
     return m_state->currentIndex() <= 0 || FleetStatus::stateWord(display.state) == m_state->currentText();
 }
@@ -143,7 +157,7 @@ QStringList FleetStatusPage::rowOf(const FleetStatus::Display &display)
     const QString yes = QStringLiteral("是");
     const QString no = QStringLiteral("否");
     return {display.info.name,
-            display.info.groupName,
+            display.info.groupName.isEmpty() ? kUngrouped : display.info.groupName,
             display.info.number,
             FleetStatus::stateWord(display.state),
             display.online ? yes : no,

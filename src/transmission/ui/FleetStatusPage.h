@@ -28,6 +28,8 @@ public:
         std::function<void(const QString &totals)> showTotals;
     };
 
+    static inline const QString kUngrouped = QStringLiteral("未分组");
+
     explicit FleetStatusPage(Hooks hooks, QWidget *parent = nullptr);
 
     // Reads the fleet again and shows it; throws DbError (the rows stay as they were then).

@@ -5,6 +5,7 @@
 #include "data/DbError.h"
 #include "gui/dialogs/DisabledCommand.h"
 #include "gui/dialogs/ExportFile.h"
+#include "gui/grid/ExportNotice.h"
 #include "gui/dialogs/FormWidgets.h"
 #include "gui/dialogs/OperationProgress.h"
 #include "gui/dialogs/WorkerStep.h"
@@ -150,6 +151,9 @@ void TfrmUserLog::exportLog()
     excel.ELeft_top = TextFormat::dateTime(Clock::now());
     excel.ERight_top = QString();
     excel.ExportGridToSheet(gridTexts(), &OperationProgress::step);
-    if (!excel.setVisible(true))
+    excel.setVisible(true);
+    if (excel.written())
+        ExportNotice::show(path, excel.errorText());
+    else
         ExportFile::showFailure(excel.errorText());
 }

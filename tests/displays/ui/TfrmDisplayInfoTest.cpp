@@ -351,9 +351,12 @@ TEST_F(DisplayEditorTest, BulkCommandsRewriteEveryDisplayAndKeepTheWindowOpen)
     click("btn_sendallled");
     field<QSlider>("trackbar_light")->setValue(0);
     click("btn_updatealllight");
-    EXPECT_EQ(dialogs->askedTexts(), QStringList({"完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。",
+    EXPECT_EQ(dialogs->askedTexts(), QStringList({"将修改全部3个显示屏的定时开关时间，是否继续？",
+                                                  "完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。",
+                                                  "将修改全部3个显示屏的亮度，是否继续？",
                                                   "完成修改所有显示屏亮度值，请及时发送至显示屏生效。"}));
-    EXPECT_EQ(dialogs->asked().front().caption, "信息!");
+    EXPECT_EQ(dialogs->asked().front().caption, "确认!");
+    EXPECT_EQ(dialogs->asked()[1].caption, "信息!");
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(slot(2)->slotText(), "16:30-19:00");
     for (int id : {1, 2, 3}) {
@@ -362,6 +365,25 @@ TEST_F(DisplayEditorTest, BulkCommandsRewriteEveryDisplayAndKeepTheWindowOpen)
     }
     click("BtCancel");
     EXPECT_TRUE(closedWith(QDialog::Rejected));
+}
+
+TEST_F(DisplayEditorTest, BulkCommandsAnsweredNoChangeNothing)
+{
+    for (int id : {1, 2})
+        addDisplay(db(), id, QString("D%1").arg(id), QString("BX-GP00000%1").arg(id), 0);
+    openEdit(1);
+    typeSlot(1, "05:00-06:00");
+    field<QSlider>("trackbar_light")->setValue(0);
+    const DisplayRecord before = stored(2);
+    dialogs->answerNext(DialogService::No);
+    click("btn_sendallled");
+    dialogs->answerNext(DialogService::No);
+    click("btn_updatealllight");
+    EXPECT_EQ(dialogs->askedTexts(), QStringList({"将修改全部2个显示屏的定时开关时间，是否继续？", "将修改全部2个显示屏的亮度，是否继续？"}));
+    EXPECT_EQ(stored(2).schedule, before.schedule);
+    EXPECT_EQ(stored(2).brightness, before.brightness);
+    click("BtCancel");
+    EXPECT_EQ(editor->scheduleChange(), TfrmDisplayInfo::NoScheduleChange);
 }
 
 TEST_F(DisplayEditorTest, AFailingInsertIsReportedAndClosesWithCancel)

@@ -92,20 +92,40 @@ TEST_F(GroupDialogTest, NewGroupsGoUnderTheSelectedItem)
     open();
     name()->setText("  顶层'组  ");
     click("BtSave");
-    pick("一栋");
+    pick("北区");
     click("BtSubGroup");
     EXPECT_EQ(name()->text(), "");
-    name()->setText("一单元");
+    name()->setText("二栋");
     click("BtSave");
     pick("全部分组");
     click("BtNew");
     name()->setText("根下");
     click("BtSave");
     EXPECT_TRUE(dialogs->asked().isEmpty());
-    EXPECT_EQ(outline(), QStringList({"全部分组", "  北区", "    一栋", "      一单元", "  顶层'组", "  根下"}));
+    EXPECT_EQ(outline(), QStringList({"全部分组", "  北区", "    一栋", "    二栋", "  顶层'组", "  根下"}));
     EXPECT_EQ(count(db(), "Tab_GroupInfo", "GI_Name=? and GI_ID=3 and GI_PID=0", {"顶层'组"}), 1);
-    EXPECT_EQ(count(db(), "Tab_GroupInfo", "GI_Name='一单元' and GI_ID=4 and GI_PID=2"), 1);
+    EXPECT_EQ(count(db(), "Tab_GroupInfo", "GI_Name='二栋' and GI_ID=4 and GI_PID=1"), 1);
     EXPECT_EQ(closeAndResult(), QDialog::Accepted);
+}
+
+// The display editor offers groups and their subgroups only: a subgroup takes no subgroup, whether
+// asked for with "子组" or by saving a new name while a subgroup is selected. Renaming it stays.
+TEST_F(GroupDialogTest, ASubgroupTakesNoSubgroup)
+{
+    addGroup(db(), 1, "北区");
+    addGroup(db(), 2, "一栋", 1);
+    open();
+    pick("一栋");
+    click("BtSubGroup");
+    click("BtNew");
+    name()->setText("一单元");
+    click("BtSave");
+    EXPECT_EQ(dialogs->askedTexts(), QStringList({"分组最多两级，子组下不能再建分组！", "分组最多两级，子组下不能再建分组！"}));
+    EXPECT_EQ(count(db(), "Tab_GroupInfo"), 2);
+    pick("一栋");
+    name()->setText("一号栋");
+    click("BtSave");
+    EXPECT_EQ(outline(), QStringList({"全部分组", "  北区", "    一号栋"}));
 }
 
 TEST_F(GroupDialogTest, PickingAGroupEditsItAndRenamingToItsOwnNameIsAccepted)

@@ -56,8 +56,27 @@ TEST_F(GridExport, XlsxHoldsTheShownColumnsInTheirShownOrder)
     for (const auto &[position, cell] : sheet.cells)
         written[position] = cell.text;
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(dialogs->askedTexts(), QStringList{QString()}); // the file dialog only, no message
+    // The file dialog, then the notice naming the file; the folder stays closed unless asked.
+    EXPECT_EQ(dialogs->askedTexts(), (QStringList{QString(), QStringLiteral("已导出到文件：") + path}));
+    EXPECT_EQ(dialogs->asked()[1].buttons, DialogService::Ok | DialogService::OpenFolder);
     EXPECT_EQ(opener.opened(), QStringList{path});
+}
+
+TEST_F(GridExport, TheNoticeOpensTheFilesFolderWhenAsked)
+{
+    const QString path = folder.filePath(QStringLiteral("leds.xlsx"));
+    for (const bool folderOpens : {true, false}) {
+        dialogs->clear();
+        RecordingDocumentOpener folderOpener(folderOpens);
+        dialogs->answerNextFile(path);
+        dialogs->answerNext(DialogService::OpenFolder);
+        EXPECT_EQ(grid.exportRows(), path);
+        EXPECT_EQ(folderOpener.opened(), (QStringList{path, folder.path()})) << folderOpens;
+        ASSERT_EQ(dialogs->asked().size(), folderOpens ? 2 : 3) << folderOpens;
+        if (!folderOpens) {
+            EXPECT_EQ(dialogs->asked()[2].text, QStringLiteral("无法打开文件夹：") + folder.path());
+        }
+    }
 }
 
 // A call posted before the export runs while the file is written: the window keeps handling events

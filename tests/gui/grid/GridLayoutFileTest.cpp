@@ -60,4 +60,24 @@ TEST(GridLayoutFile, TrailingBytesAndHugeLengthsAreRefused)
     EXPECT_NE(GridLayoutFile::read(path, layout), QString());
 }
 
+// Read at start, every grid's missing file is named in one line; an unreadable one keeps its own.
+TEST(GridLayoutFile, MissingFilesAreReportedInOneLine)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList problems;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"nothing missing", {}, {}},
+        {"three missing", {"表格布局文件不存在：/p/a.txt", "表格布局文件不存在：/p/b.txt", "表格布局文件不存在：/p/c.txt"},
+         {"表格布局文件不存在：/p/a.txt、/p/b.txt、/p/c.txt"}},
+        {"one unreadable among missing ones", {"表格布局文件不存在：/p/a.txt", "表格布局文件无法读取：/p/b.txt", "表格布局文件不存在：/p/c.txt"},
+         {"表格布局文件不存在：/p/a.txt、/p/c.txt", "表格布局文件无法读取：/p/b.txt"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GridLayoutFile::reportLines(c.problems), c.lines) << c.name;
+}
+
 } // namespace

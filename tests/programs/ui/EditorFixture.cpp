@@ -37,7 +37,7 @@ TfrmEditInfo &EditorFixture::open()
     hooks.displayTreeNodes = [this] { return tree; };
     hooks.displayTreeNodeCount = [this] { return int(tree.size()); };
     editor->setHooks(hooks);
-    editor->setLedScreenSource(&LedScreen::forProgram);
+    editor->setLedScreenSource(&LedScreen::forPage);
     editor->show();
     return *editor;
 }

@@ -3,11 +3,14 @@
 #include "programs/BmpImageReader.h"
 #include "programs/ProgramFilePaths.h"
 #include "programs/ui/LedPreviewView.h"
+#include "programs/ui/LedTextEdit.h"
+#include "transmission/sending/LedScreen.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -71,13 +74,40 @@ TEST_F(LedPreviewTest, PreviewCommandShowsTheLitScreenAtTheZoomWithTheClockStrip
         }
 }
 
-TEST_F(LedPreviewTest, ANewProgramHasNoScreenUntilItIsSaved)
+// The dots lit on a screen's page.
+int litDots(const QImage &frame)
+{
+    int lit = 0;
+    for (int y = 0; y < 112; ++y)
+        for (int x = 0; x < 160; ++x)
+            lit += frame.pixel(x, y) != kBlack;
+    return lit;
+}
+
+// The previews show the page as it stands in the editor, before any save, and follow the edits
+// while they are shown; once saved, the stored page gives the same screen.
+TEST_F(LedPreviewTest, ThePreviewsFollowTheUnsavedPageAsItIsEdited)
 {
     openNew();
     type("未保存");
     trigger("mu_ledpreview");
     EXPECT_EQ(child<QTabWidget>("pgc_program")->currentWidget()->objectName(), "tst_ledpreview");
-    EXPECT_TRUE(child<LedPreviewView>("img_ledscreen")->frame().isNull());
+    auto *view = child<LedPreviewView>("img_ledscreen");
+    ASSERT_FALSE(view->frame().isNull());
+    const int before = litDots(view->frame());
+    EXPECT_GT(before, 20);
+    EXPECT_FALSE(child<QLabel>("img_led")->pixmap().isNull());
+
+    const QImage typed = view->frame();
+    editor->editArea()->insertPlainText(QStringLiteral("，再加几个字"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->frame() != typed; }, 2000)) << "the screen did not follow the edit";
+    EXPECT_GT(litDots(view->frame()), before);
+
+    const QImage unsaved = view->frame();
+    setName(QStringLiteral("节目"));
+    ASSERT_TRUE(editor->TBtSaveClick());
+    EXPECT_EQ(LedScreen::forProgram(editor->session().programId, QDateTime::currentDateTime()).frame.copy(0, 0, 160, 112),
+              unsaved.copy(0, 0, 160, 112));
 }
 
 } // namespace

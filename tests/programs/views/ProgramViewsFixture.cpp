@@ -22,7 +22,7 @@ void ProgramViewsFixture::recreateViews()
     ProgramViewHooks hooks;
     hooks.commandsEnabled = [this] { return commandsEnabled; };
     hooks.lowerPageIndex = [this] { return lowerPage; };
-    hooks.showPreview = [this](int id) { previews << id; };
+    hooks.showPreview = [this](int id, bool) { previews << id; };
     hooks.updatePlayList = [this] { ++playListUpdates; };
     hooks.openEditor = [this](const ProgramEditRequest &request) { editorRequests << request; };
     hooks.writeUserLog = [this](const QString &subject, const QString &operation) { userLog << subject + QLatin1Char('|') + operation; };

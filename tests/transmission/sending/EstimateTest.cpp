@@ -1,6 +1,7 @@
 #include "GatewaySimulatorProcess.h"
 #include "ProducerHarness.h"
 #include "QtPrinters.h"
+#include "ScriptedDialogService.h"
 
 #include "data/Parameters.h"
 #include "data/SqlStatement.h"
@@ -283,6 +284,100 @@ TEST_F(ConflictTest, CancellingLeavesTheWaitingRow)
     producer.produceCommand(command(QStringLiteral("关电")));
     EXPECT_EQ(confirmations.back().conflicts.size(), 1U);
     EXPECT_EQ(rows(), QStringList{"1|7|248|开电"});
+}
+
+// An equal row keeps the new row out whatever its state: the confirmation names it with its state
+// and leaves its frame out; re-arming sends the old row again under the new number.
+TEST_F(ConflictTest, EqualRowsAreNamedAndLeftOutOrReArmed)
+{
+    tree.add(8, QStringLiteral("屏8"), QStringLiteral("BX-GP000008"));
+    struct Case
+    {
+        const char *name;
+        const char *state;
+        bool rearm;
+        QStringList existing;
+        int frames;
+        int rearmFrames;
+        QStringList rows; // CMDID|DI_ID|PI_CMD|PI_CMDSTR|SubmitState
+        bool refusedSentence;
+    };
+    const Case cases[] = {
+        {"submitted, left as it is", "已提交", false, {"屏7：「定时开关机」已提交"}, 1, 2,
+         {"1|7|247|定时开关机|已提交", "6|8|247|定时开关机|未提交"}, true},
+        {"submitted, re-armed", "已提交", true, {"屏7：「定时开关机」已提交"}, 1, 2,
+         {"5|7|247|定时开关机|未提交", "6|8|247|定时开关机|未提交"}, false},
+        {"still waiting, left as it is", "未提交", false, {"屏7：「定时开关机」等待发送"}, 1, 2,
+         {"1|7|247|定时开关机|未提交", "6|8|247|定时开关机|未提交"}, true},
+    };
+    const QString sentence = QStringLiteral("「定时开关机」有1条未排队：屏7已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。");
+    for (const Case &c : cases) {
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
+        GetParamValue(db(), kMaxTransNo);
+        SetParamValue(db(), kMaxTransNo, 4);
+        waitingRow(7, 247, QStringLiteral("定时开关机"), QStringLiteral("定时开关机"), QString::fromUtf8(c.state));
+        confirmReply = {SendConfirmation::Answer::Go, c.rearm};
+        const int sentencesBefore = log.count(sentence);
+        producer.produceCommand(command(QStringLiteral("定时开关机")));
+        const SendConfirmation &asked = confirmations.back();
+        EXPECT_EQ(asked.existingLines(), c.existing) << c.name;
+        EXPECT_EQ(asked.estimate.frames, c.frames) << c.name;
+        EXPECT_EQ(asked.rearmEstimate.bytes, asked.estimate.bytes / c.frames * c.rearmFrames) << c.name;
+        EXPECT_EQ(asked.rearmEstimate.frames, c.rearmFrames) << c.name;
+        EXPECT_TRUE(asked.nothingToSend(false).isEmpty()) << c.name;
+        EXPECT_EQ(column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_CMD || '|' || PI_CMDSTR || '|' || SubmitState "
+                                        "FROM TabTasklist ORDER BY rid")),
+                  c.rows)
+            << c.name;
+        EXPECT_EQ(log.count(sentence) - sentencesBefore, c.refusedSentence ? 1 : 0) << c.name;
+    }
+}
+
+// A confirmation with nothing to send says why; the reason for re-arming is asked separately.
+TEST_F(ConflictTest, NothingToSendIsExplained)
+{
+    ScriptedDialogService::Installed dialogs;
+    addProgram(3, 1, 1, QStringLiteral("早间"), 7);
+    confirmAnswer = false;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        std::function<void()> produce;
+        const char *without;
+        bool somethingWhenReArmed;
+    };
+    const Case cases[] = {
+        {"no display selected", [this] { tree.node(7).checked = false; },
+         [this] { producer.produceCommand(command(QStringLiteral("校时"))); }, "没有要发送的内容：没有选中的显示屏", false},
+        {"the only display has the same command submitted",
+         [this] { waitingRow(7, 243, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("已提交")); },
+         [this] { producer.produceCommand(command(QStringLiteral("校时"))); },
+         "没有要发送的内容：所选显示屏均已有相同的任务", true},
+        {"programs to an offline display", [this] { tree.node(7).online = false; }, [this] { producer.sendPrograms(); },
+         "没有要发送的内容：所选显示屏均不在线", false},
+        {"programs all submitted", [this] { SqlStatement::execute(db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState='已提交'")); },
+         [this] { producer.sendPrograms(); }, "没有要发送的内容：所选在线显示屏的节目均已提交，没有待发送的节目", false},
+        {"the program's row was submitted before its link was reset",
+         [&] {
+             waitingRow(7, 250, QStringLiteral("发送节目"), QStringLiteral("早间"), QStringLiteral("已提交"));
+             dialogs->answerNext(DialogService::No); // the task list is not cleared first
+         },
+         [this] { producer.sendPrograms(); }, "没有要发送的内容：所选显示屏均已有相同的任务", true},
+    };
+    for (const Case &c : cases) {
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
+        SqlStatement::execute(db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState='未提交'"));
+        tree.node(7).checked = true;
+        tree.node(7).online = true;
+        c.arrange();
+        c.produce();
+        const SendConfirmation &asked = confirmations.back();
+        EXPECT_EQ(asked.estimate.frames, 0) << c.name;
+        EXPECT_EQ(asked.nothingToSend(false), QString::fromUtf8(c.without)) << c.name;
+        EXPECT_EQ(asked.nothingToSend(true).isEmpty(), c.somethingWhenReArmed) << c.name;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState='未提交'")), 0) << c.name;
+    }
 }
 
 } // namespace

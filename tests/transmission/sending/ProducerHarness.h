@@ -16,7 +16,7 @@ public:
     FakeDisplayTree tree;
     bool confirmAnswer = true;
     // How a confirmation is answered when confirmAnswer holds.
-    SendConfirmation::Answer confirmReply = SendConfirmation::Answer::Go;
+    SendConfirmation::Reply confirmReply = SendConfirmation::Answer::Go;
     std::vector<SendConfirmation> confirmations;
     QStringList confirmCaptions;
     QList<QStringList> confirmNames;

@@ -368,26 +368,43 @@ TEST_F(ProducerTest, SendProgramsToManyDisplaysStoresEveryRowAndEntryInOrder)
         << "one history entry per new row, in the same order";
 }
 
-// A command's rows are held for a while before they are written: reading a display's rows, or
-// re-arming an equal row, sees the rows held for it.
+// A command's rows are held for a while before they are written: reading a display's rows sees
+// the rows held for it, whether the second equal row is refused or re-arms the first.
 TEST_F(ProducerTest, HeldRowsCountAsStoredForEqualRowsAndReArming)
 {
     const DisplaySelection::Display display{5, QStringLiteral("屏5"), QStringLiteral("BX-GP000005")};
-    setMaxTransNo(0);
-    Transaction transaction(db(), Transaction::Lock::Write);
-    CommandRows command(db(), 1, [this](const QString &line) { log.add(line); });
-    TaskTable::DisplayRows known = command.rowsOf(display.id);
-    command.add(known, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
-    TaskTable::DisplayRows again = command.rowsOf(display.id);
-    command.add(again, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("已存在:DI_ID=5 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'")));
-    command.add(again, display, QStringLiteral("关电"), QStringLiteral("关电"), TaskCommand::Power, 0);
-    command.addOrRearm(again, display, QStringLiteral("关电"), QStringLiteral("关电"), TaskCommand::Power, 0);
-    command.commit(transaction);
-    EXPECT_EQ(rows(), (QStringList{"1|5|0|248|开电|开电|屏5|BX-GP000005", "4|5|0|248|关电|关电|屏5|BX-GP000005"}));
-    EXPECT_EQ(command.rearmed().size(), 1u);
-    EXPECT_EQ(maxTransNo(), 5);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_DeliveryHistory")), 3);
+    struct Case
+    {
+        const char *name;
+        CommandRows::EqualRows equalRows;
+        QStringList rows;
+        std::size_t rearmed;
+        int historyEntries;
+    };
+    const Case cases[] = {
+        {"refused", CommandRows::EqualRows::Refuse, {"1|5|0|248|开电|开电|屏5|BX-GP000005"}, 0, 1},
+        {"re-armed under the second number", CommandRows::EqualRows::Rearm, {"2|5|0|248|开电|开电|屏5|BX-GP000005"}, 1, 2},
+    };
+    for (const Case &c : cases) {
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
+        SqlStatement::execute(db(), QStringLiteral("DELETE FROM Tab_DeliveryHistory"));
+        const QString equalLine = QStringLiteral("已存在:DI_ID=5 AND PI_ID=0 AND PI_CMD=248 AND PI_CMDSTR='开电'");
+        const int equalLinesBefore = log.count(equalLine);
+        setMaxTransNo(0);
+        Transaction transaction(db(), Transaction::Lock::Write);
+        CommandRows command(db(), 1, [this](const QString &line) { log.add(line); }, c.equalRows);
+        TaskTable::DisplayRows known = command.rowsOf(display.id);
+        command.add(known, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
+        TaskTable::DisplayRows again = command.rowsOf(display.id);
+        command.add(again, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
+        command.commit(transaction);
+        EXPECT_EQ(rows(), c.rows) << c.name;
+        EXPECT_EQ(command.rearmed().size(), c.rearmed) << c.name;
+        EXPECT_EQ(log.count(equalLine) - equalLinesBefore, c.equalRows == CommandRows::EqualRows::Refuse ? 1 : 0) << c.name;
+        EXPECT_EQ(command.refusedLine(QStringLiteral("开电")).isEmpty(), c.equalRows == CommandRows::EqualRows::Rearm) << c.name;
+        EXPECT_EQ(maxTransNo(), 3) << c.name;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_DeliveryHistory")), c.historyEntries) << c.name;
+    }
 }
 
 // With every queue in use a display of any id still finds its queue: the id ranges wrap around

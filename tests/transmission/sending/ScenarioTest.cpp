@@ -415,15 +415,19 @@ TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)
     EXPECT_EQ(s.log.lines().last(), QStringLiteral("完成刷新LED在线信息."));
 }
 
+// Without a gateway the status panel says so instead of the counts; a gateway that answers with
+// an empty list shows the counts.
 TEST(SendingScenario, OnlineRefreshWithoutGatewayOrWithAnEmptyListShowsEveryDisplayOffline)
 {
     struct Case
     {
         QStringList arguments;
         const char *line; // expected in the log, or none
+        const char *panel;
     };
     // No --online list: the gateway answers with N = 0.
-    for (const Case &c : {Case{{QStringLiteral("--fault"), QStringLiteral("refuse")}, "连接设备失败:"}, Case{{}, nullptr}}) {
+    for (const Case &c : {Case{{QStringLiteral("--fault"), QStringLiteral("refuse")}, "连接设备失败:", "网关连接失败："},
+                          Case{{}, nullptr, "在线总数:0  脱机总数:2"}}) {
         Scenario s(c.arguments);
         ASSERT_TRUE(s.gateway.started());
         for (int id : {5, 19})
@@ -431,7 +435,7 @@ TEST(SendingScenario, OnlineRefreshWithoutGatewayOrWithAnEmptyListShowsEveryDisp
         StatusRefresh refresh = s.statusRefresh();
         refresh.refreshOnline(s.tree);
         EXPECT_EQ(s.tree.onlineCount(), 0) << c.arguments.join(' ').toStdString();
-        EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:0  脱机总数:2"))) << qPrintable(s.panels.value(2));
+        EXPECT_TRUE(s.panels.value(2).startsWith(QString::fromUtf8(c.panel))) << qPrintable(s.panels.value(2));
         if (c.line)
             EXPECT_TRUE(s.log.anyStartsWith(QString::fromUtf8(c.line)));
         else

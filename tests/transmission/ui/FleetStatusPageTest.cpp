@@ -90,6 +90,26 @@ TEST_F(FleetStatusPageTest, FiltersByGroupAndStateAndSortsByAColumn)
     EXPECT_EQ(column("DI_Name"), (QStringList{"乙", "甲", "丙"}));
 }
 
+// The page opens on every group; displays without a group have an entry of their own, named, and
+// the chosen entry stays through a refresh.
+TEST_F(FleetStatusPageTest, OpensOnAllGroupsAndNamesTheDisplaysWithoutAGroup)
+{
+    SqlStatement::execute(database.db(), "INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_IsNet) VALUES (4,0,'丁','BX-GP000004',5)");
+    page.refresh();
+    auto *group = page.findChild<QComboBox *>("cmb_fleet_group");
+    QStringList entries;
+    for (int index = 0; index < group->count(); ++index)
+        entries << group->itemText(index);
+    EXPECT_EQ(entries, (QStringList{"全部分组", "北区", "南区", "未分组"}));
+    EXPECT_EQ(group->currentText(), "全部分组");
+    EXPECT_EQ(column("DI_Name"), (QStringList{"甲", "乙", "丙", "丁"}));
+    group->setCurrentText("未分组");
+    EXPECT_EQ(column("DI_Name"), QStringList{"丁"});
+    page.refresh();
+    EXPECT_EQ(group->currentText(), "未分组");
+    EXPECT_EQ(column("DI_Name"), QStringList{"丁"});
+}
+
 TEST_F(FleetStatusPageTest, ResendTakesTheSelectedRowsOrElseEveryShownRow)
 {
     page.refresh();

@@ -8,6 +8,7 @@
 #include "transmission/ui/TaskListPage.h"
 #include "transmission/ui/Tfrm_confirm.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,21 +40,48 @@ TEST(Tfrm_confirm, ListsTheDisplaysUnderTheActionCaption)
                   QStringLiteral("以下等待中的任务与本次操作冲突：\n屏A：「开电」尚未提交，与「关电」相反"));
         dialog.show();
         dialog.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
-        EXPECT_EQ(dialog.answer(), c.answer) << c.button;
+        EXPECT_EQ(dialog.answer().answer, c.answer) << c.button;
+        EXPECT_FALSE(dialog.answer().rearm) << c.button;
     }
 }
 
-TEST(Tfrm_confirm, OffersNoReplacementWithoutConflicts)
+TEST(Tfrm_confirm, WithNothingToSendSaysWhyAndOffersNoConfirmation)
 {
     Tfrm_confirm dialog;
-    dialog.prepare({QStringLiteral("开电"), {QStringLiteral("屏A")}, {}, {{7, QStringLiteral("屏A"), QStringLiteral("冲突")}}});
-    dialog.prepare({QStringLiteral("校时"), {}, {}, {}});
+    dialog.prepare({QStringLiteral("开电"), {QStringLiteral("屏A")}, {1, 40, 1, 1050}, {{7, QStringLiteral("屏A"), QStringLiteral("冲突")}}});
+    SendConfirmation nothing(QStringLiteral("校时"), {}, {});
+    nothing.emptyReason = QStringLiteral("没有选中的显示屏");
+    dialog.prepare(nothing);
     dialog.show();
     EXPECT_TRUE(dialog.memo()->toPlainText().isEmpty()) << "the memo is emptied first";
     EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("btn_replace"))->isVisible());
     EXPECT_FALSE(dialog.findChild<QLabel *>(QStringLiteral("lbl_conflicts"))->isVisible());
+    EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("btn_confirm"))->isVisible());
+    EXPECT_FALSE(dialog.findChild<QCheckBox *>(QStringLiteral("chk_rearm"))->isVisible());
     EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lbl_estimate"))->text(),
-              QStringLiteral("共0帧，0字节，0个队列并行，预计0.0秒送达"));
+              QStringLiteral("没有要发送的内容：没有选中的显示屏"));
+}
+
+TEST(Tfrm_confirm, TheBoxToSendExistingTasksAgainSwitchesTheFiguresAndTheReply)
+{
+    SendConfirmation schedule(QStringLiteral("定时开关机"), {QStringLiteral("屏A"), QStringLiteral("屏B")}, {1, 46, 1, 1050});
+    schedule.existing = {{QStringLiteral("屏A"), QStringLiteral("定时开关机"), QStringLiteral("已提交")}};
+    schedule.rearmEstimate = {2, 92, 1, 2100};
+    Tfrm_confirm dialog;
+    dialog.prepare(schedule);
+    dialog.show();
+    auto *rearm = dialog.findChild<QCheckBox *>(QStringLiteral("chk_rearm"));
+    auto *estimate = dialog.findChild<QLabel *>(QStringLiteral("lbl_estimate"));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("lbl_existing"))->text(),
+              QStringLiteral("以下显示屏已有相同的任务，本次不会发送：\n屏A：「定时开关机」已提交"));
+    ASSERT_TRUE(rearm->isVisible());
+    EXPECT_FALSE(rearm->isChecked());
+    EXPECT_EQ(estimate->text(), QStringLiteral("共1帧，46字节，1个队列并行，预计1.1秒送达"));
+    rearm->setChecked(true);
+    EXPECT_EQ(estimate->text(), QStringLiteral("共2帧，92字节，1个队列并行，预计2.1秒送达"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btn_confirm"))->click();
+    EXPECT_EQ(dialog.answer().answer, SendConfirmation::Answer::Go);
+    EXPECT_TRUE(dialog.answer().rearm);
 }
 
 class TaskListTest : public ::testing::Test

@@ -120,11 +120,15 @@ TEST_F(TfrmUserLogTest, ExportAsksWhereWritesTitleTimeHeadingAndRowsAndOpensTheW
     window.findChild<QPushButton *>(QStringLiteral("btn_query"))->click();
     const QString path = home.filePath(QStringLiteral("Documents/日志"));
     dialogs->answerNextFile(path);
+    dialogs->answerNext(DialogService::OpenFolder);
     window.findChild<QPushButton *>(QStringLiteral("btn_export"))->click();
 
-    ASSERT_EQ(dialogs->asked().size(), 1) << "the save dialog, no message";
+    ASSERT_EQ(dialogs->asked().size(), 2) << "the save dialog, then the notice";
     EXPECT_EQ(dialogs->asked()[0].suggested, home.filePath(QStringLiteral("Documents/显示屏管理系统操作日志.xlsx")));
-    ASSERT_EQ(opener.opened(), QStringList{path + QStringLiteral(".xlsx")});
+    EXPECT_EQ(dialogs->asked()[1].text, QStringLiteral("已导出到文件：") + path + QStringLiteral(".xlsx"));
+    EXPECT_EQ(dialogs->asked()[1].caption, QStringLiteral("信息!"));
+    // The workbook is opened, then its folder, as the notice's button asked.
+    ASSERT_EQ(opener.opened(), (QStringList{path + QStringLiteral(".xlsx"), home.filePath(QStringLiteral("Documents"))}));
     XlsxTestReader sheet;
     ASSERT_EQ(sheet.read(opener.opened().first()), QString());
     EXPECT_EQ(sheet.text(1, 4), QStringLiteral("显示屏管理系统操作日志"));
