@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, ADatabaseOfTheEarlierVersionIsUpgradedAtStartWithALogLine
     // The version row is what the earlier version never wrote.
     SqlStatement::execute(database.db(), "delete from tabparameter where fieldname='SchemaVersion'");
     readyWindow();
-    const QStringList backups = QDir(database.folder().path()).entryList({"marqueelink.db.v1-*.bak"}, QDir::Files);
+    const QStringList backups = QDir(database.folder().path()).entryList({"marqueelink.db.v1.bak"}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     EXPECT_EQ(logLines().filter(QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent)
                                 + database.folder().filePath(backups[0]))

@@ -399,7 +399,8 @@ TEST_F(PostgresConnectionTestTest, AWrongPasswordIsSaidSo)
     QUrl withPassword(address(name(), "marqueelink_pw"));
     withPassword.setPassword("right");
     const QString right = testWith(withPassword.toString(), QString(), "wrong");
-    EXPECT_TRUE(right.endsWith("）连接成功。")) << right.toStdString();
+    // The database's block comes first; the gateway's ports follow it.
+    EXPECT_TRUE(right.section("\n\n", 0, 0).endsWith("）连接成功。")) << right.toStdString();
     EXPECT_FALSE(right.contains("right"));
 }
 
