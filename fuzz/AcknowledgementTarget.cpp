@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     sharedPeer()->script(reply);
     const bool good = client->SendPowerOn();
     sharedPeer()->finish();
-    fuzzRequire(good == acknowledged(sharedPeer()->written()), "the command succeeds exactly on a good acknowledgement");
+    fuzzRequire(good == acknowledged(sharedPeer()->written()),
+                "the command succeeds exactly on a good acknowledgement");
     return 0;
 }

@@ -55,10 +55,12 @@ void checkReceived(const QByteArray &reply)
     const qint64 announced = sent.size() >= 13 ? qFromLittleEndian<quint32>(sent.constData() + 9) : 0;
     const int kept = static_cast<int>(std::min<qint64>(announced, TGatewayClient::kReceivedRoom));
     const bool whole = sent.size() >= 13 + 2 * announced + 2;
-    fuzzRequire(status == 0 && numberCount == kept && numbers.size() == std::size_t(kept), "the count is the announced one, bounded");
+    fuzzRequire(status == 0 && numberCount == kept && numbers.size() == std::size_t(kept),
+                "the count is the announced one, bounded");
     for (int i = 0; i < kept; ++i) {
         const quint16 expected = whole ? qFromLittleEndian<quint16>(sent.constData() + 13 + 2 * i) : 0;
-        fuzzRequire(numbers[std::size_t(i)] == expected, "the numbers are the reply's, or 0 when the list was cut short");
+        fuzzRequire(numbers[std::size_t(i)] == expected,
+                    "the numbers are the reply's, or 0 when the list was cut short");
     }
 }
 
@@ -68,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray reply(reinterpret_cast<const char *>(data) + 1, std::min<qsizetype>(qsizetype(size) - 1, kMaxReply));
+    const QByteArray reply(reinterpret_cast<const char *>(data) + 1,
+                           std::min<qsizetype>(qsizetype(size) - 1, kMaxReply));
     if (data[0] % 2 == 0)
         checkOnline(reply);
     else

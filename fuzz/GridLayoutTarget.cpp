@@ -33,7 +33,8 @@ void checkComposed(GridStatement statement)
     statement.setOrderBy(QStringLiteral("TL_ID"));
     try {
         const QString text = statement.compose(fields);
-        static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression select(QStringLiteral("^\\s*select\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
         fuzzRequire(select.match(text).hasMatch() && !text.contains(QLatin1Char(';')), "the statement is one select");
     } catch (const AppError &) {
         // A template that is no single select statement is refused.

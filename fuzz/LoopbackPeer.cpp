@@ -16,8 +16,8 @@ LoopbackPeer::LoopbackPeer()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     const bool listening = m_listener >= 0 && ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) == 0
-                           && ::listen(m_listener, 4) == 0
-                           && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) == 0;
+        && ::listen(m_listener, 4) == 0
+        && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) == 0;
     fuzzRequire(listening, "a loopback port can be opened");
     m_port = ntohs(address.sin_port);
 }
@@ -49,9 +49,9 @@ void LoopbackPeer::answer()
     ::fcntl(m_connection, F_SETFL, ::fcntl(m_connection, F_GETFL) | O_NONBLOCK);
     // What the client sent (the question or the frame) is not examined.
     char drained[8192];
-    while (::recv(m_connection, drained, sizeof drained, 0) > 0) {
-    }
-    const ssize_t sent = m_reply.isEmpty() ? 0 : ::send(m_connection, m_reply.constData(), size_t(m_reply.size()), MSG_NOSIGNAL);
+    while (::recv(m_connection, drained, sizeof drained, 0) > 0) {}
+    const ssize_t sent =
+        m_reply.isEmpty() ? 0 : ::send(m_connection, m_reply.constData(), size_t(m_reply.size()), MSG_NOSIGNAL);
     m_written = m_reply.left(sent > 0 ? sent : 0);
     // On loopback the bytes and the end reach the client's side before send and shutdown return.
     ::shutdown(m_connection, SHUT_WR);

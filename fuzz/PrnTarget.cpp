@@ -78,7 +78,8 @@ void readCells(const char *path, int32_t fileColumns, size_t size)
 {
     // A count the library refuses places no cell; the reads below must fail then.
     const int32_t columns = std::clamp(fileColumns, 0, VELLUM_MAX_COLUMNS);
-    const int64_t cells = columns > 0 ? (static_cast<int64_t>(size) - kWideArrayOffset - 4 * int64_t{columns}) / kCellSize : 0;
+    const int64_t cells =
+        columns > 0 ? (static_cast<int64_t>(size) - kWideArrayOffset - 4 * int64_t{columns}) / kCellSize : 0;
     const int32_t lastRow = cells > 0 ? static_cast<int32_t>(cells / columns) : 0;
     const int32_t positions[][2] = {{0, 0}, {columns - 1, lastRow}, {columns - 1, lastRow + 1}, {columns, 0}, {-1, 0}};
     for (const auto &position : positions) {
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzRequire(headRead || head.Columns == 0, "a failed header read answers zeros");
 
     int32_t *wide = PRN_ReadWideArray(path);
-    fuzzRequire((wide != nullptr) == (VELLUM_LastError() == VELLUM_OK), "the wide array is there exactly when no error is set");
+    fuzzRequire((wide != nullptr) == (VELLUM_LastError() == VELLUM_OK),
+                "the wide array is there exactly when no error is set");
     PRN_FreeWideArray(wide);
 
     int32_t few[4] = {};

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QFileInfo placed(destination);
         if (placed.exists())
             fuzzRequire(placed.isFile() && placed.size() <= kMaxSize, "the extracted file is a file within the bound");
-        const QStringList present = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList present =
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         fuzzRequire(present.size() <= 1 && (present.isEmpty() || present.first() == placed.fileName()),
                     "nothing but the destination is written");
         QFile::remove(destination);

@@ -9,18 +9,18 @@ ByteCursor::ByteCursor(std::span<const uint8_t> bytes) noexcept
 {
 }
 
-bool ByteCursor::takeInt32(int32_t& value) noexcept
+bool ByteCursor::takeInt32(int32_t &value) noexcept
 {
     std::span<const uint8_t> taken;
     if (!take(4, taken))
         return false;
-    const uint32_t bits = uint32_t{taken[0]} | uint32_t{taken[1]} << 8 | uint32_t{taken[2]} << 16
-                          | uint32_t{taken[3]} << 24;
+    const uint32_t bits =
+        uint32_t{taken[0]} | uint32_t{taken[1]} << 8 | uint32_t{taken[2]} << 16 | uint32_t{taken[3]} << 24;
     value = static_cast<int32_t>(bits);
     return true;
 }
 
-bool ByteCursor::takeTextField(TextBuffer& text) noexcept
+bool ByteCursor::takeTextField(TextBuffer &text) noexcept
 {
     std::span<const uint8_t> width;
     std::span<const uint8_t> field;
@@ -33,7 +33,7 @@ bool ByteCursor::takeTextField(TextBuffer& text) noexcept
     return true;
 }
 
-bool ByteCursor::take(std::size_t count, std::span<const uint8_t>& taken) noexcept
+bool ByteCursor::take(std::size_t count, std::span<const uint8_t> &taken) noexcept
 {
     if (count > bytes_.size() - position_)
         return false;

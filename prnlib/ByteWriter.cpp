@@ -26,13 +26,13 @@ void ByteWriter::putInt32(int32_t value) noexcept
     putBytes(bytes);
 }
 
-void ByteWriter::putTextField(const char* text, int width) noexcept
+void ByteWriter::putTextField(const char *text, int width) noexcept
 {
     const auto fieldWidth = static_cast<std::size_t>(width);
     const std::size_t length = text == nullptr ? 0 : strnlen(text, fieldWidth);
     const uint8_t lengthByte = static_cast<uint8_t>(width);
     putBytes({&lengthByte, 1});
-    putBytes({reinterpret_cast<const uint8_t*>(text), length});
+    putBytes({reinterpret_cast<const uint8_t *>(text), length});
     putZeros(fieldWidth - length);
 }
 

@@ -17,12 +17,14 @@ namespace vellum {
 
 namespace {
 
-constexpr const char* kOpener = "xdg-open";
-constexpr const char* kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
+constexpr const char *kOpener = "xdg-open";
+constexpr const char *kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 
-bool isExecutableFile(const char* path)
+bool isExecutableFile(const char *path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0;
 }
 
@@ -31,12 +33,13 @@ bool isExecutableFile(const char* path)
 // whatever stands in the host's current folder.
 bool findOpener(char (&path)[PATH_MAX])
 {
-    const char* searchPath = std::getenv("PATH");
+    const char *searchPath = std::getenv("PATH");
     if (searchPath == nullptr)
         searchPath = kDefaultSearchPath;
-    for (const char* entry = searchPath;; ++entry) {
-        const char* end = std::strchr(entry, ':');
-        const auto length = static_cast<int>(end == nullptr ? std::strlen(entry) : static_cast<std::size_t>(end - entry));
+    for (const char *entry = searchPath;; ++entry) {
+        const char *end = std::strchr(entry, ':');
+        const auto length =
+            static_cast<int>(end == nullptr ? std::strlen(entry) : static_cast<std::size_t>(end - entry));
         if (length > 0 && entry[0] == '/') {
             const int written = std::snprintf(path, sizeof path, "%.*s/%s", length, entry, kOpener);
             if (written > 0 && static_cast<std::size_t>(written) < sizeof path && isExecutableFile(path))
@@ -50,7 +53,7 @@ bool findOpener(char (&path)[PATH_MAX])
 
 // Runs in the grandchild: detached from the host's session and signal mask, without its
 // descriptors.
-[[noreturn]] void execOpener(const char* opener, char* const arguments[])
+[[noreturn]] void execOpener(const char *opener, char *const arguments[])
 {
     setsid();
     sigset_t none;
@@ -63,7 +66,7 @@ bool findOpener(char (&path)[PATH_MAX])
 
 // Forks twice, so that the opener is adopted by init and never left as a zombie of the host,
 // while only the short-lived middle child is waited for.
-bool startDetached(const char* opener, char* const arguments[])
+bool startDetached(const char *opener, char *const arguments[])
 {
     const pid_t child = fork();
     if (child < 0)
@@ -89,7 +92,7 @@ bool startDetached(const char* opener, char* const arguments[])
 
 } // namespace
 
-bool DesktopOpener::open(const char* file) noexcept
+bool DesktopOpener::open(const char *file) noexcept
 {
     if (file == nullptr || *file == '\0')
         return LastError::fail(VELLUM_E_ARGUMENT, "no file given to open");
@@ -99,11 +102,11 @@ bool DesktopOpener::open(const char* file) noexcept
     // A name starting with '-' would be taken for an option of the opener.
     const bool needsPrefix = file[0] == '-';
     const std::size_t length = std::strlen(file) + (needsPrefix ? 3 : 1);
-    auto* argument = static_cast<char*>(std::malloc(length));
+    auto *argument = static_cast<char *>(std::malloc(length));
     if (argument == nullptr)
         return LastError::fail(VELLUM_E_NO_MEMORY, "no memory to open a file");
     std::snprintf(argument, length, "%s%s", needsPrefix ? "./" : "", file);
-    char* const arguments[] = {const_cast<char*>(kOpener), argument, nullptr};
+    char *const arguments[] = {const_cast<char *>(kOpener), argument, nullptr};
     const bool started = startDetached(opener, arguments);
     std::free(argument);
     return started;

@@ -7,7 +7,7 @@
 
 namespace vellum {
 
-bool FileFinder::exists(const char* pattern, bool& found) noexcept
+bool FileFinder::exists(const char *pattern, bool &found) noexcept
 {
     glob_t matches{};
     const int result = glob(pattern, GLOB_NOSORT, nullptr, &matches);

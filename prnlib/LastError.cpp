@@ -17,7 +17,7 @@ void LastError::clear() noexcept
     errorText[0] = '\0';
 }
 
-bool LastError::fail(int32_t code, const char* format, ...) noexcept
+bool LastError::fail(int32_t code, const char *format, ...) noexcept
 {
     errorCode = code;
     va_list arguments;
@@ -32,7 +32,7 @@ int32_t LastError::code() noexcept
     return errorCode;
 }
 
-const char* LastError::text() noexcept
+const char *LastError::text() noexcept
 {
     return errorText;
 }

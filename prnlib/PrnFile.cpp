@@ -30,7 +30,7 @@ int openFlags(PrnFile::Access access)
     return common | O_RDONLY;
 }
 
-bool lockFile(int descriptor, PrnFile::Access access, const char* path)
+bool lockFile(int descriptor, PrnFile::Access access, const char *path)
 {
     const int mode = access == PrnFile::Access::Read ? LOCK_SH : LOCK_EX;
     int result;
@@ -44,9 +44,11 @@ bool lockFile(int descriptor, PrnFile::Access access, const char* path)
     return LastError::fail(VELLUM_E_OPEN, "cannot lock file '%s': %s", path, std::strerror(errno));
 }
 
-bool requireRegularFile(int descriptor, const char* path)
+bool requireRegularFile(int descriptor, const char *path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (fstat(descriptor, &status) != 0)
         return LastError::fail(VELLUM_E_OPEN, "cannot examine file '%s': %s", path, std::strerror(errno));
     if (!S_ISREG(status.st_mode))
@@ -56,7 +58,7 @@ bool requireRegularFile(int descriptor, const char* path)
 
 } // namespace
 
-std::optional<PrnFile> PrnFile::open(const char* path, Access access) noexcept
+std::optional<PrnFile> PrnFile::open(const char *path, Access access) noexcept
 {
     int descriptor;
     do {
@@ -72,13 +74,13 @@ std::optional<PrnFile> PrnFile::open(const char* path, Access access) noexcept
     return file;
 }
 
-PrnFile::PrnFile(int descriptor, const char* path) noexcept
+PrnFile::PrnFile(int descriptor, const char *path) noexcept
     : descriptor_(descriptor)
     , path_(path)
 {
 }
 
-PrnFile::PrnFile(PrnFile&& other) noexcept
+PrnFile::PrnFile(PrnFile &&other) noexcept
     : descriptor_(other.descriptor_)
     , path_(other.path_)
 {
@@ -98,13 +100,13 @@ bool PrnFile::readExact(int64_t offset, std::span<uint8_t> bytes) const noexcept
     if (!readUpTo(offset, bytes, count))
         return false;
     if (count < bytes.size())
-        return LastError::fail(VELLUM_E_READ, "file '%s' ends at %lld, before the %zu bytes at %lld",
-                               path_, static_cast<long long>(offset) + static_cast<long long>(count),
-                               bytes.size(), static_cast<long long>(offset));
+        return LastError::fail(VELLUM_E_READ, "file '%s' ends at %lld, before the %zu bytes at %lld", path_,
+                               static_cast<long long>(offset) + static_cast<long long>(count), bytes.size(),
+                               static_cast<long long>(offset));
     return true;
 }
 
-bool PrnFile::readUpTo(int64_t offset, std::span<uint8_t> bytes, std::size_t& count) const noexcept
+bool PrnFile::readUpTo(int64_t offset, std::span<uint8_t> bytes, std::size_t &count) const noexcept
 {
     count = 0;
     while (count < bytes.size()) {
@@ -144,9 +146,11 @@ bool PrnFile::truncate() const noexcept
     return true;
 }
 
-bool PrnFile::size(int64_t& bytes) const noexcept
+bool PrnFile::size(int64_t &bytes) const noexcept
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (fstat(descriptor_, &status) != 0)
         return LastError::fail(VELLUM_E_READ, "cannot examine file '%s': %s", path_, std::strerror(errno));
     bytes = status.st_size;

@@ -8,7 +8,8 @@
 namespace vellum {
 
 // Where everything lives in a PRN file, and which column counts and cells are acceptable.
-class PrnLayout final {
+class PrnLayout final
+{
 public:
     static constexpr int64_t kHeaderOffset = 20;
     static constexpr int64_t kColumnsOffset = kHeaderOffset;
@@ -21,10 +22,7 @@ public:
 
     static constexpr int fieldSize(int width) { return width + 1; }
 
-    static constexpr bool validColumns(int32_t columns)
-    {
-        return columns >= 0 && columns <= VELLUM_MAX_COLUMNS;
-    }
+    static constexpr bool validColumns(int32_t columns) { return columns >= 0 && columns <= VELLUM_MAX_COLUMNS; }
 
     static constexpr int64_t wideArrayEnd(int32_t columns) { return kWideArrayOffset + 4 * int64_t{columns}; }
 
@@ -46,10 +44,10 @@ static_assert(PrnLayout::kHeaderOffset + PrnLayout::kHeaderSize == PrnLayout::kW
               "the header must end where the wide array begins");
 static_assert(PrnLayout::kHeaderSize
                   == 4 * 4 + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[0])
-                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[1])
-                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[2])
-                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[3])
-                         + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[4]),
+                      + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[1])
+                      + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[2])
+                      + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[3])
+                      + PrnLayout::fieldSize(PrnLayout::kHeaderTextWidths[4]),
               "the header size must follow from its fields");
 static_assert(PrnLayout::cellOffset(5, 2, 1) == 607);
 

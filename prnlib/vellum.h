@@ -67,16 +67,17 @@ extern "C" {
  * The header record. Texts are zero-terminated; when writing, a null text is written as empty.
  * On 64-bit hosts the five text pointers are 64 bits wide.
  */
-typedef struct PRN_HEAD {
+typedef struct PRN_HEAD
+{
     int32_t Columns; /* the column count C, 0 to VELLUM_MAX_COLUMNS */
     int32_t Value2;
     int32_t Value3;
     int32_t Value4;
-    const char* Text1; /* up to 100 bytes */
-    const char* Text2; /* up to 50 bytes */
-    const char* Text3; /* up to 50 bytes */
-    const char* Text4; /* up to 50 bytes */
-    const char* Text5; /* up to 9 bytes */
+    const char *Text1; /* up to 100 bytes */
+    const char *Text2; /* up to 50 bytes */
+    const char *Text3; /* up to 50 bytes */
+    const char *Text4; /* up to 50 bytes */
+    const char *Text5; /* up to 9 bytes */
 } PRN_HEAD;
 
 /*
@@ -95,8 +96,8 @@ enum VELLUM_ERROR {
     VELLUM_E_COLUMNS = 6,  /* the column count is negative or above VELLUM_MAX_COLUMNS */
     VELLUM_E_CELL = 7,     /* column outside 0 to C - 1, negative row, or beyond VELLUM_MAX_POSITION */
     VELLUM_E_NO_MEMORY = 8,
-    VELLUM_E_SPAWN = 9,    /* xdg-open was not found on PATH or could not be started */
-    VELLUM_E_SEARCH = 10   /* the wildcard search itself failed */
+    VELLUM_E_SPAWN = 9,  /* xdg-open was not found on PATH or could not be started */
+    VELLUM_E_SEARCH = 10 /* the wildcard search itself failed */
 };
 
 /* The error of the calling thread's last call (a VELLUM_ERROR value). */
@@ -104,11 +105,11 @@ VELLUM_API int32_t VELLUM_LastError(void) VELLUM_NOEXCEPT;
 
 /* A one-line English description of that error, "" after success. Valid until the thread's next
  * call into the library. */
-VELLUM_API const char* VELLUM_LastErrorText(void) VELLUM_NOEXCEPT;
+VELLUM_API const char *VELLUM_LastErrorText(void) VELLUM_NOEXCEPT;
 
 /* 1 when an entry (file or folder) matching the path exists, else 0. The path may hold glob(3)
  * wildcards: '*', '?', "[...]"; a backslash escapes the next character. */
-VELLUM_API int32_t VELLUM_CheckFile(const char* path) VELLUM_NOEXCEPT;
+VELLUM_API int32_t VELLUM_CheckFile(const char *path) VELLUM_NOEXCEPT;
 
 /*
  * Opens the file with the desktop's default application by starting "xdg-open" (searched in the
@@ -117,30 +118,30 @@ VELLUM_API int32_t VELLUM_CheckFile(const char* path) VELLUM_NOEXCEPT;
  * application. xdg-open passes nothing further on, so parameters are accepted and ignored.
  * Whether the application could open the file is not reported.
  */
-VELLUM_API void VELLUM_OpenPrnFile(const char* file, const char* parameters) VELLUM_NOEXCEPT;
+VELLUM_API void VELLUM_OpenPrnFile(const char *file, const char *parameters) VELLUM_NOEXCEPT;
 
 /* Creates the file, emptying an existing one, with the two markers and a header of zeros and
  * empty texts: a file of 341 bytes. */
-VELLUM_API void PRN_NewFile(const char* path) VELLUM_NOEXCEPT;
+VELLUM_API void PRN_NewFile(const char *path) VELLUM_NOEXCEPT;
 
 /* Writes the header at offset 20 of an existing file. A Columns value outside 0 to
  * VELLUM_MAX_COLUMNS is refused (VELLUM_E_COLUMNS) and nothing is written. */
-VELLUM_API void PRN_WritePrnHead(const char* path, PRN_HEAD head) VELLUM_NOEXCEPT;
+VELLUM_API void PRN_WritePrnHead(const char *path, PRN_HEAD head) VELLUM_NOEXCEPT;
 
 /* Reads the header. Its texts point into storage of the library that stays valid until the same
  * thread calls PRN_ReadPrnHead again; copy them to keep them longer. Each is at most
  * VELLUM_MAX_TEXT bytes. */
-VELLUM_API PRN_HEAD PRN_ReadPrnHead(const char* path) VELLUM_NOEXCEPT;
+VELLUM_API PRN_HEAD PRN_ReadPrnHead(const char *path) VELLUM_NOEXCEPT;
 
 /* Writes C integers from values at offset 300 (nothing when C is 0). */
-VELLUM_API void PRN_WriteWideArray(const char* path, const int32_t* values) VELLUM_NOEXCEPT;
+VELLUM_API void PRN_WriteWideArray(const char *path, const int32_t *values) VELLUM_NOEXCEPT;
 
 /* Reads the wide array into a new array of C integers (C from PRN_ReadPrnHead). The array is
  * not null on success, even when C is 0; release it with PRN_FreeWideArray. Null on failure. */
-VELLUM_API int32_t* PRN_ReadWideArray(const char* path) VELLUM_NOEXCEPT;
+VELLUM_API int32_t *PRN_ReadWideArray(const char *path) VELLUM_NOEXCEPT;
 
 /* Releases an array returned by PRN_ReadWideArray; a null array is ignored. */
-VELLUM_API void PRN_FreeWideArray(int32_t* values) VELLUM_NOEXCEPT;
+VELLUM_API void PRN_FreeWideArray(int32_t *values) VELLUM_NOEXCEPT;
 
 /*
  * The wide array with the caller's array length given: the file may have changed since the host
@@ -150,17 +151,17 @@ VELLUM_API void PRN_FreeWideArray(int32_t* values) VELLUM_NOEXCEPT;
  */
 /* Writes the first min(C, count) integers of values at offset 300; the rest of the file's array
  * stays as it was. */
-VELLUM_API int32_t PRN_WriteWideArrayN(const char* path, const int32_t* values, int32_t count) VELLUM_NOEXCEPT;
+VELLUM_API int32_t PRN_WriteWideArrayN(const char *path, const int32_t *values, int32_t count) VELLUM_NOEXCEPT;
 /* Reads the first min(C, count) integers of the file's array into values. */
-VELLUM_API int32_t PRN_ReadWideArrayN(const char* path, int32_t* values, int32_t count) VELLUM_NOEXCEPT;
+VELLUM_API int32_t PRN_ReadWideArrayN(const char *path, int32_t *values, int32_t count) VELLUM_NOEXCEPT;
 
 /* Writes the cell (column, row) as a text field of width 40. Writing past the end lengthens the
  * file with zero bytes, which read as empty cells. A null text is written as empty. */
-VELLUM_API void PRN_WriteData(const char* path, int32_t column, int32_t row, const char* text) VELLUM_NOEXCEPT;
+VELLUM_API void PRN_WriteData(const char *path, int32_t column, int32_t row, const char *text) VELLUM_NOEXCEPT;
 
 /* Reads the cell (column, row). The text stays valid until the same thread calls PRN_ReadData
  * again; at most VELLUM_MAX_TEXT bytes. */
-VELLUM_API const char* PRN_ReadData(const char* path, int32_t column, int32_t row) VELLUM_NOEXCEPT;
+VELLUM_API const char *PRN_ReadData(const char *path, int32_t column, int32_t row) VELLUM_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -30,7 +30,8 @@ QString serverUrl()
 void runOnServer(const QString &statement)
 {
     {
-        const QSqlDatabase admin = Database::open(QStringLiteral("bench-admin"), DatabaseTarget{serverUrl(), QString()});
+        const QSqlDatabase admin =
+            Database::open(QStringLiteral("bench-admin"), DatabaseTarget{serverUrl(), QString()});
         SqlStatement::execute(admin, statement);
     }
     Database::close(QStringLiteral("bench-admin"));
@@ -53,9 +54,12 @@ public:
         for (int id = 1; id <= displays; ++id) {
             const int group = (id - 1) / kDisplaysPerGroup + 1;
             if ((id - 1) % kDisplaysPerGroup == 0)
-                SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (?,?,0)", {group, QString("区%1").arg(group)});
-            SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) values (?,?,?,?,160,128)",
-                                  {id, group, QString("显示屏%1").arg(id), QString("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+                SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (?,?,0)",
+                                      {group, QString("区%1").arg(group)});
+            SqlStatement::execute(
+                db,
+                "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) values (?,?,?,?,160,128)",
+                {id, group, QString("显示屏%1").arg(id), QString("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
         }
         db.commit();
     }
@@ -70,8 +74,9 @@ public:
     // The other desk's connection.
     QSqlDatabase writer() const
     {
-        return QSqlDatabase::contains(QStringLiteral("bench-writer")) ? QSqlDatabase::database(QStringLiteral("bench-writer"))
-                                                                      : Database::open(QStringLiteral("bench-writer"), m_target);
+        return QSqlDatabase::contains(QStringLiteral("bench-writer"))
+            ? QSqlDatabase::database(QStringLiteral("bench-writer"))
+            : Database::open(QStringLiteral("bench-writer"), m_target);
     }
 
 private:
@@ -95,7 +100,9 @@ void BM_CommitToReloadedTree(benchmark::State &state)
     DeskChangeTiming timing;
     timing.quiet = std::chrono::milliseconds(state.range(1));
     DeskChangeReloads reloads(timing);
-    reloads.hooks().reloads[static_cast<std::size_t>(DeskChangeReloads::View::DisplayTree)] = [&] { tree.reloadKeepingMarks(); };
+    reloads.hooks().reloads[static_cast<std::size_t>(DeskChangeReloads::View::DisplayTree)] = [&] {
+        tree.reloadKeepingMarks();
+    };
     QObject::connect(&listener, &ChangeListener::tableChanged, &reloads, &DeskChangeReloads::tableChanged);
     listener.start(shared.target());
 

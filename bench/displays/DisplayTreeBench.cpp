@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int kTopLevelGroups = 40;
-constexpr int kChildrenPerGroup = 4;            // 40 + 160 = 200 groups
-constexpr int kDisplaysPerGroup = 25;           // 5,000 displays
+constexpr int kChildrenPerGroup = 4;  // 40 + 160 = 200 groups
+constexpr int kDisplaysPerGroup = 25; // 5,000 displays
 
 // A database of 5,000 displays spread evenly over 200 groups of two levels.
 void fillRegister(const QSqlDatabase &db)
@@ -24,11 +24,12 @@ void fillRegister(const QSqlDatabase &db)
     const auto addDisplays = [&](int group) {
         for (int i = 0; i < kDisplaysPerGroup; ++i) {
             ++displayId;
-            SqlStatement::execute(db,
-                                  "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IsNet,DI_IP,DI_Width,DI_Height,DI_OnTime) "
-                                  "values (?,?,?,1,?,160,128,'07:00-09:30,16:30-19:00,99:99-99:99,')",
-                                  {displayId, group, QString("显示屏%1").arg(displayId),
-                                   QString("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0'))});
+            SqlStatement::execute(
+                db,
+                "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IsNet,DI_IP,DI_Width,DI_Height,DI_OnTime) "
+                "values (?,?,?,1,?,160,128,'07:00-09:30,16:30-19:00,99:99-99:99,')",
+                {displayId, group, QString("显示屏%1").arg(displayId),
+                 QString("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0'))});
         }
     };
     for (int top = 0; top < kTopLevelGroups; ++top) {

@@ -45,7 +45,8 @@ std::unique_ptr<QTextDocument> typicalPage()
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("2026-12-13 08:00-18:00"), coloured(Qt::green, 12));
     QTextTable *table = cursor.insertTable(2, 2);
-    const QString cells[] = {QStringLiteral("车道"), QStringLiteral("状态"), QStringLiteral("左"), QStringLiteral("封闭")};
+    const QString cells[] = {QStringLiteral("车道"), QStringLiteral("状态"), QStringLiteral("左"),
+                             QStringLiteral("封闭")};
     for (int i = 0; i < 4; ++i)
         table->cellAt(i / 2, i % 2).firstCursorPosition().insertText(cells[i], coloured(Qt::yellow, 12));
     return document;
@@ -91,9 +92,8 @@ BENCHMARK(BM_ConvertInMemory)->Unit(benchmark::kMicrosecond);
 // A page image of another size and depth goes through the stretch and the nearest-colour mapping.
 void BM_ConvertStretched(benchmark::State &state)
 {
-    const QImage big = PageImageRenderer::renderPage(*typicalPage())
-                           .convertToFormat(QImage::Format_RGB32)
-                           .scaled(320, 224);
+    const QImage big =
+        PageImageRenderer::renderPage(*typicalPage()).convertToFormat(QImage::Format_RGB32).scaled(320, 224);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     big.save(&buffer, "BMP");

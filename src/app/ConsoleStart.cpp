@@ -32,7 +32,8 @@ public:
                 m_folders << path;
         m_folders.removeDuplicates();
         // A folder's path is longer than its parent's: inner folders go first.
-        std::sort(m_folders.begin(), m_folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        std::sort(m_folders.begin(), m_folders.end(),
+                  [](const QString &a, const QString &b) { return a.size() > b.size(); });
     }
 
     // A folder that holds anything else by now stays.

@@ -33,7 +33,7 @@ public:
     struct Hooks
     {
         std::array<std::function<void()>, 4> reloads; // by View; an empty one is skipped
-        std::function<bool()> canReloadNow;            // empty: always
+        std::function<bool()> canReloadNow;           // empty: always
         std::function<void(const QString &)> reportFailure;
     };
 

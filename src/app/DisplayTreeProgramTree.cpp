@@ -36,9 +36,15 @@ ProgramTree::Highlighted DisplayTreeProgramTree::highlighted() const
         return {};
     Highlighted h;
     switch (DisplayTree::kindOf(item)) {
-    case DisplayTreeNode::Kind::Display: h.kind = NodeKind::Display; break;
-    case DisplayTreeNode::Kind::Group: h.kind = NodeKind::Group; break;
-    default: h.kind = NodeKind::Root; break;
+    case DisplayTreeNode::Kind::Display:
+        h.kind = NodeKind::Display;
+        break;
+    case DisplayTreeNode::Kind::Group:
+        h.kind = NodeKind::Group;
+        break;
+    default:
+        h.kind = NodeKind::Root;
+        break;
     }
     h.id = item->data(0, DisplayTree::IdRole).toInt();
     return h;

@@ -22,9 +22,10 @@ FleetStatusAttach::FleetStatusAttach(TfrmMain &window, DisplayTree &tree, Transm
     , m_window(window)
     , m_targets(tree)
     , m_transmission(transmission)
-    , m_page(new FleetStatusPage({[this](int displayId) { return m_targets.isOnline(displayId); },
-                                  [this](const std::vector<FleetStatus::Display> &displays) { resendMissing(displays); },
-                                  [this](const QString &totals) { m_window.statusPanel(kTotalsPanel)->setText(totals); }}))
+    , m_page(
+          new FleetStatusPage({[this](int displayId) { return m_targets.isOnline(displayId); },
+                               [this](const std::vector<FleetStatus::Display> &displays) { resendMissing(displays); },
+                               [this](const QString &totals) { m_window.statusPanel(kTotalsPanel)->setText(totals); }}))
     , m_menuItem(new QAction(QStringLiteral("屏幕状态"), &window))
 {
     m_menuItem->setObjectName(QStringLiteral("popmu_fleetstatus"));
@@ -47,7 +48,8 @@ void FleetStatusAttach::resendMissing(const std::vector<FleetStatus::Display> &d
     MissingResend resend(
         m_transmission.pool(),
         [this](const SendConfirmation &confirmation) {
-            return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, confirmation).answer == SendConfirmation::Answer::Go;
+            return Tfrm_confirm::ConfirmSelectedDisplays(&m_window, confirmation).answer
+                == SendConfirmation::Answer::Go;
         },
         [this](const QString &line) { m_window.AddLogLine(line); });
     if (resend.resend(displays))

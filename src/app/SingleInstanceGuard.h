@@ -8,7 +8,8 @@
 class SingleInstanceGuard final
 {
 public:
-    explicit SingleInstanceGuard(const QString &folder = defaultFolder(), const QString &name = QStringLiteral("KQLWLED_BS"));
+    explicit SingleInstanceGuard(const QString &folder = defaultFolder(),
+                                 const QString &name = QStringLiteral("KQLWLED_BS"));
 
     // True when this process now holds the lock. When another process holds it, asks once more
     // 100 ms later before answering false.

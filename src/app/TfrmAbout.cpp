@@ -31,8 +31,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     titleFont.setPixelSize(19);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    QLabel *link = label(QStringLiteral("<a href=\"%1\">%1</a>").arg(AppIdentity::webAddress()),
-                         QStringLiteral("lbl_web"), this);
+    QLabel *link =
+        label(QStringLiteral("<a href=\"%1\">%1</a>").arg(AppIdentity::webAddress()), QStringLiteral("lbl_web"), this);
     link->setTextFormat(Qt::RichText);
     link->setOpenExternalLinks(true); // the desktop's default browser
 
@@ -40,7 +40,8 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     layout->addWidget(picture);
     layout->addWidget(title);
     layout->addWidget(label(QStringLiteral("2011"), QStringLiteral("lbl_year"), this));
-    layout->addWidget(label(QStringLiteral("版本号: v%1").arg(AppIdentity::versionText()), QStringLiteral("lbl_version"), this));
+    layout->addWidget(
+        label(QStringLiteral("版本号: v%1").arg(AppIdentity::versionText()), QStringLiteral("lbl_version"), this));
     layout->addWidget(link);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -44,8 +44,10 @@ TfrmConnect::TfrmConnect(QWidget *parent)
     fields->addRow(QStringLiteral("密码："), m_password);
     fields->addRow(QStringLiteral("数据库地址："), m_databaseUrl);
     fields->addRow(QStringLiteral("服务器数据库地址："), m_serverDatabaseUrl);
-    m_databaseUrl->setPlaceholderText(QStringLiteral("留空：程序文件夹中的 marqueelink.db；或 postgresql://用户@主机:端口/数据库名"));
-    m_serverDatabaseUrl->setPlaceholderText(QStringLiteral("留空：不使用服务器数据库；或 postgresql://用户@主机:端口/数据库名"));
+    m_databaseUrl->setPlaceholderText(
+        QStringLiteral("留空：程序文件夹中的 marqueelink.db；或 postgresql://用户@主机:端口/数据库名"));
+    m_serverDatabaseUrl->setPlaceholderText(
+        QStringLiteral("留空：不使用服务器数据库；或 postgresql://用户@主机:端口/数据库名"));
 
     QPushButton *test = FormWidgets::button(QStringLiteral("测试连接(&T)"), QStringLiteral("BtTest"), this);
     QPushButton *save = FormWidgets::button(QStringLiteral("保存(&S)"), QStringLiteral("BtSave"), this);
@@ -74,17 +76,19 @@ void TfrmConnect::showEvent(QShowEvent *event)
     m_password->setText(settings.password);
     m_storedDatabaseUrl = settings.databaseUrl;
     m_storedServerDatabaseUrl = settings.serverDatabaseUrl;
-    m_databaseUrl->setText(m_storedDatabaseUrl.isEmpty() ? QString() : DatabaseTarget{m_storedDatabaseUrl, {}}.displayUrl());
-    m_serverDatabaseUrl->setText(m_storedServerDatabaseUrl.isEmpty() ? QString()
-                                                                     : DatabaseTarget{m_storedServerDatabaseUrl, {}}.displayUrl());
+    m_databaseUrl->setText(m_storedDatabaseUrl.isEmpty() ? QString()
+                                                         : DatabaseTarget{m_storedDatabaseUrl, {}}.displayUrl());
+    m_serverDatabaseUrl->setText(
+        m_storedServerDatabaseUrl.isEmpty() ? QString() : DatabaseTarget{m_storedServerDatabaseUrl, {}}.displayUrl());
     FormWidgets::focusFirstField(m_address);
 }
 
 void TfrmConnect::btSaveClick()
 {
     if (!GatewayAddress::isValidAddress(m_address->text().trimmed())) {
-        DialogService::instance().showMessageBox(QStringLiteral("服务器地址必须是IPv4地址（如 192.168.1.10），请确认！"),
-                                                 DialogService::KindWarning, DialogService::Ok);
+        DialogService::instance().showMessageBox(
+            QStringLiteral("服务器地址必须是IPv4地址（如 192.168.1.10），请确认！"), DialogService::KindWarning,
+            DialogService::Ok);
         m_address->setFocus();
         return;
     }
@@ -94,8 +98,9 @@ void TfrmConnect::btSaveClick()
         m_port->setFocus();
         return;
     }
-    if (DialogService::instance().showMessageBox(QStringLiteral("设置数据库连接参数后将重新启动软件，确认要进行该操作吗？"),
-                                                 DialogService::KindWarning, DialogService::Yes | DialogService::No)
+    if (DialogService::instance().showMessageBox(
+            QStringLiteral("设置数据库连接参数后将重新启动软件，确认要进行该操作吗？"), DialogService::KindWarning,
+            DialogService::Yes | DialogService::No)
         != DialogService::Yes)
         return;
     if (CommandGuard::run([this] { save(); })) {
@@ -128,8 +133,8 @@ void TfrmConnect::btTestClick()
             outcomes << ConnectionProbe::tryServer(target(m_serverDatabaseUrl, m_storedServerDatabaseUrl));
         QStringList gatewayLines;
         bool gatewayOk = true;
-        for (const GatewayProbe::Outcome &port :
-             GatewayProbe::tryPorts(m_address->text().trimmed(), m_port->text().trimmed(), kTestTimeoutSeconds * 1000)) {
+        for (const GatewayProbe::Outcome &port : GatewayProbe::tryPorts(
+                 m_address->text().trimmed(), m_port->text().trimmed(), kTestTimeoutSeconds * 1000)) {
             gatewayLines << port.message;
             gatewayOk = gatewayOk && port.ok;
         }

@@ -71,21 +71,42 @@ struct MenuDefinition
 const std::vector<MenuDefinition> &mainMenus()
 {
     static const std::vector<MenuDefinition> menus = {
-        {"TMenuSystem", "系统(&S)",
-         {{"SMenuLogin", "管理员登陆(&L)"}, {"SMenuChangePWD", "修改密码"}, {"SMenuLink", "连接设置(&C)"},
-          {"mu_tcptimeout", "TCP超时设置"}, {"SMenuLog", "操作日志"}, {"SMenuExit", "退出(&X)"}}},
-        {"TMenuEdit", "显示屏管理(&M)",
-         {{"SMenuAddDisplay", "添加显示屏信息"}, {"SMenuEditDisplay", "修改显示屏信息"},
-          {"SMenuDelDisplay", "删除显示屏信息"}, {"SMenuGroup", "显示屏分组管理"},
+        {"TMenuSystem",
+         "系统(&S)",
+         {{"SMenuLogin", "管理员登陆(&L)"},
+          {"SMenuChangePWD", "修改密码"},
+          {"SMenuLink", "连接设置(&C)"},
+          {"mu_tcptimeout", "TCP超时设置"},
+          {"SMenuLog", "操作日志"},
+          {"SMenuExit", "退出(&X)"}}},
+        {"TMenuEdit",
+         "显示屏管理(&M)",
+         {{"SMenuAddDisplay", "添加显示屏信息"},
+          {"SMenuEditDisplay", "修改显示屏信息"},
+          {"SMenuDelDisplay", "删除显示屏信息"},
+          {"SMenuGroup", "显示屏分组管理"},
           {"mu_importdisplays", "导入显示屏"}}},
-        {"TMenuOpt", "节目管理(&O)",
-         {{"SMenuAddAct", "添加节目"}, {"SMenuEditAct", "编辑节目"}, {"SMenuDelAct", "删除节目"},
-          {"mu_program_delall", "清除所有本地节目"}, {"mu_program_crash", "节目回收站"}}},
-        {"TMenuControl", "控制管理(&C)",
-         {{"SMenuSendSingle", "发送节目"}, {"SMenuDisplayOpen", "开电"}, {"mu_poweroff", "关电"},
-          {"mu_checktime", "校时"}, {"mu_loadparam", "加载屏参"}, {"mu_setreset", "系统复位"},
-          {"mu_firmware", "固件升级"}, {"mu_sendtimer", "发送定时开关机"}, {"mu_upatetimemoda", "更新时间区域字模"},
-          {"mu_sendlight", "发送亮度"}, {"mu_stoptask", "停止发送任务"}, {"mu_refreshsendresult", "刷新接收结果"}}},
+        {"TMenuOpt",
+         "节目管理(&O)",
+         {{"SMenuAddAct", "添加节目"},
+          {"SMenuEditAct", "编辑节目"},
+          {"SMenuDelAct", "删除节目"},
+          {"mu_program_delall", "清除所有本地节目"},
+          {"mu_program_crash", "节目回收站"}}},
+        {"TMenuControl",
+         "控制管理(&C)",
+         {{"SMenuSendSingle", "发送节目"},
+          {"SMenuDisplayOpen", "开电"},
+          {"mu_poweroff", "关电"},
+          {"mu_checktime", "校时"},
+          {"mu_loadparam", "加载屏参"},
+          {"mu_setreset", "系统复位"},
+          {"mu_firmware", "固件升级"},
+          {"mu_sendtimer", "发送定时开关机"},
+          {"mu_upatetimemoda", "更新时间区域字模"},
+          {"mu_sendlight", "发送亮度"},
+          {"mu_stoptask", "停止发送任务"},
+          {"mu_refreshsendresult", "刷新接收结果"}}},
         {"mu_report", "查询(&Q)", {{"mu_refreshonline_view", "在线屏查看"}, {"mu_sendlog", "发送节目记录"}}},
         {"TMenuHelp", "帮助(&H)", {{"mu_help", "帮助"}, {"SMenuAbout", "关于系统..."}}},
     };
@@ -95,10 +116,14 @@ const std::vector<MenuDefinition> &mainMenus()
 const std::vector<MenuDefinition> &popupMenus()
 {
     static const std::vector<MenuDefinition> menus = {
-        {"popmenu_led", "",
-         {{"mu_refreshonline", "刷新在线状态"}, {"popmu_selallonlineled", "选中所有在线屏"},
-          {"mu_selallled", "选中所有屏"}, {"mu_selallledcancel", "取消选中所有屏"},
-          {"pop_program_dele_all", "清除所有本地节目"}, {"pop_program_delete_group", "清除该组屏本地节目"},
+        {"popmenu_led",
+         "",
+         {{"mu_refreshonline", "刷新在线状态"},
+          {"popmu_selallonlineled", "选中所有在线屏"},
+          {"mu_selallled", "选中所有屏"},
+          {"mu_selallledcancel", "取消选中所有屏"},
+          {"pop_program_dele_all", "清除所有本地节目"},
+          {"pop_program_delete_group", "清除该组屏本地节目"},
           {"pop_program_dele", "清除该屏本地节目"}}},
         // The program views add their own items (move up, move down, export) to this menu's copy
         // that the all-programs grid shows.
@@ -160,15 +185,43 @@ const ItemIcon kItemIcons[] = {
 // Everything the login enables and the log-out disables; the rest stays enabled always. The
 // all-programs grid's sending joins them: a logged-out console transmits nothing.
 const char *const kCommands[] = {
-    "TBAddDisplay", "TBEditDisplay", "TBDelDisplay", "TBAddProgram", "TBEditProgram", "TBDelProgram",
-    "tbtn_poweron", "tlbtn_poweroff", "tlbtn_sendprog",
-    "SMenuChangePWD", "SMenuLink", "SMenuLog", "mu_tcptimeout", "SMenuAddDisplay", "SMenuEditDisplay",
-    "SMenuDelDisplay", "SMenuGroup", "SMenuAddAct", "SMenuEditAct", "SMenuDelAct", "mu_program_delall",
-    "SMenuSendSingle", "SMenuDisplayOpen", "mu_importdisplays",
-    "TMenuControl", "TMenuEdit", "TMenuOpt", "mu_report",
-    "pop_program_dele_all", "pop_program_delete_group", "pop_program_dele", "mu_refreshonline",
-    "popmu_selallonlineled", "mu_selallled", "mu_selallledcancel",
-    "popmu_selectgridled", "mu_resend_byall",
+    "TBAddDisplay",
+    "TBEditDisplay",
+    "TBDelDisplay",
+    "TBAddProgram",
+    "TBEditProgram",
+    "TBDelProgram",
+    "tbtn_poweron",
+    "tlbtn_poweroff",
+    "tlbtn_sendprog",
+    "SMenuChangePWD",
+    "SMenuLink",
+    "SMenuLog",
+    "mu_tcptimeout",
+    "SMenuAddDisplay",
+    "SMenuEditDisplay",
+    "SMenuDelDisplay",
+    "SMenuGroup",
+    "SMenuAddAct",
+    "SMenuEditAct",
+    "SMenuDelAct",
+    "mu_program_delall",
+    "SMenuSendSingle",
+    "SMenuDisplayOpen",
+    "mu_importdisplays",
+    "TMenuControl",
+    "TMenuEdit",
+    "TMenuOpt",
+    "mu_report",
+    "pop_program_dele_all",
+    "pop_program_delete_group",
+    "pop_program_dele",
+    "mu_refreshonline",
+    "popmu_selallonlineled",
+    "mu_selallled",
+    "mu_selallledcancel",
+    "popmu_selectgridled",
+    "mu_resend_byall",
 };
 
 // Shown only in debug mode.
@@ -197,8 +250,7 @@ void runHook(const std::function<void()> &hook)
         hook();
 }
 
-template <typename Dialog>
-Dialog &onFirstUse(Dialog *&dialog, QWidget *owner)
+template <typename Dialog> Dialog &onFirstUse(Dialog *&dialog, QWidget *owner)
 {
     if (!dialog)
         dialog = new Dialog(owner);
@@ -498,10 +550,13 @@ void TfrmMain::setQuitFunction(std::function<void()> quit)
 
 void TfrmMain::requestTaskListRefresh()
 {
-    QMetaObject::invokeMethod(this, [this] {
-        if (!m_refreshingGrid)
-            m_timerRefreshGrid->start();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_refreshingGrid)
+                m_timerRefreshGrid->start();
+        },
+        Qt::QueuedConnection);
 }
 
 // Emptied above 500 lines, so the view never holds more than 501. The view is repainted at once so
@@ -663,7 +718,8 @@ void TfrmMain::setLoggedIn(bool loggedIn)
 
 void TfrmMain::setLoginCaptions(bool loggedIn)
 {
-    action(QStringLiteral("SMenuLogin"))->setText(loggedIn ? QStringLiteral("注销登陆(&L)") : QStringLiteral("管理员登陆(&L)"));
+    action(QStringLiteral("SMenuLogin"))
+        ->setText(loggedIn ? QStringLiteral("注销登陆(&L)") : QStringLiteral("管理员登陆(&L)"));
     action(QStringLiteral("btn_login"))->setText(loggedIn ? QStringLiteral("注销") : QStringLiteral("登录"));
 }
 

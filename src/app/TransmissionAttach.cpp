@@ -28,21 +28,23 @@ std::function<void(const QString &)> queuedLogLine(TfrmMain &window)
     return [target](const QString &line) {
         if (target)
             QMetaObject::invokeMethod(
-                target, [target, line] { if (target) target->AddLogLine(line); }, Qt::QueuedConnection);
+                target,
+                [target, line] {
+                    if (target)
+                        target->AddLogLine(line);
+                },
+                Qt::QueuedConnection);
     };
 }
 
 SendServices sendServices(TfrmMain &window)
 {
     QPointer<TfrmMain> target(&window);
-    return {queuedLogLine(window),
-            &DisplayDataConverter::onSendThread,
-            [target] {
+    return {queuedLogLine(window), &DisplayDataConverter::onSendThread, [target] {
                 if (target)
                     target->requestTaskListRefresh();
             }};
 }
-
 
 } // namespace
 
@@ -61,8 +63,7 @@ TransmissionAttach::TransmissionAttach(TfrmMain &window, DisplayTree &tree)
                   },
                   [this](const QString &line) { m_window.AddLogLine(line); },
                   [this](const QString &line) { m_window.QueueLogLine(line); }, [this] { RefreshTaskGrid(); },
-                  [] { QCoreApplication::processEvents(); },
-                  &OperationProgress::step,
+                  [] { QCoreApplication::processEvents(); }, &OperationProgress::step,
                   [this](bool enabled) { m_page->setUpdatesSuspended(!enabled); }})
     , m_refresh({[this](const QString &line) { m_window.AddLogLine(line); },
                  [this](const QString &line) { m_window.QueueLogLine(line); },

@@ -18,13 +18,12 @@
 
 namespace {
 
-const char kUsage[] =
-    "用法: marqueelink [--help | --version | --login-file 文件]\n"
-    "显示屏管理控制台。程序文件夹由 MARQUEELINK_HOME 指定；未指定时，安装版使用\n"
-    "~/.local/share/marqueelink 和 ~/.config/marqueelink/marqueelink.ini，\n"
-    "构建目录中的程序使用可执行文件所在文件夹和工作目录中的 marqueelink.ini。\n"
-    "--login-file 文件  无人值守启动：初始化后以文件中的用户名（第一行）和密码（第二行）登录；\n"
-    "                   文件须属于当前用户且只能由其读写（chmod 600）。\n";
+const char kUsage[] = "用法: marqueelink [--help | --version | --login-file 文件]\n"
+                      "显示屏管理控制台。程序文件夹由 MARQUEELINK_HOME 指定；未指定时，安装版使用\n"
+                      "~/.local/share/marqueelink 和 ~/.config/marqueelink/marqueelink.ini，\n"
+                      "构建目录中的程序使用可执行文件所在文件夹和工作目录中的 marqueelink.ini。\n"
+                      "--login-file 文件  无人值守启动：初始化后以文件中的用户名（第一行）和密码（第二行）登录；\n"
+                      "                   文件须属于当前用户且只能由其读写（chmod 600）。\n";
 
 // The login file named by --login-file, read before anything opens; nothing without the option.
 // Throws AppError when the option lacks its file or the file is refused.
@@ -78,7 +77,8 @@ int runConsole(int argc, char **argv)
 int main(int argc, char **argv)
 {
     // Answered before the single-instance guard, so they work while a console runs.
-    if (const auto text = StandardOptions::answer(argc, argv, QStringLiteral("marqueelink"), QString::fromUtf8(kUsage))) {
+    if (const auto text =
+            StandardOptions::answer(argc, argv, QStringLiteral("marqueelink"), QString::fromUtf8(kUsage))) {
         std::fputs(text->toUtf8().constData(), stdout);
         return 0;
     }

@@ -5,7 +5,7 @@
 namespace {
 std::mutex clockMutex;
 QDateTime fixedNow;
-}
+} // namespace
 
 namespace Clock {
 

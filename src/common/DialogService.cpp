@@ -19,22 +19,32 @@ int DialogService::showPlainBox(const QString &text, Icon icon, int buttons)
 QString DialogService::captionForKind(int kind)
 {
     switch (kind) {
-    case KindWarning: return QStringLiteral("警告!");
-    case KindError: return QStringLiteral("错误!");
-    case KindInformation: return QStringLiteral("信息!");
-    case KindConfirm: return QStringLiteral("确认!");
-    case KindCustom: return QStringLiteral("定制");
-    default: return QStringLiteral("提示!");
+    case KindWarning:
+        return QStringLiteral("警告!");
+    case KindError:
+        return QStringLiteral("错误!");
+    case KindInformation:
+        return QStringLiteral("信息!");
+    case KindConfirm:
+        return QStringLiteral("确认!");
+    case KindCustom:
+        return QStringLiteral("定制");
+    default:
+        return QStringLiteral("提示!");
     }
 }
 
 DialogService::Icon DialogService::iconForKind(int kind)
 {
     switch (kind) {
-    case KindError: return Icon::Critical;
-    case KindInformation: return Icon::Information;
-    case KindConfirm: return Icon::Question;
-    default: return Icon::Warning;
+    case KindError:
+        return Icon::Critical;
+    case KindInformation:
+        return Icon::Information;
+    case KindConfirm:
+        return Icon::Question;
+    default:
+        return Icon::Warning;
     }
 }
 

@@ -6,7 +6,8 @@ namespace GatewayAddress {
 
 bool isValidAddress(const QString &text)
 {
-    static const QRegularExpression dotted(QStringLiteral(R"(^(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}$)"));
+    static const QRegularExpression dotted(
+        QStringLiteral(R"(^(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)(\.(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)){3}$)"));
     return dotted.match(text).hasMatch();
 }
 

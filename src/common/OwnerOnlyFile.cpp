@@ -24,8 +24,8 @@ namespace {
 // 0 when created, else the errno of the attempt.
 int createExclusively(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          kOwnerOnly);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (fd < 0)
         return errno;
     ::close(fd);
@@ -48,7 +48,9 @@ bool createNew(const QString &path)
 void tighten(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & kOthers) == 0)
         return;
     const mode_t tightened = status.st_mode & 07777 & ~kOthers;

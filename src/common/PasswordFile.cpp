@@ -25,7 +25,10 @@ QString problem(const QString &kind, const QString &path, const QString &what)
 class Descriptor final
 {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -42,16 +45,21 @@ private:
 // The checks run on the opened file itself, so that the file cannot be swapped between check and read.
 void checkOpened(const QString &kind, const QString &path, int fd)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0)
-        throw AppError(problem(kind, path, QStringLiteral("无法读取：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        throw AppError(
+            problem(kind, path, QStringLiteral("无法读取：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
     if (!S_ISREG(status.st_mode))
         throw AppError(problem(kind, path, QStringLiteral("不是普通文件")));
     if (status.st_uid != ::geteuid())
         throw AppError(problem(kind, path, QStringLiteral("的所有者不是当前用户")));
     const mode_t mode = status.st_mode & 07777;
     if ((mode & (S_IRWXG | S_IRWXO)) != 0 || (mode & S_IRUSR) == 0)
-        throw AppError(problem(kind, path, QStringLiteral("的权限为 %1，只能由其所有者读取（chmod 600）").arg(mode, 4, 8, QLatin1Char('0'))));
+        throw AppError(
+            problem(kind, path,
+                    QStringLiteral("的权限为 %1，只能由其所有者读取（chmod 600）").arg(mode, 4, 8, QLatin1Char('0'))));
 }
 
 QByteArray readAll(const QString &kind, const QString &path, int fd)
@@ -63,7 +71,8 @@ QByteArray readAll(const QString &kind, const QString &path, int fd)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw AppError(problem(kind, path, QStringLiteral("无法读取：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+            throw AppError(
+                problem(kind, path, QStringLiteral("无法读取：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
         if (got == 0)
             break;
         total += got;
@@ -81,7 +90,8 @@ QByteArray PasswordFile::readOwnerOnly(const QString &path, const QString &kind)
     // A link is refused: its target's owner and mode are not what the operator set on the link.
     const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (file.fd() < 0)
-        throw AppError(problem(kind, path, QStringLiteral("无法打开：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        throw AppError(
+            problem(kind, path, QStringLiteral("无法打开：%1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
     checkOpened(kind, path, file.fd());
     return readAll(kind, path, file.fd());
 }

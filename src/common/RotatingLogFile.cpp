@@ -4,7 +4,6 @@
 #include "common/Settings.h"
 #include "common/TextFormat.h"
 
-
 RotatingLogFile::RotatingLogFile(QString path, Limits limits, Report report)
     : m_path(std::move(path))
     , m_limits(limits)
@@ -21,7 +20,8 @@ RotatingLogFile::Limits RotatingLogFile::limitsFromSettings()
 
 void RotatingLogFile::write(const QString &line)
 {
-    const QByteArray bytes = (TextFormat::dateTime(Clock::now()) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes =
+        (TextFormat::dateTime(Clock::now()) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8();
     QString problem;
     {
         const std::lock_guard lock(m_mutex);

@@ -20,10 +20,12 @@ QString SendThreadLock::consoleRefusal()
 
 QString SendThreadLock::commandRefusal()
 {
-    return QStringLiteral("显示屏管理系统或发送服务（marqueelinkctl serve）正在运行，不能同时发送任务，请在系统中操作或先退出系统！");
+    return QStringLiteral(
+        "显示屏管理系统或发送服务（marqueelinkctl serve）正在运行，不能同时发送任务，请在系统中操作或先退出系统！");
 }
 
 QString SendThreadLock::serviceRefusal()
 {
-    return QStringLiteral("另一个程序（显示屏管理系统、marqueelinkctl send 或 serve）正在发送同一 SQLite 数据库或同一程序文件夹的任务，发送服务不能启动！");
+    return QStringLiteral("另一个程序（显示屏管理系统、marqueelinkctl send 或 serve）正在发送同一 SQLite "
+                          "数据库或同一程序文件夹的任务，发送服务不能启动！");
 }

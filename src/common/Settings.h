@@ -10,7 +10,7 @@ struct SettingsValues
 {
     QString serverIp = QStringLiteral("127.0.0.1");
     int serverPort = 15065;
-    QString password;                 // USERPASSWD, decrypted
+    QString password; // USERPASSWD, decrypted
     QString lastOperator = QStringLiteral("admin");
     bool debug = false;
     int sendWaitMs = 1000;
@@ -19,15 +19,15 @@ struct SettingsValues
     int tcpConnTimeoutMs = 0;
     int repeatCountFailed = 1;
     int threadSendCount = 20;
-    QString databaseUrl;              // empty: the SQLite file in the program folder
-    QString serverDatabaseUrl;        // empty: no server database
-    int logFileSizeKb = 5120;         // the log file's size bound (RotatingLogFile)
-    int logFileGenerations = 5;       // older log files kept
-    bool produceOnly = false;         // ProduceOnly=1: the console queues tasks, marqueelinkctl serve sends them
-    int servePollMs = 2000;           // how often serve looks for waiting rows
-    int serveResultSeconds = 300;     // how often serve asks the gateway for receive results
-    int deliveryHistoryDays = 30;     // delivery history entries older than this go unless still needed
-    int claimReleaseSeconds = 60;     // PostgreSQL: a desk silent this long loses its displays' claims
+    QString databaseUrl;          // empty: the SQLite file in the program folder
+    QString serverDatabaseUrl;    // empty: no server database
+    int logFileSizeKb = 5120;     // the log file's size bound (RotatingLogFile)
+    int logFileGenerations = 5;   // older log files kept
+    bool produceOnly = false;     // ProduceOnly=1: the console queues tasks, marqueelinkctl serve sends them
+    int servePollMs = 2000;       // how often serve looks for waiting rows
+    int serveResultSeconds = 300; // how often serve asks the gateway for receive results
+    int deliveryHistoryDays = 30; // delivery history entries older than this go unless still needed
+    int claimReleaseSeconds = 60; // PostgreSQL: a desk silent this long loses its displays' claims
     QString settingsKeyText = QStringLiteral("Qx7mPw3Zk8");
     QString passwordKeyText = QStringLiteral("QuillMarsTendor5417");
 };

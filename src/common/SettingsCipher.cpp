@@ -74,7 +74,8 @@ private:
 
 bool isBase64(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
     return pattern.match(text).hasMatch();
 }
 

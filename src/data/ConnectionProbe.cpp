@@ -34,9 +34,9 @@ QString label(const QString &what, const DatabaseTarget &target)
 
 ConnectionProbe::Outcome failed(const QString &what, const DatabaseTarget &target, const DbError &error)
 {
-    const QString reason = target.isSqlite() ? error.message()
-                                             : ConnectionProbe::plainWords(error.message()) + QStringLiteral("。\n驱动信息：")
-                                                   + error.message();
+    const QString reason = target.isSqlite()
+        ? error.message()
+        : ConnectionProbe::plainWords(error.message()) + QStringLiteral("。\n驱动信息：") + error.message();
     return {false, QStringLiteral("%1连接失败：%2").arg(label(what, target), reason)};
 }
 
@@ -47,7 +47,9 @@ namespace ConnectionProbe {
 QString plainWords(const QString &driverMessage)
 {
     for (const Meaning &meaning : kMeanings)
-        if (QRegularExpression(QString::fromLatin1(meaning.pattern), QRegularExpression::CaseInsensitiveOption).match(driverMessage).hasMatch())
+        if (QRegularExpression(QString::fromLatin1(meaning.pattern), QRegularExpression::CaseInsensitiveOption)
+                .match(driverMessage)
+                .hasMatch())
             return QString::fromUtf8(meaning.words);
     return QStringLiteral("连接失败");
 }
@@ -59,8 +61,10 @@ Outcome tryLocal(const DatabaseTarget &target)
     try {
         const QStringList missing = Schema::missingLocalTables(Database::open(kConnection, target));
         outcome = missing.isEmpty()
-                      ? Outcome{true, label(what, target) + QStringLiteral("连接成功。")}
-                      : Outcome{false, label(what, target) + QStringLiteral("连接成功，但缺少数据表：%1").arg(missing.join(QStringLiteral("、")))};
+            ? Outcome{true, label(what, target) + QStringLiteral("连接成功。")}
+            : Outcome{false,
+                      label(what, target)
+                          + QStringLiteral("连接成功，但缺少数据表：%1").arg(missing.join(QStringLiteral("、")))};
     } catch (const DbError &e) {
         outcome = failed(what, target, e);
     }

@@ -225,4 +225,3 @@ bool ConnectionWatch::stopping()
 {
     return Watcher::instance().stopping();
 }
-

@@ -132,10 +132,9 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
     if (target.isSqlite() && !create && !QFileInfo::exists(target.sqliteFile()))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(target.sqliteFile()));
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
-                          ? QSqlDatabase::database(connectionName, false)
-                          : QSqlDatabase::addDatabase(target.isSqlite() ? QStringLiteral("QSQLITE")
-                                                                        : QStringLiteral("QPSQL"),
-                                                      connectionName);
+        ? QSqlDatabase::database(connectionName, false)
+        : QSqlDatabase::addDatabase(target.isSqlite() ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                    connectionName);
     if (target.isSqlite())
         setUpSqlite(db, target);
     else
@@ -147,8 +146,9 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
         throw DbError(QStringLiteral("无法打开数据库：%1").arg(text));
     }
     if (!target.isSqlite())
-        ConnectionWatch::add(db, std::chrono::milliseconds(ConnectionLimits::current().statementTimeoutMs)
-                                     + ConnectionWatch::kNetworkGrace);
+        ConnectionWatch::add(db,
+                             std::chrono::milliseconds(ConnectionLimits::current().statementTimeoutMs)
+                                 + ConnectionWatch::kNetworkGrace);
     if (target.isSqlite()) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -163,8 +163,8 @@ QSqlDatabase Database::open(const QString &connectionName, const DatabaseTarget 
 void Database::limitLockWait(const QSqlDatabase &db, int milliseconds)
 {
     const QString text = db.driverName() == QLatin1String("QSQLITE")
-                             ? QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds)
-                             : QStringLiteral("SET lock_timeout=%1").arg(milliseconds);
+        ? QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds)
+        : QStringLiteral("SET lock_timeout=%1").arg(milliseconds);
     QSqlQuery limit(db);
     if (!limit.exec(text))
         throw DbError(QStringLiteral("SQL 语句执行失败：%1\n%2").arg(text, limit.lastError().text()));

@@ -13,8 +13,9 @@ constexpr int kLastTransNo = 3000;
 // Reads and advances the counter in one statement; none when the counter row is missing.
 std::optional<int> advanceCounter(const QSqlDatabase &db)
 {
-    SqlStatement take(db, QStringLiteral("update tabparameter set fieldvalue=CASE WHEN fieldvalue<=? THEN fieldvalue+1 "
-                                         "ELSE 1 END where fieldname=? RETURNING fieldvalue"));
+    SqlStatement take(db,
+                      QStringLiteral("update tabparameter set fieldvalue=CASE WHEN fieldvalue<=? THEN fieldvalue+1 "
+                                     "ELSE 1 END where fieldname=? RETURNING fieldvalue"));
     take.bindAll({kLastTransNo, kMaxTransNo}).exec();
     if (!take.next())
         return std::nullopt;
@@ -30,8 +31,9 @@ int GetParamValue(const QSqlDatabase &db, const QString &name)
     if (select.next())
         return select.value(0).toInt();
     // Two desks may both find the parameter missing: the unique index on its name keeps one row.
-    SqlStatement::execute(db, QStringLiteral("INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) "
-                                             "VALUES (?,?,?,?) ON CONFLICT DO NOTHING"),
+    SqlStatement::execute(db,
+                          QStringLiteral("INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) "
+                                         "VALUES (?,?,?,?) ON CONFLICT DO NOTHING"),
                           {name, 1, QString(), QString()});
     return 1;
 }

@@ -6,9 +6,10 @@
 ReadSnapshot::ReadSnapshot(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    SqlStatement::execute(m_db, m_db.driverName() == QLatin1String("QPSQL")
-                                    ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                    : QStringLiteral("BEGIN"));
+    SqlStatement::execute(m_db,
+                          m_db.driverName() == QLatin1String("QPSQL")
+                              ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                              : QStringLiteral("BEGIN"));
 }
 
 ReadSnapshot::~ReadSnapshot()

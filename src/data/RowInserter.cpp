@@ -25,7 +25,8 @@ RowInserter::~RowInserter()
 void RowInserter::add(const QVariantList &values)
 {
     if (values.size() != m_columns.size())
-        throw DbError(QStringLiteral("插入 %1 的值数与列数不符：%2/%3").arg(m_table).arg(values.size()).arg(m_columns.size()));
+        throw DbError(
+            QStringLiteral("插入 %1 的值数与列数不符：%2/%3").arg(m_table).arg(values.size()).arg(m_columns.size()));
     m_pending.append(values);
     if (m_pending.size() == static_cast<qsizetype>(m_chunkRows) * m_columns.size())
         flush();

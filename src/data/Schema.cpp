@@ -16,13 +16,15 @@ struct TableDefinition
     const char *columns; // "@ID" stands for the auto-number column, "@BIN" for long binary
 };
 
-const TableDefinition kProgramInfo{"Tab_ProgramInfo",
+const TableDefinition kProgramInfo{
+    "Tab_ProgramInfo",
     "PI_ID INTEGER, PI_Width INTEGER, PI_Height INTEGER, PI_EnterModel INTEGER, PI_Step INTEGER, "
     "PI_StayTime INTEGER, PI_Single INTEGER, PI_LineSpace INTEGER, PI_PlaceRAL INTEGER, PI_PlaceUAD INTEGER, "
     "PI_Matter TEXT, PI_DateTime TEXT, StartDate TEXT, StartTime TEXT, EndDate TEXT, EndTime TEXT, "
     "IsSend TEXT, Custom1 TEXT, Custom2 TEXT, PI_File @BIN, PI_Bmp @BIN, PI_Hash TEXT"};
 
-const TableDefinition kProgramAttach{"Tab_ProgramAttach",
+const TableDefinition kProgramAttach{
+    "Tab_ProgramAttach",
     "PI_ID INTEGER, DI_ID INTEGER, PA_OrderID INTEGER, PA_Auditing INTEGER, PA_Updated INTEGER, "
     "PA_SubmitState TEXT, PA_SendState TEXT, PA_SendDate TEXT, Custom1 TEXT"};
 
@@ -72,9 +74,11 @@ void createTable(const QSqlDatabase &db, const TableDefinition &table)
 {
     QString columns = QString::fromLatin1(table.columns);
     const bool pg = isPostgres(db);
-    columns.replace(QLatin1String("@ID"), pg ? QLatin1String("SERIAL PRIMARY KEY") : QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    columns.replace(QLatin1String("@ID"),
+                    pg ? QLatin1String("SERIAL PRIMARY KEY") : QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
     columns.replace(QLatin1String("@BIN"), pg ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
-    SqlStatement::execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(QString::fromLatin1(table.name), columns));
+    SqlStatement::execute(
+        db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(QString::fromLatin1(table.name), columns));
 }
 
 bool hasTable(const QSqlDatabase &db, const QString &name)
@@ -89,9 +93,11 @@ bool hasTable(const QSqlDatabase &db, const QString &name)
 QStringList indexesOnLocalTables(const QSqlDatabase &db)
 {
     const QString text = isPostgres(db)
-        ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() AND lower(tablename)=lower(?) "
-                         "AND indexname NOT IN (SELECT conname FROM pg_constraint)")
-        : QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND lower(tbl_name)=lower(?) AND sql IS NOT NULL");
+        ? QStringLiteral(
+            "SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() AND lower(tablename)=lower(?) "
+            "AND indexname NOT IN (SELECT conname FROM pg_constraint)")
+        : QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='index' AND lower(tbl_name)=lower(?) AND sql IS NOT NULL");
     QStringList names;
     for (const TableDefinition &t : kLocalTables) {
         SqlStatement select(db, text);

@@ -43,8 +43,10 @@ constexpr int kUpgradeLockId = 1;
 
 QStringList duplicatedIds(const QSqlDatabase &db, const IdColumn &id)
 {
-    SqlStatement select(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*)>1 ORDER BY %1")
-                                .arg(QString::fromLatin1(id.column), QString::fromLatin1(id.table)));
+    SqlStatement select(
+        db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL GROUP BY %1 HAVING COUNT(*)>1 ORDER BY %1")
+            .arg(QString::fromLatin1(id.column), QString::fromLatin1(id.table)));
     select.exec();
     QStringList ids;
     while (select.next())
@@ -59,7 +61,8 @@ void refuseDuplicateIds(const QSqlDatabase &db)
         const QStringList ids = duplicatedIds(db, id);
         if (!ids.isEmpty())
             problems << QStringLiteral("数据表 %1 中 %2 有重复值：%3")
-                            .arg(QString::fromLatin1(id.table), QString::fromLatin1(id.column), ids.join(QStringLiteral("、")));
+                            .arg(QString::fromLatin1(id.table), QString::fromLatin1(id.column),
+                                 ids.join(QStringLiteral("、")));
     }
     if (!problems.isEmpty())
         throw SchemaRefusal(QStringLiteral("数据库升级失败，未做任何修改：\n") + problems.join(QLatin1Char('\n')));
@@ -116,7 +119,8 @@ void storeContentHashes(const QSqlDatabase &db)
     SqlStatement rows(db, QStringLiteral("SELECT PI_ID,PI_File,PI_Bmp FROM Tab_ProgramInfo WHERE PI_ID IS NOT NULL"));
     rows.exec();
     while (rows.next())
-        hashes.append({rows.value(0).toInt(), ProgramContentHash::of(rows.value(1).toByteArray(), rows.value(2).toByteArray())});
+        hashes.append(
+            {rows.value(0).toInt(), ProgramContentHash::of(rows.value(1).toByteArray(), rows.value(2).toByteArray())});
     SqlStatement update(db, QStringLiteral("UPDATE Tab_ProgramInfo SET PI_Hash=? WHERE PI_ID=?"));
     for (const auto &[id, hash] : hashes)
         update.bind(hash).bind(id).exec();
@@ -163,7 +167,8 @@ bool upgradeInOneTransaction(const QSqlDatabase &db)
 {
     Transaction transaction(db, Transaction::Lock::Write);
     if (db.driverName() == QLatin1String("QPSQL"))
-        SqlStatement::execute(db, QStringLiteral("SELECT pg_advisory_xact_lock(?,?)"), {kUpgradeLockClass, kUpgradeLockId});
+        SqlStatement::execute(db, QStringLiteral("SELECT pg_advisory_xact_lock(?,?)"),
+                              {kUpgradeLockClass, kUpgradeLockId});
     const int version = SchemaVersion::read(db);
     refuseNewer(version);
     if (version == SchemaVersion::kCurrent)
@@ -201,7 +206,8 @@ QString bringUpToDate(const QSqlDatabase &db, const DatabaseTarget &target)
         backup.emplace(target, version);
     if (!upgradeInOneTransaction(db))
         return {};
-    const QString done = QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent);
+    const QString done =
+        QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent);
     return backup ? done + QStringLiteral("，升级前的数据库已备份为 ") + backup->keep() : done;
 }
 

@@ -22,8 +22,9 @@ void record(const QSqlDatabase &db, int version)
     SqlStatement update(db, QStringLiteral("update tabparameter set fieldvalue=? where fieldname=?"));
     if (update.bind(version).bind(kName).exec().numRowsAffected() > 0)
         return;
-    SqlStatement::execute(db, QStringLiteral("INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES (?,?,?,?)"),
-                          {kName, version, QString(), QString()});
+    SqlStatement::execute(
+        db, QStringLiteral("INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES (?,?,?,?)"),
+        {kName, version, QString(), QString()});
 }
 
 } // namespace SchemaVersion

@@ -47,8 +47,9 @@ void copyInto(const QString &source, const Connection &to, const QString &destin
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
     if (step != SQLITE_DONE || finish != SQLITE_OK)
-        throw DbError(QStringLiteral("无法复制数据库 %1 到 %2：%3")
-                          .arg(source, destination, QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish))));
+        throw DbError(
+            QStringLiteral("无法复制数据库 %1 到 %2：%3")
+                .arg(source, destination, QString::fromUtf8(sqlite3_errstr(step != SQLITE_DONE ? step : finish))));
 }
 
 constexpr int kWritable = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;

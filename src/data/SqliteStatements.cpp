@@ -84,7 +84,8 @@ sqlite3_stmt *SqliteStatements::prepared(const QString &text)
                                &statement, nullptr)
             != SQLITE_OK) {
             m_statements.erase(text);
-            throw DbError(QStringLiteral("SQL 语句错误：%1\n%2").arg(text, QString::fromUtf8(sqlite3_errmsg(m_handle))));
+            throw DbError(
+                QStringLiteral("SQL 语句错误：%1\n%2").arg(text, QString::fromUtf8(sqlite3_errmsg(m_handle))));
         }
     }
     return statement;

@@ -55,8 +55,7 @@ void StopDeadline::startFromSignal()
 void StopDeadline::run()
 {
     unsigned char byte = 0;
-    while (::read(g_pipe[0], &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (::read(g_pipe[0], &byte, 1) < 0 && errno == EINTR) {}
     const auto started = std::chrono::steady_clock::now();
     std::unique_lock lock(m_mutex);
     if (m_finished.wait_until(lock, started + kSaveTime, [this] { return m_done; }))

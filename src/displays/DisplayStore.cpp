@@ -63,9 +63,10 @@ void DisplayStore::insert(const DisplayRecord &r) const
 {
     SqlStatement::execute(
         m_db,
-        QStringLiteral("insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IsSCL,DI_IsNet,DI_IP,DI_Port,DI_Baudrate,"
-                       "DI_Width,DI_Height,DI_Delay,DI_IsOnOff,DI_OnTime,DI_OffTime,DI_Auditing,DI_ComTrueIP,DI_Company,"
-                       "DI_Special) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        QStringLiteral(
+            "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IsSCL,DI_IsNet,DI_IP,DI_Port,DI_Baudrate,"
+            "DI_Width,DI_Height,DI_Delay,DI_IsOnOff,DI_OnTime,DI_OffTime,DI_Auditing,DI_ComTrueIP,DI_Company,"
+            "DI_Special) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
         {r.id, r.groupId, r.name, kIsScl, r.brightness, r.gprsNumber, kPortOfNewDisplay, kBaudrate, r.width, r.height,
          kDelay, kIsOnOff, r.schedule, r.installPlace, kAuditing, r.mobileNumber, r.remark, kSpecial});
 }

@@ -4,9 +4,8 @@
 
 const QString DisplayValidation::kPlaceholderGprsNumber = QStringLiteral("BX-GP0000xx");
 
-std::optional<DisplayValidation::Failure> DisplayValidation::firstFailure(const DisplayRecord &draft,
-                                                                          const DisplayStore &store,
-                                                                          std::optional<int> editedId)
+std::optional<DisplayValidation::Failure>
+DisplayValidation::firstFailure(const DisplayRecord &draft, const DisplayStore &store, std::optional<int> editedId)
 {
     using Box = Failure::Box;
     if (draft.name.isEmpty())

@@ -67,7 +67,8 @@ void GroupStore::rename(int groupId, const QString &name) const
 void GroupStore::remove(int groupId) const
 {
     SqlStatement::execute(m_db, QStringLiteral("Delete from Tab_GroupInfo where GI_ID=?"), {groupId});
-    SqlStatement::execute(m_db, QStringLiteral("update Tab_DisplayInfo set GI_ID=? where GI_ID=?"), {kNoGroup, groupId});
+    SqlStatement::execute(m_db, QStringLiteral("update Tab_DisplayInfo set GI_ID=? where GI_ID=?"),
+                          {kNoGroup, groupId});
 }
 
 QList<GroupRow> GroupStore::rows(const QString &statement, const QVariantList &values) const

@@ -15,8 +15,8 @@ bool AtomicFile::open()
     // Readable by others as a file made with the usual file mask would be; the temporary file
     // itself starts private.
     return m_part.open()
-           && m_part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther);
+        && m_part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther);
 }
 
 bool AtomicFile::commit()

@@ -97,7 +97,10 @@ private:
 
     // Whether the character not yet read is c.
     bool nextIs(QChar c) const { return m_at < m_text.size() && m_text[m_at] == c; }
-    static bool isFieldEnd(QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+    static bool isFieldEnd(QChar c)
+    {
+        return c == QLatin1Char(',') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    }
 
     const QString &m_text;
     qsizetype m_at = 0;

@@ -25,7 +25,8 @@ void TOLEExcel::openSheet()
     m_ready = !m_path.isEmpty();
 }
 
-void TOLEExcel::ExportGridToSheet(const StringGrid &grid, const std::function<void(qint64 done, qint64 total)> &rowWritten)
+void TOLEExcel::ExportGridToSheet(const StringGrid &grid,
+                                  const std::function<void(qint64 done, qint64 total)> &rowWritten)
 {
     if (!m_ready)
         return;

@@ -18,10 +18,10 @@ using StringGrid = QList<QStringList>;
 class TOLEExcel final
 {
 public:
-    QFont TitleFont;           // kept, not applied
-    Sheet::CellFont CellFont;  // applied to every grid cell unless IgnoreFont
+    QFont TitleFont;          // kept, not applied
+    Sheet::CellFont CellFont; // applied to every grid cell unless IgnoreFont
     bool IgnoreFont = true;
-    QString FileName;          // where the workbook goes; without it no sheet can be opened
+    QString FileName; // where the workbook goes; without it no sheet can be opened
     QString ETitle;
     QString ELeft_top;
     QString ERight_top;
@@ -40,7 +40,8 @@ public:
 
     // Writes the grid into the sheet; does nothing when not ready. rowWritten, when given, is told
     // after each grid row (done of total rows), so that a window can repaint during a long grid.
-    void ExportGridToSheet(const StringGrid &grid, const std::function<void(qint64 done, qint64 total)> &rowWritten = {});
+    void ExportGridToSheet(const StringGrid &grid,
+                           const std::function<void(qint64 done, qint64 total)> &rowWritten = {});
 
     // Showing writes the workbook and opens it. Returns false when the workbook could not be written
     // or no program could open it; errorText() then tells the operator what happened, naming the file.

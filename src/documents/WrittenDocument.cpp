@@ -16,7 +16,8 @@ QString open(const QString &path)
 {
     if (DocumentOpener::instance().open(path))
         return {};
-    return QStringLiteral("文件已导出，但没有程序能打开它：%1\n请用电子表格程序打开该文件。").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("文件已导出，但没有程序能打开它：%1\n请用电子表格程序打开该文件。")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString exportedText(const QString &path)

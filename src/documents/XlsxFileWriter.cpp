@@ -45,7 +45,8 @@ public:
     {
         if (!cell.font && !cell.bordered)
             return nullptr;
-        const QString fontKey = cell.font ? cell.font->font.toString() + QLatin1Char('|') + cell.font->colour.name() : QString();
+        const QString fontKey =
+            cell.font ? cell.font->font.toString() + QLatin1Char('|') + cell.font->colour.name() : QString();
         const auto key = std::make_pair(fontKey, cell.bordered);
         auto found = m_formats.find(key);
         if (found != m_formats.end())
@@ -99,8 +100,8 @@ lxw_error writeCells(const Sheet &sheet, lxw_workbook *workbook, lxw_worksheet *
         const lxw_col_t column = lxw_col_t(position.second - 1);
         lxw_format *format = formats.formatOf(cell);
         const lxw_error error = cell.text.isEmpty()
-                                    ? worksheet_write_blank(worksheet, row, column, format)
-                                    : worksheet_write_string(worksheet, row, column, xmlSafe(cell.text).toUtf8().constData(), format);
+            ? worksheet_write_blank(worksheet, row, column, format)
+            : worksheet_write_string(worksheet, row, column, xmlSafe(cell.text).toUtf8().constData(), format);
         if (error != LXW_NO_ERROR)
             return error;
     }

@@ -60,8 +60,7 @@ QString entryBaseName(const QString &name)
 
 // Streams one entry to sink in chunks; false when it is larger than limit or fails, which
 // includes a content whose checksum does not match the one recorded.
-template<typename Sink>
-bool streamEntry(zip_t *archive, zip_uint64_t index, qint64 limit, Sink &&sink)
+template <typename Sink> bool streamEntry(zip_t *archive, zip_uint64_t index, qint64 limit, Sink &&sink)
 {
     OpenEntry entry(zip_fopen_index(archive, index, 0));
     if (!entry)

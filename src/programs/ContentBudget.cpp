@@ -37,7 +37,7 @@ double sumOf(const QTextFormat &format, std::initializer_list<int> properties)
 double frameExtent(const QTextFormat &format)
 {
     return 2 * sumOf(format, {QTextFormat::FrameBorder, QTextFormat::FrameMargin, QTextFormat::FramePadding})
-           + sumOf(format, {QTextFormat::FrameTopMargin, QTextFormat::FrameBottomMargin, QTextFormat::FrameHeight});
+        + sumOf(format, {QTextFormat::FrameTopMargin, QTextFormat::FrameBottomMargin, QTextFormat::FrameHeight});
 }
 
 } // namespace
@@ -92,14 +92,16 @@ bool ContentBudget::chargeTable(const QTextTableFormat &format, int rows, int co
                                 const QList<QTextCharFormat> &cellFormats)
 {
     const double row = measure(format, QTextFormat::TableCellSpacing)
-                       + 2 * sumOf(format, {QTextFormat::TableCellPadding, QTextFormat::FrameBorder});
+        + 2 * sumOf(format, {QTextFormat::TableCellPadding, QTextFormat::FrameBorder});
     // Every cell holds a paragraph of at least one line, in the cell's own font when the file gives
     // the cell a format; a paragraph follows the table.
     const qsizetype cells = qsizetype(rows) * columns;
     double lines = double(cells - cellFormats.size() + 1) * m_defaultPitch;
     for (const QTextCharFormat &cell : cellFormats)
-        lines += linePitch(cell) + sumOf(cell, {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
-                                                QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder});
+        lines += linePitch(cell)
+            + sumOf(cell,
+                    {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                     QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder});
     return charge(2 + cells, frameExtent(format) + (rows + 1) * row + lines);
 }
 
@@ -123,6 +125,7 @@ bool ContentBudget::charge(qsizetype items, double height)
 // A size Qt cannot take leaves the text in the default font, so that stays the least.
 double ContentBudget::linePitch(const QTextCharFormat &format) const
 {
-    const double size = std::max(measure(format, QTextFormat::FontPixelSize), measure(format, QTextFormat::FontPointSize));
+    const double size =
+        std::max(measure(format, QTextFormat::FontPixelSize), measure(format, QTextFormat::FontPointSize));
     return std::max(m_defaultPitch, kPitchPerSize * size);
 }

@@ -19,8 +19,7 @@ public:
 
     static constexpr std::chrono::milliseconds kSettleTime{100};
 
-    explicit DisplayDataConverter(PageImageFetcher fetchPageImage,
-                                  std::chrono::milliseconds settleTime = kSettleTime);
+    explicit DisplayDataConverter(PageImageFetcher fetchPageImage, std::chrono::milliseconds settleTime = kSettleTime);
 
     // The packed page of a program at width x height (160 x 112 on every display).
     DisplayData PageImageToDisplayData(int programId, int width, int height) const;

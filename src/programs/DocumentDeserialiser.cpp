@@ -129,8 +129,9 @@ bool DocumentDeserialiser::readHeader(QDataStream &in)
     QFont defaultFont;
     in >> left >> top >> right >> bottom;
     const bool marginsPlausible = TextFormatCodec::plausibleMeasure(left) && TextFormatCodec::plausibleMeasure(top)
-                                  && TextFormatCodec::plausibleMeasure(right) && TextFormatCodec::plausibleMeasure(bottom);
-    if (!marginsPlausible || !TextFormatCodec::readColour(in, background) || !TextFormatCodec::readFont(in, defaultFont)) {
+        && TextFormatCodec::plausibleMeasure(right) && TextFormatCodec::plausibleMeasure(bottom);
+    if (!marginsPlausible || !TextFormatCodec::readColour(in, background)
+        || !TextFormatCodec::readFont(in, defaultFont)) {
         m_error = QStringLiteral("文档文件已损坏");
         return false;
     }
@@ -246,10 +247,11 @@ bool DocumentDeserialiser::readBlock(const QByteArray &bytes, QTextCursor &curso
     }
 
     const auto paragraph = objectFree(blockFormat).toBlockFormat();
-    const auto paragraphChars = spansOf(cursor.blockCharFormat(), objectFree(blockCharFormat).toCharFormat(), reuseBlock);
+    const auto paragraphChars =
+        spansOf(cursor.blockCharFormat(), objectFree(blockCharFormat).toCharFormat(), reuseBlock);
     const bool affordable = reuseBlock
-                                ? m_budget.chargeReusedBlock(paragraph, paragraphChars, fragments, cursor.blockCharFormat())
-                                : m_budget.chargeNewBlock(paragraph, paragraphChars, fragments);
+        ? m_budget.chargeReusedBlock(paragraph, paragraphChars, fragments, cursor.blockCharFormat())
+        : m_budget.chargeNewBlock(paragraph, paragraphChars, fragments);
     if (!affordable)
         return false;
     if (reuseBlock) {
@@ -290,8 +292,7 @@ bool DocumentDeserialiser::readTable(const QByteArray &bytes, QTextCursor &curso
         TextFormatCodec::readFormat(in, cell.format);
         in >> cell.content;
         const bool inside = cell.row >= 0 && cell.column >= 0 && cell.rowSpan >= 1 && cell.columnSpan >= 1
-                            && qint64(cell.row) + cell.rowSpan <= rows
-                            && qint64(cell.column) + cell.columnSpan <= columns;
+            && qint64(cell.row) + cell.rowSpan <= rows && qint64(cell.column) + cell.columnSpan <= columns;
         if (!intact(in) || !inside || !cell.format.isCharFormat())
             return false;
         cells.append(cell);

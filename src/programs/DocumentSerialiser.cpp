@@ -61,7 +61,8 @@ QByteArray DocumentSerialiser::serialise()
 
     const QTextFrameFormat root = m_document.rootFrame()->frameFormat();
     stream << root.leftMargin() << root.topMargin() << root.rightMargin() << root.bottomMargin();
-    TextFormatCodec::writeColour(stream, root.background().style() == Qt::NoBrush ? QColor() : root.background().color());
+    TextFormatCodec::writeColour(stream,
+                                 root.background().style() == Qt::NoBrush ? QColor() : root.background().color());
     TextFormatCodec::writeFont(stream, m_document.defaultFont());
     writeImages(stream);
     stream << body;

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
-
 namespace {
 
 const QString kDocumentMask = QStringLiteral("*.RVF");
@@ -52,8 +51,8 @@ bool cachedArchivesMatch(const ProgramFilePaths &paths, const QString &rowHash)
     QByteArray documentArchive;
     QByteArray pageImageArchive;
     return !rowHash.isEmpty() && readWhole(paths.documentArchive(), documentArchive)
-           && readWhole(paths.pageImageArchive(), pageImageArchive)
-           && ProgramContentHash::of(documentArchive, pageImageArchive) == rowHash;
+        && readWhole(paths.pageImageArchive(), pageImageArchive)
+        && ProgramContentHash::of(documentArchive, pageImageArchive) == rowHash;
 }
 
 // Replaces the cached files by the row's: the document and the page image first and the archives
@@ -86,9 +85,8 @@ Outcome ProgramFileStore::StoreProgramFiles(const ProgramFilePaths &files, const
     QByteArray documentArchive;
     QByteArray pageImageArchive;
     const bool packed = ZipArchive::ZipSingleFile(files.document(), files.documentArchive())
-                        && ZipArchive::ZipSingleFile(files.pageImage(), files.pageImageArchive())
-                        && readWhole(files.documentArchive(), documentArchive)
-                        && readWhole(files.pageImageArchive(), pageImageArchive);
+        && ZipArchive::ZipSingleFile(files.pageImage(), files.pageImageArchive())
+        && readWhole(files.documentArchive(), documentArchive) && readWhole(files.pageImageArchive(), pageImageArchive);
     if (!packed)
         return saveFailed();
 
@@ -107,10 +105,11 @@ void ProgramFileStore::PrepareProgramFiles(int programId, const QSqlRecord &row)
 {
     const ProgramFilePaths paths(programId);
     ProgramFilePaths::ensureFolder();
-    if (cachedArchivesMatch(paths, row.value(QStringLiteral("PI_Hash")).toString()) && QFileInfo::exists(paths.document())
-        && QFileInfo::exists(paths.pageImage()))
+    if (cachedArchivesMatch(paths, row.value(QStringLiteral("PI_Hash")).toString())
+        && QFileInfo::exists(paths.document()) && QFileInfo::exists(paths.pageImage()))
         return;
-    unpackRow(paths, row.value(QStringLiteral("PI_File")).toByteArray(), row.value(QStringLiteral("PI_Bmp")).toByteArray());
+    unpackRow(paths, row.value(QStringLiteral("PI_File")).toByteArray(),
+              row.value(QStringLiteral("PI_Bmp")).toByteArray());
 }
 
 std::optional<QString> ProgramFileStore::storedHash(int programId) const

@@ -30,11 +30,13 @@ QString ProgramTable::fullMessage()
 
 std::optional<QSize> ProgramTable::programPageOf(int displayId)
 {
-    SqlStatement size(Database::local(), QStringLiteral("SELECT DI_Width,DI_Height FROM Tab_DisplayInfo WHERE DI_ID=?"));
+    SqlStatement size(Database::local(),
+                      QStringLiteral("SELECT DI_Width,DI_Height FROM Tab_DisplayInfo WHERE DI_ID=?"));
     size.bind(displayId).exec();
     if (!size.next())
         return std::nullopt;
-    return QSize{size.intValue(QStringLiteral("DI_Width")), size.intValue(QStringLiteral("DI_Height")) - kClockStripHeight};
+    return QSize{size.intValue(QStringLiteral("DI_Width")),
+                 size.intValue(QStringLiteral("DI_Height")) - kClockStripHeight};
 }
 
 void ProgramTable::moveToRecycleBin(int programId)
@@ -46,8 +48,9 @@ void ProgramTable::moveToRecycleBin(int programId)
 }
 
 ActiveProgramsQuery::ActiveProgramsQuery()
-    : m_statement(Database::local(), QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
-                                                    " ORDER BY Tab_ProgramInfo.PI_LineSpace"))
+    : m_statement(Database::local(),
+                  QStringLiteral(" SELECT Tab_ProgramInfo.* FROM Tab_ProgramInfo WHERE Custom2<>?"
+                                 " ORDER BY Tab_ProgramInfo.PI_LineSpace"))
 {
     m_statement.bind(kRecycleBin).exec();
 }

@@ -16,12 +16,14 @@ const QString kConnection = QStringLiteral("init-db");
 
 QString createIn(const QSqlDatabase &db, const DatabaseTarget &target, const QString &adminPassword)
 {
-    if (Schema::missingLocalTables(db).isEmpty() && SqlStatement::exists(db, QStringLiteral("select * from Tab_UserInfo")))
+    if (Schema::missingLocalTables(db).isEmpty()
+        && SqlStatement::exists(db, QStringLiteral("select * from Tab_UserInfo")))
         throw AppError(QStringLiteral("数据库中已有操作员，未做任何修改。"));
     Schema::createLocalTables(db);
     // Tables that were there already may be of an earlier version.
     const QString upgraded = SchemaUpgrade::bringUpToDate(db, target);
-    OperatorAccounts(db, Settings::instance().values().passwordKeyText).addOperator(QStringLiteral("admin"), adminPassword, 1);
+    OperatorAccounts(db, Settings::instance().values().passwordKeyText)
+        .addOperator(QStringLiteral("admin"), adminPassword, 1);
     return upgraded;
 }
 

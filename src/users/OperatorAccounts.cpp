@@ -41,8 +41,9 @@ void OperatorAccounts::addOperator(const QString &name, const QString &password,
 std::optional<OperatorAccounts::StoredValue>
 OperatorAccounts::matchingStoredValue(const QString &name, const QString &password, bool loginOnly) const
 {
-    SqlStatement select(m_db, loginOnly ? QStringLiteral("select * from Tab_UserInfo where U_Type=1 and U_Name=?")
-                                        : QStringLiteral("select * from Tab_UserInfo where U_Name=?"));
+    SqlStatement select(m_db,
+                        loginOnly ? QStringLiteral("select * from Tab_UserInfo where U_Type=1 and U_Name=?")
+                                  : QStringLiteral("select * from Tab_UserInfo where U_Name=?"));
     select.bind(name).exec();
     while (select.next()) {
         const QVariant column = select.value(QStringLiteral("U_PassWord"));
@@ -58,8 +59,10 @@ OperatorAccounts::matchingStoredValue(const QString &name, const QString &passwo
 bool OperatorAccounts::storePassword(const QString &name, const StoredValue &stored, const QString &newPassword) const
 {
     const QString hash = PasswordCodec::hashArgon2(newPassword);
-    SqlStatement update(m_db, stored ? QStringLiteral("update Tab_UserInfo set U_PassWord=? where u_name=? and U_PassWord=?")
-                                     : QStringLiteral("update Tab_UserInfo set U_PassWord=? where u_name=? and U_PassWord is null"));
+    SqlStatement update(
+        m_db,
+        stored ? QStringLiteral("update Tab_UserInfo set U_PassWord=? where u_name=? and U_PassWord=?")
+               : QStringLiteral("update Tab_UserInfo set U_PassWord=? where u_name=? and U_PassWord is null"));
     update.bind(hash).bind(name);
     if (stored)
         update.bind(*stored);
@@ -72,7 +75,7 @@ void OperatorAccounts::upgradeLegacy(const QString &name, const StoredValue &sto
     try {
         storePassword(name, stored, password);
     } catch (const AppError &error) {
-        LogLines::instance().queue(QStringLiteral("操作员 %1 的密码未能改存为新的加密形式，下次登录时再试：%2")
-                                       .arg(name, error.message()));
+        LogLines::instance().queue(
+            QStringLiteral("操作员 %1 的密码未能改存为新的加密形式，下次登录时再试：%2").arg(name, error.message()));
     }
 }

@@ -40,7 +40,8 @@ QString hashArgon2(const QString &password)
     const QByteArray bytes = password.toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> out{};
     if (crypto_pwhash_str(out.data(), bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         throw AppError(QStringLiteral("密码加密失败"));
     return QString::fromLatin1(out.data());
 }
@@ -53,7 +54,8 @@ bool matches(const QString &stored, const QString &password, const QString &keyT
         const QByteArray hash = stored.toLatin1();
         const QByteArray bytes = password.toUtf8();
         return crypto_pwhash_str_verify(hash.constData(), bytes.constData(),
-                                        static_cast<unsigned long long>(bytes.size())) == 0;
+                                        static_cast<unsigned long long>(bytes.size()))
+            == 0;
     }
     return stored == EncryptPasswordHex(password, keyText);
 }

@@ -34,10 +34,11 @@ void WriteUserLog(const QString &subject, const QString &information)
     const QString computer = LocalComputerName();
     const QString now = TextFormat::dateTime(Clock::now());
     std::lock_guard lock(ProcessState::instance().databaseWriteLock);
-    SqlStatement::execute(Database::local(),
-                          QStringLiteral("insert into Tab_UserLog (U_Name,UL_IP,UL_Computer,UL_Information,UL_DateTime) "
-                                         "VALUES (?,?,?,?,?)"),
-                          {subject, address, computer, information, now});
+    SqlStatement::execute(
+        Database::local(),
+        QStringLiteral("insert into Tab_UserLog (U_Name,UL_IP,UL_Computer,UL_Information,UL_DateTime) "
+                       "VALUES (?,?,?,?,?)"),
+        {subject, address, computer, information, now});
 }
 
 QString LocalComputerName()
@@ -71,15 +72,17 @@ QString LocalIpAddress()
 
 QList<QStringList> UserLogRows(const QDate &from, const QDate &to, const std::function<void()> &rowRead)
 {
-    SqlStatement statement(Database::local(), QStringLiteral("Select * from Tab_UserLog where UL_DateTime>=? and UL_DateTime<=?"));
+    SqlStatement statement(Database::local(),
+                           QStringLiteral("Select * from Tab_UserLog where UL_DateTime>=? and UL_DateTime<=?"));
     statement.bind(TextFormat::date(from) + QStringLiteral(" 00:00:01"))
         .bind(TextFormat::date(to) + QStringLiteral(" 23:59:59"))
         .exec();
     QList<QStringList> rows;
     while (statement.next()) {
-        rows << QStringList{statement.textValue(QStringLiteral("U_Name")), statement.textValue(QStringLiteral("UL_Computer")),
-                            statement.textValue(QStringLiteral("UL_IP")), statement.textValue(QStringLiteral("UL_Information")),
-                            statement.textValue(QStringLiteral("UL_DateTime"))};
+        rows << QStringList{
+            statement.textValue(QStringLiteral("U_Name")), statement.textValue(QStringLiteral("UL_Computer")),
+            statement.textValue(QStringLiteral("UL_IP")), statement.textValue(QStringLiteral("UL_Information")),
+            statement.textValue(QStringLiteral("UL_DateTime"))};
         if (rowRead)
             rowRead();
     }

@@ -279,9 +279,10 @@ TEST_F(ConsoleAssemblyTest, PowerOffWhilePowerOnWaitsOffersToReplaceIt)
     settings.serverPort = 1; // nothing listens: the row stays waiting
     settings.sendWaitMs = 1000;
     Settings::instance().setValues(settings);
-    SqlStatement::execute(database.db(),
-                          "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
-                          "SendState) values (1,1,0,248,'BX-GP000001','一号屏','开电','开电','未提交','未接收')");
+    SqlStatement::execute(
+        database.db(),
+        "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
+        "SendState) values (1,1,0,248,'BX-GP000001','一号屏','开电','开电','未提交','未接收')");
     window.TimerConnTimer();
     window.SetCommandsEnabled(true);
     assembly.tree().setCurrentItem(assembly.tree().FindDisplayNodeByNumber("BX-GP000001"));
@@ -325,13 +326,16 @@ TEST_F(ConsoleAssemblyTest, ASubmittedEqualScheduleIsNamedLeftOutOrSentAgain)
     settings.tcpConnTimeoutMs = 10000;
     Settings::instance().setValues(settings);
     SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_OnTime='07:00-09:30,16:30-19:00,99:99-99:99,'");
-    SqlStatement::execute(database.db(),
-                          "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
-                          "SendState) values (1,1,0,247,'BX-GP000001','一号屏','定时开关机','定时开关机','已提交','已接收')");
+    SqlStatement::execute(
+        database.db(),
+        "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,SubmitState,"
+        "SendState) values (1,1,0,247,'BX-GP000001','一号屏','定时开关机','定时开关机','已提交','已接收')");
     startLoggedIn("BX-GP000002", "BX-GP000001");
     assembly.tree().setNodeChecked(display("BX-GP000002"), true);
     const auto text = [](QDialog &confirm, const char *name) { return confirm.findChild<QLabel *>(name)->text(); };
-    const auto confirmOffered = [](QDialog &confirm) { return confirm.findChild<QPushButton *>("btn_confirm")->isVisible(); };
+    const auto confirmOffered = [](QDialog &confirm) {
+        return confirm.findChild<QPushButton *>("btn_confirm")->isVisible();
+    };
     QStringList seen;
     ModalDialogDriver driver;
     driver.thenDo([&](QDialog &confirm) {
@@ -348,7 +352,8 @@ TEST_F(ConsoleAssemblyTest, ASubmittedEqualScheduleIsNamedLeftOutOrSentAgain)
     EXPECT_TRUE(seen[2].startsWith(QStringLiteral("共2帧，"))) << seen[2].toStdString();
     EXPECT_EQ(tasks(), (QStringList{"一号屏|247", "二号屏|247"}));
     QCoreApplication::processEvents();
-    const QString sentence = QStringLiteral("「定时开关机」有1条未排队：一号屏已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。");
+    const QString sentence = QStringLiteral(
+        "「定时开关机」有1条未排队：一号屏已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。");
     EXPECT_TRUE(window.findChild<QPlainTextEdit *>("redt_log")->toPlainText().contains(sentence));
     EXPECT_EQ(window.statusPanel(4)->text(), sentence);
 
@@ -368,7 +373,8 @@ TEST_F(ConsoleAssemblyTest, ASubmittedEqualScheduleIsNamedLeftOutOrSentAgain)
     EXPECT_FALSE(offeredBeforeTicking);
     EXPECT_TRUE(offeredAfterTicking);
     EXPECT_EQ(tasks(), (QStringList{"一号屏|247", "二号屏|247"}));
-    EXPECT_FALSE(SqlStatement::exists(database.db(), "select * from TabTasklist where DI_ID=1 and (SubmitState<>'未提交' or CMDID=1)"))
+    EXPECT_FALSE(SqlStatement::exists(database.db(),
+                                      "select * from TabTasklist where DI_ID=1 and (SubmitState<>'未提交' or CMDID=1)"))
         << "the old row waits again under a new number";
 }
 
@@ -392,8 +398,10 @@ TEST_F(ConsoleAssemblyTest, RefreshesThatReachNoGatewaySaySoInTheStatusBar)
         QString text;
     };
     const Case cases[] = {
-        {"online, nothing listens", 1, "mu_refreshonline", 2, QStringLiteral("网关连接失败：网关拒绝连接，端口上没有服务（10061）")},
-        {"results, nothing listens", 0, "mu_refreshsendresult", 3, QStringLiteral("网关连接失败：网关拒绝连接，端口上没有服务（10061）")},
+        {"online, nothing listens", 1, "mu_refreshonline", 2,
+         QStringLiteral("网关连接失败：网关拒绝连接，端口上没有服务（10061）")},
+        {"results, nothing listens", 0, "mu_refreshsendresult", 3,
+         QStringLiteral("网关连接失败：网关拒绝连接，端口上没有服务（10061）")},
         {"online, the connect never completes", stalled.port() - 1, "mu_refreshonline", 2,
          QStringLiteral("网关连接失败：连接超时，网关没有响应（10060）")},
     };
@@ -416,8 +424,9 @@ TEST_F(ConsoleAssemblyTest, RefreshesThatReachNoGatewaySaySoInTheStatusBar)
 // whole summary.
 TEST_F(ConsoleAssemblyTest, TheFleetStatusPageOpensOnTheWholeFleetAndItsSummaryFits)
 {
-    SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
-                                         "values (3,0,'三号屏','BX-GP000003',160,128)");
+    SqlStatement::execute(database.db(),
+                          "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "
+                          "values (3,0,'三号屏','BX-GP000003',160,128)");
     window.show();
     window.resize(1600, 900); // maximised on a common screen
     startLoggedIn("BX-GP000002", "BX-GP000001");
@@ -436,7 +445,9 @@ TEST_F(ConsoleAssemblyTest, TheFleetStatusPageOpensOnTheWholeFleetAndItsSummaryF
 // A display name longer than the pane's first width: the pane opens wide enough to show it whole.
 TEST_F(ConsoleAssemblyTest, TheDisplayTreePaneShowsLongNamesWhole)
 {
-    SqlStatement::execute(database.db(), "update Tab_DisplayInfo set DI_Name='东门广场北侧入口上方靠近公交站台的第一块室外显示屏' where DI_ID=1");
+    SqlStatement::execute(
+        database.db(),
+        "update Tab_DisplayInfo set DI_Name='东门广场北侧入口上方靠近公交站台的第一块室外显示屏' where DI_ID=1");
     window.resize(1280, 800);
     window.show();
     QCoreApplication::processEvents();
@@ -534,7 +545,8 @@ TEST_F(ConsoleAssemblyTest, ExitWhileTheGatewayAcceptsNoConnectionEndsWithinItsB
     exiting.start();
     EXPECT_TRUE(window.close());
     EXPECT_LT(exiting.elapsed(), 2000 + settings.sendWaitMs);
-    EXPECT_TRUE(SqlStatement::exists(database.db(), "select * from TabTasklist where DI_ID=1 and SubmitState='未提交'"));
+    EXPECT_TRUE(
+        SqlStatement::exists(database.db(), "select * from TabTasklist where DI_ID=1 and SubmitState='未提交'"));
     EXPECT_FALSE(SqlStatement::exists(database.db(), "select * from TabTasklist where SubmitState<>'未提交'"));
 }
 
@@ -598,7 +610,8 @@ class RebuildTest : public ConsoleAssemblyTest, public ::testing::WithParamInter
 // "发节目" after a dialog that rebuilt the tree still finds the displays online until the next refresh.
 TEST_P(RebuildTest, SendingProgramsAfterTheRebuildReachesTheOnlineDisplays)
 {
-    SqlStatement::execute(database.db(), "insert into Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) values (2,2,'未提交')");
+    SqlStatement::execute(database.db(),
+                          "insert into Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) values (2,2,'未提交')");
     startLoggedIn("BX-GP000002", "BX-GP000002");
     ModalDialogDriver driver;
     driver.thenDo(GetParam().edit);

@@ -32,13 +32,13 @@ struct CommandCase
 {
     const char *name;
     Via via;
-    const char *control;              // the item or tool button; empty for clicks
-    QList<int> answers;                // for the message boxes, in order
-    QStringList windows;               // the modal windows opened, in order
-    QStringList questions;             // the beginnings of the boxes, prompts and file dialogs asked
-    const char *measure = nullptr;     // a count query, or kCheckedDisplays, that the command changes
-    QString measured;                  // what it reads afterwards
-    const char *logLine = nullptr;     // a line the command writes once into the log view
+    const char *control;           // the item or tool button; empty for clicks
+    QList<int> answers;            // for the message boxes, in order
+    QStringList windows;           // the modal windows opened, in order
+    QStringList questions;         // the beginnings of the boxes, prompts and file dialogs asked
+    const char *measure = nullptr; // a count query, or kCheckedDisplays, that the command changes
+    QString measured;              // what it reads afterwards
+    const char *logLine = nullptr; // a line the command writes once into the log view
 };
 
 void PrintTo(const CommandCase &c, std::ostream *out)
@@ -51,7 +51,8 @@ CommandCase opens(const char *name, Via via, const char *control, const QStringL
     return {name, via, control, {}, windows, {}, nullptr, {}, nullptr};
 }
 
-CommandCase asks(const char *name, Via via, const char *control, const QList<int> &answers, const QStringList &questions)
+CommandCase asks(const char *name, Via via, const char *control, const QList<int> &answers,
+                 const QStringList &questions)
 {
     return {name, via, control, answers, {}, questions, nullptr, {}, nullptr};
 }
@@ -114,11 +115,12 @@ const CommandCase kCases[] = {
     andChanges(opens("EditProgram", Via::Item, "SMenuEditAct", {"TfrmEditInfo"}), kEditedProgramLog, "1"),
     andChanges(opens("EditProgramButton", Via::ToolButton, "TBEditProgram", {"TfrmEditInfo"}), kEditedProgramLog, "1"),
     andChanges(opens("EditProgramDoubleClick", Via::GridDoubleClick, "", {"TfrmEditInfo"}), kEditedProgramLog, "1"),
-    andChanges(asks("RecycleProgram", Via::Item, "SMenuDelAct", {Ok, No}, {"节目删除成功！", "是否立即发送：更新播放列表？"}),
-              kRecycled, "1"),
+    andChanges(
+        asks("RecycleProgram", Via::Item, "SMenuDelAct", {Ok, No}, {"节目删除成功！", "是否立即发送：更新播放列表？"}),
+        kRecycled, "1"),
     andChanges(asks("RecycleProgramButton", Via::ToolButton, "TBDelProgram", {Ok, No},
-                   {"节目删除成功！", "是否立即发送：更新播放列表？"}),
-              kRecycled, "1"),
+                    {"节目删除成功！", "是否立即发送：更新播放列表？"}),
+               kRecycled, "1"),
     asks("DeleteAllPrograms", Via::Item, "mu_program_delall", {No}, {"请确认删除所有屏－所有节目？此操作不可恢复！"}),
     asks("DeleteAllProgramsFromTree", Via::Item, "pop_program_dele_all", {No},
          {"请确认删除所有屏－所有节目？此操作不可恢复！"}),
@@ -134,7 +136,8 @@ const CommandCase kCases[] = {
     opens("TimeSync", Via::Item, "mu_checktime", {kSendConfirm}),
     opens("LoadParameters", Via::Item, "mu_loadparam", {kSendConfirm}),
     opens("Reset", Via::Item, "mu_setreset", {kSendConfirm}),
-    asks("Firmware", Via::Item, "mu_firmware", {No}, {"请确认开始固件升级:[一号屏]？\n共1帧，40字节，1个队列并行，预计1.1秒送达"}),
+    asks("Firmware", Via::Item, "mu_firmware", {No},
+         {"请确认开始固件升级:[一号屏]？\n共1帧，40字节，1个队列并行，预计1.1秒送达"}),
     opens("Schedule", Via::Item, "mu_sendtimer", {kSendConfirm}),
     opens("TimeAreaFont", Via::Item, "mu_upatetimemoda", {kSendConfirm}),
     opens("Brightness", Via::Item, "mu_sendlight", {kSendConfirm}),
@@ -233,8 +236,8 @@ protected:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         const QStringList lines = window.findChild<QPlainTextEdit *>("redt_log")->toPlainText().split('\n');
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&text](const QString &line) { return line.startsWith(text); }));
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&text](const QString &line) { return line.startsWith(text); }));
     }
 
     TestDatabase database;

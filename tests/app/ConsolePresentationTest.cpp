@@ -72,9 +72,10 @@ bool hasColour(const QImage &image)
 TEST_F(ConsolePresentationTest, DateTimeColumnsShowAFullDateTimeAndTheTaskGridNumbersItsRowsOnce)
 {
     SqlStatement::execute(database.db(), "update Tab_ProgramInfo set PI_DateTime=?", {kDateTime});
-    SqlStatement::execute(database.db(),
-                          "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_Name,SendDate) values (1,1,1,250,'一号屏',?)",
-                          {kDateTime});
+    SqlStatement::execute(
+        database.db(),
+        "insert into TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_Name,SendDate) values (1,1,1,250,'一号屏',?)",
+        {kDateTime});
     window.resize(1200, 800);
     window.show();
     window.TimerConnTimer();
@@ -90,7 +91,8 @@ TEST_F(ConsolePresentationTest, DateTimeColumnsShowAFullDateTimeAndTheTaskGridNu
         const int column = grid->model().fieldIndex(c.field);
         ASSERT_EQ(grid->model().text(0, column), kDateTime) << c.grid;
         EXPECT_GE(grid->view()->columnWidth(column), neededColumnWidth(*grid->view(), column)) << c.grid;
-        EXPECT_GE(grid->view()->columnWidth(column), grid->view()->fontMetrics().horizontalAdvance(kDateTime)) << c.grid;
+        EXPECT_GE(grid->view()->columnWidth(column), grid->view()->fontMetrics().horizontalAdvance(kDateTime))
+            << c.grid;
     }
     const auto *tasks = window.findChild<ListGrid *>("grd_tasklist");
     EXPECT_FALSE(tasks->view()->verticalHeader()->isVisible());
@@ -100,10 +102,11 @@ TEST_F(ConsolePresentationTest, DateTimeColumnsShowAFullDateTimeAndTheTaskGridNu
 TEST_F(ConsolePresentationTest, TheOperationLogShowsAFullDateTimeAndItsNewestRows)
 {
     for (int i = 0; i < 60; ++i)
-        SqlStatement::execute(database.db(),
-                              "insert into Tab_UserLog (U_Name,UL_IP,UL_Computer,UL_Information,UL_DateTime) values ('',"
-                              "'10.0.0.1','desk','增加显示屏',?)",
-                              {QString("2026-12-13 23:%1:59").arg(i, 2, 10, QChar('0'))});
+        SqlStatement::execute(
+            database.db(),
+            "insert into Tab_UserLog (U_Name,UL_IP,UL_Computer,UL_Information,UL_DateTime) values ('',"
+            "'10.0.0.1','desk','增加显示屏',?)",
+            {QString("2026-12-13 23:%1:59").arg(i, 2, 10, QChar('0'))});
     TfrmUserLog log;
     log.resize(760, 300);
     log.show();
@@ -121,10 +124,11 @@ TEST_F(ConsolePresentationTest, TheSendLogOpensAtItsNewestRows)
 {
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     for (int i = 0; i < 60; ++i)
-        SqlStatement::execute(database.db(),
-                              "insert into Tab_SendLog (DI_ID,PI_ID,PI_Single,DI_Name,PI_Matter,Result,SendDate,Remark) "
-                              "values (1,1,1,'一号屏','早间节目','成功',?,'')",
-                              {QString("%1 10:%2:00").arg(today).arg(i, 2, 10, QChar('0'))});
+        SqlStatement::execute(
+            database.db(),
+            "insert into Tab_SendLog (DI_ID,PI_ID,PI_Single,DI_Name,PI_Matter,Result,SendDate,Remark) "
+            "values (1,1,1,'一号屏','早间节目','成功',?,'')",
+            {QString("%1 10:%2:00").arg(today).arg(i, 2, 10, QChar('0'))});
     Tfrmsendlog sendLog;
     sendLog.resize(900, 300);
     sendLog.show();
@@ -235,7 +239,8 @@ std::vector<DialogCase> dialogCases()
          "EdtDisplayName"},
         {"操作日志", [] { return std::make_unique<TfrmUserLog>(); }, "dtp_begin"},
         {"发送日志", [] { return std::make_unique<Tfrmsendlog>(); }, "dat_begdate"},
-        {"请输入移动次数", [] { return std::make_unique<Tfrm_Sd_Inputbox>("请输入移动次数", "次数：", "1"); }, "edt_text"},
+        {"请输入移动次数", [] { return std::make_unique<Tfrm_Sd_Inputbox>("请输入移动次数", "次数：", "1"); },
+         "edt_text"},
         {"登陆 (name empty)", [] { return std::make_unique<TfrmLogin>(); }, "EdtName"},
         {"登陆 (name known)",
          [] {
@@ -272,16 +277,18 @@ TEST(DialogLook, EveryDialogIsAsWideAsItsCaptionAndItsTexts)
     ScriptedDialogService::Installed dialogs;
     WindowWidth::keepCaptionsWhole();
     std::vector<DialogCase> cases = dialogCases();
-    cases.push_back({"确认窗口",
-                     [] {
-                         auto confirm = std::make_unique<Tfrm_confirm>();
-                         confirm->prepare({"定时开关机",
-                                           {"一号屏"},
-                                           {1, 60, 1, 1050},
-                                           {{1, "一号屏", TaskConflicts::contradiction(247, "定时开关机", 247, "定时开关机", "定时开关机")}}});
-                         return confirm;
-                     },
-                     ""});
+    cases.push_back(
+        {"确认窗口",
+         [] {
+             auto confirm = std::make_unique<Tfrm_confirm>();
+             confirm->prepare(
+                 {"定时开关机",
+                  {"一号屏"},
+                  {1, 60, 1, 1050},
+                  {{1, "一号屏", TaskConflicts::contradiction(247, "定时开关机", 247, "定时开关机", "定时开关机")}}});
+             return confirm;
+         },
+         ""});
     const QFontMetrics metrics(QApplication::font());
     for (const DialogCase &c : cases) {
         const std::unique_ptr<QDialog> dialog = c.make();
@@ -292,12 +299,14 @@ TEST(DialogLook, EveryDialogIsAsWideAsItsCaptionAndItsTexts)
             if (label->isVisible() && !label->wordWrap() && label->textFormat() != Qt::RichText) {
                 // A label with a buddy shows its "&" as the underline of the next character.
                 const QString shown = label->buddy() != nullptr ? QString(label->text()).remove('&') : label->text();
-                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(shown)) << c.name << ": " << shown.toStdString();
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(shown))
+                    << c.name << ": " << shown.toStdString();
             }
         }
         for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             if (button->isVisible()) {
-                EXPECT_GE(button->width(), button->minimumSizeHint().width()) << c.name << ": " << button->text().toStdString();
+                EXPECT_GE(button->width(), button->minimumSizeHint().width())
+                    << c.name << ": " << button->text().toStdString();
             }
         }
         dialog->hide();

@@ -140,7 +140,8 @@ TEST_F(ConsoleScenarioTest, AnOperatorsDayFromLoginToExit)
     EXPECT_EQ(rows("select DI_Name from Tab_DisplayInfo order by DI_ID"), (QStringList{"一号屏", "二号屏"}));
 
     trigger("mu_refreshonline");
-    EXPECT_TRUE(window.statusPanel(2)->text().startsWith("在线总数:2  脱机总数:0")) << window.statusPanel(2)->text().toStdString();
+    EXPECT_TRUE(window.statusPanel(2)->text().startsWith("在线总数:2  脱机总数:0"))
+        << window.statusPanel(2)->text().toStdString();
 
     tree().setCurrentItem(node("一号屏(001)"));
     tree().setNodeChecked(node("二号屏(002)"), true);
@@ -196,8 +197,9 @@ TEST_F(ConsoleScenarioTest, AnOperatorsDayFromLoginToExit)
     dialogs->answerNext(DialogService::Yes);
     click("TBExit");
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(opened, (QStringList{"frmLogin", "frmGroup", "frmDisplayInfo", "frmDisplayInfo", "TfrmEditInfo",
-                                          "frm_confirm", "frm_program_crash"}));
+    EXPECT_EQ(opened,
+              (QStringList{"frmLogin", "frmGroup", "frmDisplayInfo", "frmDisplayInfo", "TfrmEditInfo", "frm_confirm",
+                           "frm_program_crash"}));
 }
 
 // A console killed before it sent its rows is started again: the rows go out once an operator logs
@@ -206,18 +208,21 @@ TEST_F(ConsoleScenarioTest, RowsLeftWaitingByAnEarlierRunGoOutAfterTheLogin)
 {
     ASSERT_TRUE(gateway.started()) << gateway.errorOutput().toStdString();
     for (const int id : {1, 45}) {
-        SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP) values (?,0,?,?)",
-                              {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
-        SqlStatement::execute(database.db(),
-                              "insert into TabTasklist (rid,CMDID,DI_ID,PI_ID,PI_CMD,PI_CMDSTR,PI_Matter,DI_Name,DI_GPRSNum,"
-                              "SubmitState,SendState) values (?,?,?,0,248,'开电','开电','屏',?,'未提交','未接收')",
-                              {id, id, id, QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+        SqlStatement::execute(
+            database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP) values (?,0,?,?)",
+            {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+        SqlStatement::execute(
+            database.db(),
+            "insert into TabTasklist (rid,CMDID,DI_ID,PI_ID,PI_CMD,PI_CMDSTR,PI_Matter,DI_Name,DI_GPRSNum,"
+            "SubmitState,SendState) values (?,?,?,0,248,'开电','开电','屏',?,'未提交','未接收')",
+            {id, id, id, QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
     }
     EXPECT_EQ(assembly.transmission().pool().count(), 0) << "sending waits for the login";
 
     inDialog(logInAsAdmin, [this] { click("btn_login"); });
     ASSERT_TRUE(window.isLoggedIn());
-    EXPECT_TRUE(waitUntil([this] { return rows("select rid from TabTasklist where SubmitState='已提交'").size() == 2; }));
+    EXPECT_TRUE(
+        waitUntil([this] { return rows("select rid from TabTasklist where SubmitState='已提交'").size() == 2; }));
     EXPECT_EQ(rows("select DI_ID from Tab_SendLog order by DI_ID"), (QStringList{"1", "45"}));
 }
 
@@ -250,11 +255,13 @@ TEST_F(ProducingConsoleTest, QueuesTasksForTheServiceAndStartsNoSendThread)
 {
     OperatorAccounts(database.db(), SettingsValues().passwordKeyText).addOperator("admin", "secret", 1);
     for (const int id : {1, 2})
-        SqlStatement::execute(database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP) values (?,0,?,?)",
-                              {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
-    SqlStatement::execute(database.db(),
-                          "insert into TabTasklist (rid,CMDID,DI_ID,PI_ID,PI_CMD,PI_CMDSTR,PI_Matter,DI_Name,DI_GPRSNum,"
-                          "SubmitState,SendState) values (1,1,1,0,243,'校时','校时','屏1','BX-GP000001','未提交','未接收')");
+        SqlStatement::execute(
+            database.db(), "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP) values (?,0,?,?)",
+            {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-GP%1").arg(id, 6, 10, QLatin1Char('0'))});
+    SqlStatement::execute(
+        database.db(),
+        "insert into TabTasklist (rid,CMDID,DI_ID,PI_ID,PI_CMD,PI_CMDSTR,PI_Matter,DI_Name,DI_GPRSNum,"
+        "SubmitState,SendState) values (1,1,1,0,243,'校时','校时','屏1','BX-GP000001','未提交','未接收')");
     window.show();
     window.TimerConnTimer();
     ModalDialogDriver driver;
@@ -272,8 +279,9 @@ TEST_F(ProducingConsoleTest, QueuesTasksForTheServiceAndStartsNoSendThread)
     ASSERT_TRUE(waiting.next());
     EXPECT_EQ(waiting.value(0).toInt(), 3) << driver.seen().join(' ').toStdString();
     EXPECT_EQ(assembly.transmission().pool().count(), 0);
-    EXPECT_TRUE(window.findChild<QPlainTextEdit *>("redt_log")->toPlainText().contains(QStringLiteral("2个屏的任务已排队,由发送服务发送")));
+    EXPECT_TRUE(window.findChild<QPlainTextEdit *>("redt_log")
+                    ->toPlainText()
+                    .contains(QStringLiteral("2个屏的任务已排队,由发送服务发送")));
 }
 
 } // namespace
-

@@ -112,7 +112,9 @@ TEST_F(ConsoleStartTest, ACancelledFirstRunEndsQuietlyAndTakesBackOnlyWhatItCrea
     };
     const Case cases[] = {
         {"new user", nullptr, {}},
-        {"configuration folder in use", "config/other.ini", {QStringLiteral("config"), QStringLiteral("config/other.ini")}},
+        {"configuration folder in use",
+         "config/other.ini",
+         {QStringLiteral("config"), QStringLiteral("config/other.ini")}},
     };
     for (const Case &c : cases) {
         QDir(path("home")).removeRecursively();

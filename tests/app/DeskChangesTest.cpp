@@ -48,12 +48,16 @@ void fillTallRegister(const QSqlDatabase &db)
                               {group, QStringLiteral("第%1区").arg(group)});
         for (int i = 1; i <= kDisplaysPerGroup; ++i) {
             const int id = (group - 1) * kDisplaysPerGroup + i;
-            SqlStatement::execute(db, "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) values (?,?,?,?,160,128)",
-                                  {id, group, QStringLiteral("屏%1").arg(id), number(id)});
+            SqlStatement::execute(
+                db,
+                "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) values (?,?,?,?,160,128)",
+                {id, group, QStringLiteral("屏%1").arg(id), number(id)});
         }
     }
     for (int id = 1; id <= kPrograms; ++id)
-        SqlStatement::execute(db, "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) values (?,?,?,'正常','2099-01-01')",
+        SqlStatement::execute(db,
+                              "insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2,EndDate) values "
+                              "(?,?,?,'正常','2099-01-01')",
                               {id, QStringLiteral("节目%1").arg(id), id});
 }
 
@@ -124,7 +128,8 @@ protected:
     void expectPlaceInTreeKept(int scroll)
     {
         for (int group = 1; group <= kGroups; ++group)
-            EXPECT_TRUE(tree().FindDisplayNodeByNumber(number(group * kDisplaysPerGroup))->parent()->isExpanded()) << group;
+            EXPECT_TRUE(tree().FindDisplayNodeByNumber(number(group * kDisplaysPerGroup))->parent()->isExpanded())
+                << group;
         EXPECT_EQ(tree().verticalScrollBar()->value(), scroll);
         EXPECT_EQ(tree().currentItem(), tree().FindDisplayNodeByNumber(number(30)));
         EXPECT_TRUE(DisplayTree::isChecked(tree().FindDisplayNodeByNumber(number(20))));
@@ -143,7 +148,8 @@ protected:
 TEST_F(DeskChangesTest, ADisplayAddedByMarqueelinkctlReachesTheTreeInPlace)
 {
     const int scroll = takePlaceInTree();
-    const CtlOutcome added = ctl.run({"display", "add", "--name", "新屏", "--number", "BX-GP000099", "--user", "admin"});
+    const CtlOutcome added =
+        ctl.run({"display", "add", "--name", "新屏", "--number", "BX-GP000099", "--user", "admin"});
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     // marqueelinkctl committed, and so announced, before it ended.
     EXPECT_TRUE(within5s([&] { return tree().FindDisplayNodeByNumber("BX-GP000099") != nullptr; }));
@@ -157,7 +163,8 @@ TEST_F(DeskChangesTest, ABurstOfAThousandCommittedChangesIsOneReload)
     SqlStatement::execute(database.connection(),
                           "DO $$ BEGIN FOR i IN 1..1000 LOOP "
                           "UPDATE Tab_DisplayInfo SET DI_Name='改名' || i WHERE DI_ID=1; COMMIT; END LOOP; END $$");
-    EXPECT_TRUE(within5s([&] { return tree().FindDisplayNodeByNumber(number(1))->data(0, DisplayTree::NameRole) == "改名1000"; }));
+    EXPECT_TRUE(within5s(
+        [&] { return tree().FindDisplayNodeByNumber(number(1))->data(0, DisplayTree::NameRole) == "改名1000"; }));
     letReloadsSettle();
     EXPECT_EQ(resets->count(), 1);
     expectPlaceInTreeKept(scroll);

@@ -43,21 +43,52 @@ namespace {
 
 // Every command the login enables, and a sample of what stays enabled always.
 const char *const kCommands[] = {
-    "TBAddDisplay", "TBEditDisplay", "TBDelDisplay", "TBAddProgram", "TBEditProgram", "TBDelProgram",
-    "tbtn_poweron", "tlbtn_poweroff", "tlbtn_sendprog", "SMenuChangePWD", "SMenuLink", "SMenuLog",
-    "mu_tcptimeout", "SMenuAddDisplay", "SMenuEditDisplay", "SMenuDelDisplay", "SMenuGroup", "SMenuAddAct",
-    "SMenuEditAct", "SMenuDelAct", "mu_program_delall", "SMenuSendSingle", "SMenuDisplayOpen", "TMenuControl",
-    "TMenuEdit", "TMenuOpt", "mu_report", "pop_program_dele_all", "pop_program_delete_group", "pop_program_dele",
-    "mu_refreshonline", "popmu_selallonlineled", "mu_selallled", "mu_selallledcancel", "popmu_selectgridled",
-    "mu_resend_byall", "mu_importdisplays",
+    "TBAddDisplay",
+    "TBEditDisplay",
+    "TBDelDisplay",
+    "TBAddProgram",
+    "TBEditProgram",
+    "TBDelProgram",
+    "tbtn_poweron",
+    "tlbtn_poweroff",
+    "tlbtn_sendprog",
+    "SMenuChangePWD",
+    "SMenuLink",
+    "SMenuLog",
+    "mu_tcptimeout",
+    "SMenuAddDisplay",
+    "SMenuEditDisplay",
+    "SMenuDelDisplay",
+    "SMenuGroup",
+    "SMenuAddAct",
+    "SMenuEditAct",
+    "SMenuDelAct",
+    "mu_program_delall",
+    "SMenuSendSingle",
+    "SMenuDisplayOpen",
+    "TMenuControl",
+    "TMenuEdit",
+    "TMenuOpt",
+    "mu_report",
+    "pop_program_dele_all",
+    "pop_program_delete_group",
+    "pop_program_dele",
+    "mu_refreshonline",
+    "popmu_selallonlineled",
+    "mu_selallled",
+    "mu_selallledcancel",
+    "popmu_selectgridled",
+    "mu_resend_byall",
+    "mu_importdisplays",
 };
 const char *const kAlwaysEnabled[] = {
-    "SMenuLogin", "SMenuExit", "btn_login", "TBExit", "mu_help", "SMenuAbout",
-    "tray_popmenu_show", "tray_popmenu_exit",
-    "mu_poweroff", "mu_checktime", "mu_program_crash", "mu_refreshonline_view", "mu_sendlog",
+    "SMenuLogin",  "SMenuExit",    "btn_login",         "TBExit",
+    "mu_help",     "SMenuAbout",   "tray_popmenu_show", "tray_popmenu_exit",
+    "mu_poweroff", "mu_checktime", "mu_program_crash",  "mu_refreshonline_view",
+    "mu_sendlog",
 };
 const char *const kToolButtons[] = {
-    "btn_login", "TBAddDisplay", "TBEditDisplay", "TBDelDisplay", "TBAddProgram", "TBEditProgram",
+    "btn_login",    "TBAddDisplay", "TBEditDisplay",  "TBDelDisplay",   "TBAddProgram", "TBEditProgram",
     "TBDelProgram", "tbtn_poweron", "tlbtn_poweroff", "tlbtn_sendprog", "TBExit",
 };
 const char *const kDebugCommands[] = {"mu_loadparam", "mu_upatetimemoda", "mu_sendlight", "mu_setreset", "mu_firmware"};
@@ -100,10 +131,7 @@ protected:
         dialogs->clear();
         return *window;
     }
-    QStringList logLines() const
-    {
-        return window->findChild<QPlainTextEdit *>("redt_log")->toPlainText().split('\n');
-    }
+    QStringList logLines() const { return window->findChild<QPlainTextEdit *>("redt_log")->toPlainText().split('\n'); }
     QString panel(int i) const { return window->findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i))->text(); }
     bool enabled(const char *name) const { return window->action(name)->isEnabled(); }
 
@@ -165,7 +193,9 @@ TEST_F(MainWindowTest, DeferredInitialisationOpensPurgesAndRunsTheHooksInOrder)
     QStringList texts;
     for (const QString &line : logLines())
         texts << line.section("  ", 0, 0);
-    EXPECT_EQ(texts, QStringList({"发送日志:", "正在初始化信息......", "正在刷新任务......", "正在查询节目......", "初始化完成."}));
+    EXPECT_EQ(
+        texts,
+        QStringList({"发送日志:", "正在初始化信息......", "正在刷新任务......", "正在查询节目......", "初始化完成."}));
     EXPECT_TRUE(logLines().at(1).endsWith("  2026-03-10 09:00:00"));
     EXPECT_FALSE(window->findChild<QTimer *>("TimerConn")->isActive());
     EXPECT_TRUE(window->findChild<QTimer *>("timer_refreshonline")->isActive());
@@ -222,17 +252,18 @@ TEST_P(BrokenDatabaseTest, ShowsMessageThenConnectionDialogThenEnds)
     EXPECT_TRUE(logLines().last().startsWith("初始化完成."));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenDatabaseTest,
-    ::testing::Values(
-        BrokenDatabase{"MissingFile",
-                       [](TestDatabase &) {
-                           Database::closeThreadConnection();
-                           ASSERT_TRUE(QFile::remove(ProgramFolder::filePath("marqueelink.db")));
-                       }},
-        BrokenDatabase{"MissingTable",
-                       [](TestDatabase &db) { SqlStatement::execute(db.db(), "DROP TABLE Tab_UserLog"); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenDatabaseTest,
+                         ::testing::Values(BrokenDatabase{"MissingFile",
+                                                          [](TestDatabase &) {
+                                                              Database::closeThreadConnection();
+                                                              ASSERT_TRUE(QFile::remove(
+                                                                  ProgramFolder::filePath("marqueelink.db")));
+                                                          }},
+                                           BrokenDatabase{"MissingTable",
+                                                          [](TestDatabase &db) {
+                                                              SqlStatement::execute(db.db(), "DROP TABLE Tab_UserLog");
+                                                          }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ADatabaseOfANewerVersionEndsTheStartWithItsReasonAndNoConnectionDialog)
 {
@@ -260,8 +291,10 @@ TEST_F(MainWindowTest, ADatabaseOfTheEarlierVersionIsUpgradedAtStartWithALogLine
     readyWindow();
     const QStringList backups = QDir(database.folder().path()).entryList({"marqueelink.db.v1.bak"}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(logLines().filter(QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent)
-                                + database.folder().filePath(backups[0]))
+    EXPECT_EQ(logLines()
+                  .filter(QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ")
+                              .arg(SchemaVersion::kCurrent)
+                          + database.folder().filePath(backups[0]))
                   .size(),
               1);
     EXPECT_EQ(SchemaVersion::read(database.db()), SchemaVersion::kCurrent);

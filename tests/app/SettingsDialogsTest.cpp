@@ -222,7 +222,8 @@ public:
     }
     bool listening() const
     {
-        return std::all_of(std::begin(m_servers), std::end(m_servers), [](const QTcpServer &server) { return server.isListening(); });
+        return std::all_of(std::begin(m_servers), std::end(m_servers),
+                           [](const QTcpServer &server) { return server.isListening(); });
     }
     int port() const { return m_servers[0].serverPort(); }
     void closeResultPort() { m_servers[2].close(); }
@@ -243,7 +244,8 @@ protected:
     }
 
     // The text of the one box the test showed; its kind in `icon`.
-    QString testWith(const QString &databaseUrl, const QString &serverDatabaseUrl = QString(), const QString &password = "pw")
+    QString testWith(const QString &databaseUrl, const QString &serverDatabaseUrl = QString(),
+                     const QString &password = "pw")
     {
         dialogs->clear();
         setText(dialog, "EdtDatabaseUrl", databaseUrl);
@@ -264,7 +266,8 @@ protected:
 TEST_F(ConnectionTestTest, ARefusedPortIsSaidSoWithoutThePasswordOfTheAddress)
 {
     const QString text = testWith("postgresql://desk:topsecret@127.0.0.1:1/marquee");
-    EXPECT_TRUE(text.startsWith("数据库（postgresql://desk:******@127.0.0.1:1/marquee）连接失败：服务器拒绝连接，请检查端口，或数据库服务是否在运行。\n驱动信息："))
+    EXPECT_TRUE(text.startsWith("数据库（postgresql://desk:******@127.0.0.1:1/"
+                                "marquee）连接失败：服务器拒绝连接，请检查端口，或数据库服务是否在运行。\n驱动信息："))
         << text.toStdString();
     EXPECT_FALSE(text.contains("topsecret"));
     EXPECT_EQ(icon, DialogService::Icon::Warning);
@@ -291,7 +294,8 @@ TEST_F(ConnectionTestTest, TheLocalFileMissingOrWorking)
     ASSERT_TRUE(gateway.listening());
     setText(dialog, "EdtName", QString::number(gateway.port()));
     EXPECT_EQ(testWith("").section("\n\n", 0, 0),
-              "数据库（" + folder.filePath("marqueelink.db") + "）连接失败：数据库文件不存在：" + folder.filePath("marqueelink.db"));
+              "数据库（" + folder.filePath("marqueelink.db") + "）连接失败：数据库文件不存在："
+                  + folder.filePath("marqueelink.db"));
     {
         const QSqlDatabase created = Database::open("connect-test", DatabaseTarget{}, true);
         Schema::createLocalTables(created);
@@ -309,7 +313,10 @@ TEST_F(ConnectionTestTest, TheGatewayIsTriedOnItsThreePorts)
     ASSERT_TRUE(gateway.listening());
     const QString port = QString::number(gateway.port());
     const auto line = [&](const char *name, int offset, const char *result) {
-        return QString("%1（127.0.0.1:%2）%3").arg(QString::fromUtf8(name)).arg(gateway.port() + offset).arg(QString::fromUtf8(result));
+        return QString("%1（127.0.0.1:%2）%3")
+            .arg(QString::fromUtf8(name))
+            .arg(gateway.port() + offset)
+            .arg(QString::fromUtf8(result));
     };
     struct Case
     {
@@ -321,13 +328,15 @@ TEST_F(ConnectionTestTest, TheGatewayIsTriedOnItsThreePorts)
     };
     const Case cases[] = {
         {"all three listen", "127.0.0.1", port, false,
-         QStringList{line("网关命令端口", 0, "连接成功。"), line("网关状态端口", 1, "连接成功。"), line("网关结果端口", 2, "连接成功。")}
+         QStringList{line("网关命令端口", 0, "连接成功。"), line("网关状态端口", 1, "连接成功。"),
+                     line("网关结果端口", 2, "连接成功。")}
              .join('\n')},
         {"the result port is closed", "127.0.0.1", port, true,
          QStringList{line("网关命令端口", 0, "连接成功。"), line("网关状态端口", 1, "连接成功。"),
                      line("网关结果端口", 2, "连接失败：网关拒绝连接，端口上没有服务（10061）")}
              .join('\n')},
-        {"an address of three parts", "999.1.1", port, false, "服务器地址（999.1.1）无效：须为IPv4地址，如 192.168.1.10"},
+        {"an address of three parts", "999.1.1", port, false,
+         "服务器地址（999.1.1）无效：须为IPv4地址，如 192.168.1.10"},
         {"a port that is no number", "127.0.0.1", "abc", false, "通讯端口（abc）无效：须为1到65535之间的整数"},
     };
     for (const Case &c : cases) {
@@ -367,17 +376,20 @@ protected:
 TEST_F(PostgresConnectionTestTest, EachAddressIsTriedAndEachFailureNamed)
 {
     // Both work once the tables are there; the server database needs none of them.
-    EXPECT_TRUE(testWith(address(name()), address(name())).startsWith("数据库（" + address(name()) + "）连接成功，但缺少数据表："));
+    EXPECT_TRUE(testWith(address(name()), address(name()))
+                    .startsWith("数据库（" + address(name()) + "）连接成功，但缺少数据表："));
     Schema::createLocalTables(database.connection());
     ListeningGateway gateway;
     ASSERT_TRUE(gateway.listening());
     setText(dialog, "EdtName", QString::number(gateway.port()));
     EXPECT_TRUE(testWith(address(name()), address(name()))
-                    .startsWith("数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address(name()) + "）连接成功。\n\n网关命令端口"));
+                    .startsWith("数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address(name())
+                                + "）连接成功。\n\n网关命令端口"));
     EXPECT_EQ(icon, DialogService::Icon::Information);
 
     const QString missing = testWith(address(name()), address("no_such_database"));
-    EXPECT_TRUE(missing.startsWith("数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（" + address("no_such_database")
+    EXPECT_TRUE(missing.startsWith("数据库（" + address(name()) + "）连接成功。\n\n服务器数据库（"
+                                   + address("no_such_database")
                                    + "）连接失败：数据库不存在，请检查数据库名。\n驱动信息："))
         << missing.toStdString();
     EXPECT_EQ(icon, DialogService::Icon::Warning);
@@ -469,15 +481,16 @@ TEST_F(TimeoutDialogTest, OkAppliesAtOnceAndWritesInOrder)
     EXPECT_EQ(v.recvTimeoutMs, 3000);
     EXPECT_EQ(v.tcpConnTimeoutMs, 0);
     EXPECT_FALSE(v.debug);
-    EXPECT_EQ(settingsLines(), QStringList({"TcpConnTimeoutMS=0", "SendWaitMS=1200", "SendTimeoutMS=7000",
-                                            "RecvTimeoutMS=3000", "DEBUG=0"}));
+    EXPECT_EQ(
+        settingsLines(),
+        QStringList({"TcpConnTimeoutMS=0", "SendWaitMS=1200", "SendTimeoutMS=7000", "RecvTimeoutMS=3000", "DEBUG=0"}));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialogs->asked().isEmpty());
 }
 
 struct BadBox
 {
-    int index;        // which box is bad, in conversion order
+    int index; // which box is bad, in conversion order
     const char *text;
 };
 

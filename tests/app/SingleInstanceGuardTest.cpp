@@ -42,7 +42,8 @@ TEST(SingleInstanceGuard, OldLockOfARunningConsoleIsNotStale)
     ASSERT_TRUE(first.acquire());
     QFile lockFile(first.lockFilePath());
     ASSERT_TRUE(lockFile.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
     lockFile.close();
 
     SingleInstanceGuard second(dir.path());

@@ -20,7 +20,8 @@ class TransmissionAttachTest : public ::testing::Test
 protected:
     void addTask(int cmdId, const QString &cmdStr)
     {
-        TaskTable(database.db()).InsertTask({cmdId, 5, cmdStr, cmdStr, QStringLiteral("屏A"), QStringLiteral("BX-1"), 243, 0});
+        TaskTable(database.db())
+            .InsertTask({cmdId, 5, cmdStr, cmdStr, QStringLiteral("屏A"), QStringLiteral("BX-1"), 243, 0});
     }
 
     TestDatabase database;

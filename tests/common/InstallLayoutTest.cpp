@@ -41,8 +41,8 @@ struct LayoutCase
 {
     const char *name;
     const char *executableFolder;
-    const char *dataFolder;       // made beside it; nullptr: none
-    const char *home;             // MARQUEELINK_HOME; nullptr: unset
+    const char *dataFolder; // made beside it; nullptr: none
+    const char *home;       // MARQUEELINK_HOME; nullptr: unset
     const char *programFolder;
     const char *settingsFile;
     bool perUser;
@@ -57,14 +57,17 @@ TEST_F(InstallLayoutTest, FoldersFollowTheExecutablesPlaceAndMarqueelinkHome)
         {"buildTree", "build/src/app", nullptr, nullptr, "build/src/app", "marqueelink.ini", false},
         {"buildTreeWithHome", "build/src/app", nullptr, "chosen", "chosen", "marqueelink.ini", false},
         {"binWithoutData", "opt/bin", nullptr, nullptr, "opt/bin", "marqueelink.ini", false},
-        {"dataBesideOtherFolder", "usr/libexec", "usr/share/marqueelink", nullptr, "usr/libexec", "marqueelink.ini", false},
+        {"dataBesideOtherFolder", "usr/libexec", "usr/share/marqueelink", nullptr, "usr/libexec", "marqueelink.ini",
+         false},
         {"emptyHomeCountsAsUnset", "usr/bin", "usr/share/marqueelink", "", "home/data/marqueelink",
          "home/config/marqueelink/marqueelink.ini", true},
     };
     for (const LayoutCase &c : cases) {
         QTemporaryDir tree;
         QDir::setCurrent(tree.path());
-        const auto in = [&](const char *relative) { return QDir::cleanPath(tree.filePath(QString::fromUtf8(relative))); };
+        const auto in = [&](const char *relative) {
+            return QDir::cleanPath(tree.filePath(QString::fromUtf8(relative)));
+        };
         ASSERT_TRUE(QDir().mkpath(in(c.executableFolder)));
         if (c.dataFolder) {
             ASSERT_TRUE(QDir().mkpath(in(c.dataFolder)));
@@ -123,12 +126,14 @@ TEST(StandardOptions, AnswerHelpAndVersionOnlyAsTheFirstArgument)
         {{"tool", "-help"}, std::nullopt},
     };
     for (const OptionCase &c : cases)
-        EXPECT_EQ(StandardOptions::answer(c.arguments, QStringLiteral("tool"), usage), c.answer) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(StandardOptions::answer(c.arguments, QStringLiteral("tool"), usage), c.answer)
+            << c.arguments.join(' ').toStdString();
 }
 
 TEST(StandardOptions, VersionIsTheFourPartProjectVersion)
 {
-    EXPECT_TRUE(QString::fromLatin1(MARQUEELINK_VERSION_TEXT).contains(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$")));
+    EXPECT_TRUE(
+        QString::fromLatin1(MARQUEELINK_VERSION_TEXT).contains(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$")));
 }
 
 } // namespace

@@ -76,11 +76,16 @@ TEST_F(PasswordFileTest, RefusedUnlessARegularFileReadableByItsOwnerOnly)
     const Case cases[] = {
         {"0600", [&] { return write(QStringLiteral("a"), "pw\n", 0600); }, ""},
         {"0400", [&] { return write(QStringLiteral("b"), "pw\n", 0400); }, ""},
-        {"0640", [&] { return write(QStringLiteral("c"), "pw\n", 0640); }, "的权限为 0640，只能由其所有者读取（chmod 600）"},
-        {"0604", [&] { return write(QStringLiteral("d"), "pw\n", 0604); }, "的权限为 0604，只能由其所有者读取（chmod 600）"},
-        {"0644", [&] { return write(QStringLiteral("e"), "pw\n", 0644); }, "的权限为 0644，只能由其所有者读取（chmod 600）"},
-        {"0620", [&] { return write(QStringLiteral("f"), "pw\n", 0620); }, "的权限为 0620，只能由其所有者读取（chmod 600）"},
-        {"0200", [&] { return write(QStringLiteral("g"), "pw\n", 0200); }, "的权限为 0200，只能由其所有者读取（chmod 600）"},
+        {"0640", [&] { return write(QStringLiteral("c"), "pw\n", 0640); },
+         "的权限为 0640，只能由其所有者读取（chmod 600）"},
+        {"0604", [&] { return write(QStringLiteral("d"), "pw\n", 0604); },
+         "的权限为 0604，只能由其所有者读取（chmod 600）"},
+        {"0644", [&] { return write(QStringLiteral("e"), "pw\n", 0644); },
+         "的权限为 0644，只能由其所有者读取（chmod 600）"},
+        {"0620", [&] { return write(QStringLiteral("f"), "pw\n", 0620); },
+         "的权限为 0620，只能由其所有者读取（chmod 600）"},
+        {"0200", [&] { return write(QStringLiteral("g"), "pw\n", 0200); },
+         "的权限为 0200，只能由其所有者读取（chmod 600）"},
         {"a directory",
          [&] {
              QDir(dir.path()).mkdir(QStringLiteral("folder"));
@@ -88,7 +93,8 @@ TEST_F(PasswordFileTest, RefusedUnlessARegularFileReadableByItsOwnerOnly)
              return dir.filePath(QStringLiteral("folder"));
          },
          "不是普通文件"},
-        {"a missing file", [&] { return dir.filePath(QStringLiteral("missing")); }, "无法打开：No such file or directory"},
+        {"a missing file", [&] { return dir.filePath(QStringLiteral("missing")); },
+         "无法打开：No such file or directory"},
         {"a link to a good file",
          [&] {
              const QString target = write(QStringLiteral("target"), "pw\n", 0600);
@@ -99,7 +105,8 @@ TEST_F(PasswordFileTest, RefusedUnlessARegularFileReadableByItsOwnerOnly)
     };
     for (const Case &c : cases) {
         const QString path = c.make();
-        const QString expected = *c.message ? QStringLiteral("密码文件 %1 %2").arg(path, QString::fromUtf8(c.message)) : QString();
+        const QString expected =
+            *c.message ? QStringLiteral("密码文件 %1 %2").arg(path, QString::fromUtf8(c.message)) : QString();
         EXPECT_EQ(refusal(path), expected) << c.what;
     }
 }

@@ -67,7 +67,8 @@ TEST_F(RotatingLogFileTest, RotatesBeforeTheBoundAndKeepsTheGenerationsAsked)
             for (int n = 1; n <= c.lines; ++n)
                 log.write(QStringLiteral("line-%1").arg(n, 2, 10, QLatin1Char('0')));
         }
-        ASSERT_EQ(files().size(), qsizetype(c.expected.size())) << c.generations << " " << files().join(' ').toStdString();
+        ASSERT_EQ(files().size(), qsizetype(c.expected.size()))
+            << c.generations << " " << files().join(' ').toStdString();
         for (std::size_t generation = 0; generation < c.expected.size(); ++generation) {
             const QString file = generation == 0 ? path() : path() + QLatin1Char('.') + QString::number(generation);
             QStringList expected;
@@ -98,7 +99,8 @@ TEST_F(RotatingLogFileTest, AnOpenFileIsTheOwnersAloneAndReopenFollowsAMove)
     log.write(QStringLiteral("second"));
     log.reopen();
     log.write(QStringLiteral("third"));
-    EXPECT_EQ(linesOf(moved), (QStringList{"2026-01-01 07:00:00 earlier", "2026-01-01 08:00:00 first", "2026-01-01 08:00:00 second"}));
+    EXPECT_EQ(linesOf(moved),
+              (QStringList{"2026-01-01 07:00:00 earlier", "2026-01-01 08:00:00 first", "2026-01-01 08:00:00 second"}));
     EXPECT_EQ(linesOf(path()), QStringList{"2026-01-01 08:00:00 third"});
     EXPECT_EQ(modeOf(path()), mode_t(0600));
 }
@@ -151,7 +153,8 @@ TEST_F(RotatingLogFileTest, AFailingWriteIsReportedOnceAndTheFileIsTriedAgainLat
     log.write(QStringLiteral("one"));
     log.write(QStringLiteral("two"));
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("无法写入日志文件 ") + file + QStringLiteral("："))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("无法写入日志文件 ") + file + QStringLiteral("：")))
+        << reports[0].toStdString();
 
     ASSERT_TRUE(QDir().mkdir(folder));
     log.write(QStringLiteral("three"));

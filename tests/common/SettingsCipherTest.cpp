@@ -11,8 +11,15 @@ const QString key = QStringLiteral("Qx7mPw3Zk8");
 TEST(SettingsCipher, RoundTripsEveryBlockShape)
 {
     // Lengths around the 8-byte block edges, and Chinese text (two GBK bytes per character).
-    const char *cases[] = {"a", "abcdefg", "abcdefgh", "abcdefghi", "0123456789abcdef", "0123456789abcdefg",
-                           "密码", "数据库连接密码1234", " spaces kept "};
+    const char *cases[] = {"a",
+                           "abcdefg",
+                           "abcdefgh",
+                           "abcdefghi",
+                           "0123456789abcdef",
+                           "0123456789abcdefg",
+                           "密码",
+                           "数据库连接密码1234",
+                           " spaces kept "};
     for (const char *c : cases) {
         const QString plain = QString::fromUtf8(c);
         const QString stored = SettingsCipher::encrypt(plain, key);

@@ -93,8 +93,9 @@ TEST_F(SettingsTest, ValuesAreReadWithoutRegardToCaseAndDebugIsOnOnlyForOne)
 
 TEST_F(SettingsTest, TheKeysOfTheSendingServiceAndTheLogFileAreRead)
 {
-    writeFile(Settings::filePath(), "[INFORMATION]\nProduceOnly=1\nServePollMS=250\nServeResultSeconds=60\n"
-                                    "LogFileSizeKB=64\nLogFileGenerations=2\n");
+    writeFile(Settings::filePath(),
+              "[INFORMATION]\nProduceOnly=1\nServePollMS=250\nServeResultSeconds=60\n"
+              "LogFileSizeKB=64\nLogFileGenerations=2\n");
     settings.readSettings();
     const SettingsValues v = settings.values();
     EXPECT_TRUE(v.produceOnly);
@@ -186,8 +187,11 @@ TEST_F(SettingsTest, StartTightensAnOpenFileAndSaysSo)
         mode_t before;
         mode_t after;
         bool logged;
-    } cases[] = {{"readableByAll", 0644, 0600, true}, {"groupWritable", 0660, 0600, true},
-                 {"othersOnly", 0604, 0600, true}, {"private", 0600, 0600, false}, {"readOnly", 0400, 0400, false}};
+    } cases[] = {{"readableByAll", 0644, 0600, true},
+                 {"groupWritable", 0660, 0600, true},
+                 {"othersOnly", 0604, 0600, true},
+                 {"private", 0600, 0600, false},
+                 {"readOnly", 0400, 0400, false}};
     for (const auto &c : cases) {
         LogCapture log;
         writeFile(Settings::filePath(), "[INFORMATION]\nServerPort=17000\n");

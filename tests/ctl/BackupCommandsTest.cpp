@@ -46,7 +46,8 @@ TEST_F(CtlBackupTest, RestoreIsRefusedWhileTheSendLockIsHeld)
 
     // As the console holds it for its whole run.
     SendThreadLock console(
-        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}.sendLockFile());
+        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}
+            .sendLockFile());
     ASSERT_TRUE(console.acquire());
     const CtlOutcome refused = ctlProcess.run({"restore", copy});
     EXPECT_EQ(refused.status, 1);
@@ -63,7 +64,8 @@ TEST_F(CtlBackupTest, AServerDatabaseNamesTheServersTools)
     for (const char *command : {"backup", "restore"}) {
         const CtlOutcome outcome = ctlProcess.run({command, folder.filePath(QStringLiteral("copy.bak"))});
         EXPECT_EQ(outcome.status, 1) << command;
-        EXPECT_EQ(outcome.err, "PostgreSQL 数据库请使用服务器自带的工具备份和恢复：pg_dump 备份，pg_restore 恢复。\n") << command;
+        EXPECT_EQ(outcome.err, "PostgreSQL 数据库请使用服务器自带的工具备份和恢复：pg_dump 备份，pg_restore 恢复。\n")
+            << command;
     }
 }
 
@@ -94,7 +96,9 @@ TEST_F(CtlVersionOneTest, TheFirstCommandUpgradesItAndSaysSoOnStandardError)
     const CtlOutcome first = groups();
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     ASSERT_EQ(backups(), QStringList{"marqueelink.db.v1.bak"});
-    EXPECT_EQ(first.err, QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + folder.filePath(backups()[0]) + "\n");
+    EXPECT_EQ(first.err,
+              QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent)
+                  + folder.filePath(backups()[0]) + "\n");
     EXPECT_TRUE(first.out.contains(QStringLiteral("北门")));
 
     const CtlOutcome second = groups();
@@ -112,9 +116,10 @@ TEST_F(CtlVersionOneTest, ANewerVersionIsRefused)
     Database::close("newer");
     const CtlOutcome refused = groups();
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, QStringLiteral("数据库结构版本为 %1，高于本程序支持的版本 %2，本程序不能使用该数据库，请升级本程序。\n")
-                               .arg(SchemaVersion::kCurrent + 1)
-                               .arg(SchemaVersion::kCurrent));
+    EXPECT_EQ(refused.err,
+              QStringLiteral("数据库结构版本为 %1，高于本程序支持的版本 %2，本程序不能使用该数据库，请升级本程序。\n")
+                  .arg(SchemaVersion::kCurrent + 1)
+                  .arg(SchemaVersion::kCurrent));
     EXPECT_TRUE(refused.out.isEmpty());
     EXPECT_TRUE(backups().isEmpty());
 }

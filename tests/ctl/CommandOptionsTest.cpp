@@ -37,7 +37,8 @@ protected:
     }
 
     QString logFile = folder.filePath(QStringLiteral("frames.log"));
-    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile}};
+    GatewaySimulatorProcess gateway{
+        {QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile}};
 };
 
 TEST_F(CtlOptionsTest, EveryCommandRefusesOptionsNotItsOwnAndADryRunWritesNothing)

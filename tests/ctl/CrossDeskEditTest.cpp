@@ -98,14 +98,15 @@ protected:
     {
         QFile file(QDir(folder.filePath(QStringLiteral("Temp"))).filePath(QStringLiteral("1.bmp")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return PagePalette::toPageColours(BmpImageReader::read(file.readAll(), nullptr)).convertToFormat(QImage::Format_RGB32);
+        return PagePalette::toPageColours(BmpImageReader::read(file.readAll(), nullptr))
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     QTemporaryDir deskB;
     CtlProcess deskBProcess{deskB.path()};
     QString stateDir = folder.filePath(QStringLiteral("gateway-state"));
-    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--state-dir"),
-                                     stateDir}};
+    GatewaySimulatorProcess gateway{
+        {QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--state-dir"), stateDir}};
     ScriptedDialogService::Installed dialogs;
     std::unique_ptr<TfrmEditInfo> editor;
 };

@@ -37,7 +37,7 @@ public:
     QStringList registerNames() const
     {
         return column(listing("displays"), "name") + column(listing("groups"), "name")
-               + column(listing("programs"), "PI_Matter");
+            + column(listing("programs"), "PI_Matter");
     }
     int programLinks() const
     {

@@ -16,8 +16,9 @@ Desk::Desk(const QString &databaseUrl, int gatewayPort, int threadSendCount, con
     if (file.open(QIODevice::WriteOnly))
         QTextStream(&file) << "[INFORMATION]\nServerIP=127.0.0.1\nServerPort=" << gatewayPort
                            << "\nSendWaitMS=10\nRepeatCountFailed=1\nTcpConnTimeoutMS=2000\nSendTimeoutMS=2000"
-                           << "\nRecvTimeoutMS=2000\nThreadSendCount=" << threadSendCount << "\nDatabaseUrl=" << databaseUrl
-                           << "\n" << extraSettings << "\n";
+                           << "\nRecvTimeoutMS=2000\nThreadSendCount=" << threadSendCount
+                           << "\nDatabaseUrl=" << databaseUrl << "\n"
+                           << extraSettings << "\n";
     QFile password(m_folder.filePath(QStringLiteral("password")));
     if (password.open(QIODevice::WriteOnly))
         password.write((kPassword + QLatin1Char('\n')).toUtf8());
@@ -34,24 +35,27 @@ bool Desk::startServe(QProcess &process) const
 
 QStringList Desk::serveArguments() const
 {
-    return {QStringLiteral("serve"), QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--password-file"),
-            m_folder.filePath(QStringLiteral("password"))};
+    return {QStringLiteral("serve"), QStringLiteral("--user"), QStringLiteral("admin"),
+            QStringLiteral("--password-file"), m_folder.filePath(QStringLiteral("password"))};
 }
 
 QStringList Desk::sendArguments(const QString &command)
 {
-    return {QStringLiteral("send"), command, QStringLiteral("--all"), QStringLiteral("--timeout"),
-            QStringLiteral("50"), QStringLiteral("--user"), QStringLiteral("admin")};
+    return {QStringLiteral("send"),  command,
+            QStringLiteral("--all"), QStringLiteral("--timeout"),
+            QStringLiteral("50"),    QStringLiteral("--user"),
+            QStringLiteral("admin")};
 }
 
 void addDisplays(const QSqlDatabase &db, int count)
 {
     for (int id = 1; id <= count; ++id)
-        SqlStatement::execute(db,
-                              QStringLiteral("insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet,"
-                                             "DI_Width,DI_Height) values (?,0,?,?,?,5,160,128)"),
-                              {id, QStringLiteral("屏%1").arg(id), displayNumber(id),
-                               QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")});
+        SqlStatement::execute(
+            db,
+            QStringLiteral("insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet,"
+                           "DI_Width,DI_Height) values (?,0,?,?,?,5,160,128)"),
+            {id, QStringLiteral("屏%1").arg(id), displayNumber(id),
+             QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")});
 }
 
 QString displayNumber(int displayId)

@@ -25,11 +25,17 @@ public:
     CtlOutcome run(const QStringList &arguments) const { return m_ctl.run(arguments); }
     // "send <command> --all" with a timeout of 50 s.
     CtlOutcome send(const QString &command) const { return m_ctl.run(sendArguments(command)); }
-    bool startSend(QProcess &process, const QString &command) const { return m_ctl.start(process, sendArguments(command)); }
+    bool startSend(QProcess &process, const QString &command) const
+    {
+        return m_ctl.start(process, sendArguments(command));
+    }
     // "serve", signed in through a password file of mode 600 in the program folder.
     bool startServe(QProcess &process) const;
     // The same through bash running line, in which "$0" is marqueelinkctl and "$@" its arguments.
-    bool startServeInShell(QProcess &process, const QString &line) const { return m_ctl.startInShell(process, line, serveArguments()); }
+    bool startServeInShell(QProcess &process, const QString &line) const
+    {
+        return m_ctl.startInShell(process, line, serveArguments());
+    }
     QStringList serveArguments() const;
 
 private:

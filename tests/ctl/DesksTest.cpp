@@ -58,7 +58,8 @@ protected:
                                QStringLiteral("SELECT DI_GPRSNum,CMDID,SubmitState FROM TabTasklist ORDER BY rid"));
         statement.exec();
         while (statement.next())
-            rows.push_back({taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toString()});
+            rows.push_back(
+                {taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toString()});
         return rows;
     }
 
@@ -94,7 +95,8 @@ TEST_F(DesksTest, TwoDesksSendEveryTaskRowOnceUnderNumbersOfItsOwn)
     QStringList firstFailures;
     QStringList secondFailures;
     std::thread firstDesk(runAll, std::cref(first),
-                          QStringList{"poweron", "timesync", "schedule", "brightness", "playlist"}, std::ref(firstFailures));
+                          QStringList{"poweron", "timesync", "schedule", "brightness", "playlist"},
+                          std::ref(firstFailures));
     std::thread secondDesk(runAll, std::cref(second), QStringList{"poweroff", "reset", "loadparams", "timefont"},
                            std::ref(secondFailures));
     firstDesk.join();
@@ -166,7 +168,8 @@ TEST_F(DesksTest, ARunWhoseSendThreadsCannotConnectEndsWithoutWaitingForItsTimeo
     createDatabase(creator, 3);
     // An account of its own that may hold a single connection: the desk's command connects, its
     // send threads are refused.
-    const DatabaseRole role(database.connection(), QStringLiteral("ml_single_%1").arg(QCoreApplication::applicationPid()),
+    const DatabaseRole role(database.connection(),
+                            QStringLiteral("ml_single_%1").arg(QCoreApplication::applicationPid()),
                             QStringLiteral("LOGIN CONNECTION LIMIT 1"));
     const Desk desk(role.url(database.target().url), gateway.port(), 1);
 

@@ -68,7 +68,8 @@ TEST_F(CtlDisplayImportTest, AFileWithBadRowsNamesEachOnStandardErrorAndImportsN
 TEST_F(CtlDisplayImportTest, AFileThatCannotBeReadIsRefusedWithItsReason)
 {
     const QString missing = folder.filePath("none.csv");
-    expectFailure({"display", "import", missing}, QStringLiteral("不能打开文件：") + missing + "（No such file or directory）");
+    expectFailure({"display", "import", missing},
+                  QStringLiteral("不能打开文件：") + missing + "（No such file or directory）");
     expectFailure({"display", "import"}, QStringLiteral("缺少文件名"));
     const QString empty = writeCsv(folder.filePath("empty.csv"), "\r\n");
     expectFailure({"display", "import", empty}, QStringLiteral("文件中没有表头行"));

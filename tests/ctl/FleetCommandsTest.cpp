@@ -76,7 +76,8 @@ TEST_F(CtlFleetTest, ExitStatusGoesFromMissingToConsistentAndBackWithANewProgram
     EXPECT_EQ(asked.status, 2) << asked.err.toStdString();
     QJsonArray rows = QJsonDocument::fromJson(asked.out.toUtf8()).array();
     EXPECT_EQ(states(rows), (QStringList{"甲:缺失", "乙:缺失"}));
-    EXPECT_EQ(column(rows, "missing"), (QStringList{"早间、播放列表、定时开关机、亮度", "早间、播放列表、定时开关机、亮度"}));
+    EXPECT_EQ(column(rows, "missing"),
+              (QStringList{"早间、播放列表、定时开关机、亮度", "早间、播放列表、定时开关机、亮度"}));
 
     sendEverythingToTheNorth();
     asked = status();
@@ -142,7 +143,8 @@ TEST_F(CtlFleetTest, ResendMissingQueuesExactlyWhatIsMissingAndReArmsEqualRows)
 
     const CtlOutcome resent = ctl({"resend-missing", "--all"});
     ASSERT_EQ(resent.status, 0) << resent.err.toStdString();
-    EXPECT_TRUE(resent.out.startsWith(QStringLiteral("补发缺失\t甲：午间、播放列表、亮度\n"))) << resent.out.toStdString();
+    EXPECT_TRUE(resent.out.startsWith(QStringLiteral("补发缺失\t甲：午间、播放列表、亮度\n")))
+        << resent.out.toStdString();
     // The estimate counts the three frames that go out.
     EXPECT_TRUE(resent.out.contains(QStringLiteral("\n预计\t共3帧，"))) << resent.out.toStdString();
     // Only 甲's missing items went out: no schedule, nothing to 乙, nothing to the offline 丙.
@@ -152,7 +154,8 @@ TEST_F(CtlFleetTest, ResendMissingQueuesExactlyWhatIsMissingAndReArmsEqualRows)
     // The brightness row that was submitted before is the same row under a fresh number.
     const auto brightnessRow = [](const QJsonArray &tasks) {
         for (const QJsonValue &task : tasks)
-            if (task.toObject().value("PI_CMD").toVariant().toInt() == 242 && task.toObject().value("DI_Name").toString() == "甲")
+            if (task.toObject().value("PI_CMD").toVariant().toInt() == 242
+                && task.toObject().value("DI_Name").toString() == "甲")
                 return task.toObject();
         return QJsonObject();
     };

@@ -99,8 +99,9 @@ TEST_F(FleetOnPostgres, SendReceiveReArmAndPurgeKeepTheStatusTrue)
 
     // Everything queued long ago: the next refresh drops only the first level of 屏1.
     SqlStatement::execute(database.connection(), "UPDATE Tab_DeliveryHistory SET DH_QueuedAt='2020-01-01 00:00:00'");
-    const QStringList kept = column("SELECT DH_ID FROM Tab_DeliveryHistory WHERE NOT (DI_ID=1 AND PI_CMD=242 AND CMDID<>" +
-                                    numberAfter.front() + ") ORDER BY DH_ID");
+    const QStringList kept =
+        column("SELECT DH_ID FROM Tab_DeliveryHistory WHERE NOT (DI_ID=1 AND PI_CMD=242 AND CMDID<>"
+               + numberAfter.front() + ") ORDER BY DH_ID");
     run({"results"});
     EXPECT_EQ(column("SELECT DH_ID FROM Tab_DeliveryHistory ORDER BY DH_ID"), kept);
     EXPECT_EQ(status(), (std::pair<int, QStringList>{0, {"屏1:一致", "屏2:一致"}}));

@@ -30,15 +30,15 @@ protected:
         writeGatewaySettings(gateway.port());
         expectSuccess({"display", "add", "--name", "甲", "--number", "BX-GP000001"});
         Database::closeThreadConnection();
-        Database::configure(DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")),
-                                           QString()});
+        Database::configure(
+            DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()});
     }
 
     void TearDown() override { Database::closeThreadConnection(); }
 
     QString stateDir = folder.filePath(QStringLiteral("gateway-state"));
-    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--state-dir"),
-                                     stateDir}};
+    GatewaySimulatorProcess gateway{
+        {QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--state-dir"), stateDir}};
 };
 
 // Every colour of the page table, changing from one pixel to the next.
@@ -58,7 +58,8 @@ TEST_F(LedPreviewSendTest, PreviewPageIsPixelIdenticalToWhatTheDisplayDecodedFro
     ASSERT_EQ(ctl({"program", "add", "--name", "花纹", "--display", "甲", "--image", picturePath}).status, 0);
     const CtlOutcome sent = ctl({"send", "programs", "--display", "甲"});
     ASSERT_EQ(sent.status, 0) << sent.err.toStdString();
-    const QImage lit = QImage(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.png"))).convertToFormat(QImage::Format_RGB32);
+    const QImage lit =
+        QImage(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.png"))).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(lit.size(), QSize(160, 112));
 
     // The cached page image gone: the preview, like a send, takes it from the program row.

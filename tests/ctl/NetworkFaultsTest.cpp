@@ -62,7 +62,10 @@ protected:
         ASSERT_TRUE(proxy->listening());
     }
 
-    QString relayedUrl() const { return QString::fromStdString(proxy->relayedUrl(database.target().url.toStdString())); }
+    QString relayedUrl() const
+    {
+        return QString::fromStdString(proxy->relayedUrl(database.target().url.toStdString()));
+    }
 
     void createDatabase(const Desk &desk, int displays)
     {
@@ -75,7 +78,8 @@ protected:
 
     static QString settings()
     {
-        return QStringLiteral("ServePollMS=500\nServeResultSeconds=3600\nClaimReleaseSeconds=%1").arg(kClaimReleaseSeconds);
+        return QStringLiteral("ServePollMS=500\nServeResultSeconds=3600\nClaimReleaseSeconds=%1")
+            .arg(kClaimReleaseSeconds);
     }
 
     FreshPostgresDatabase database;
@@ -152,7 +156,8 @@ TEST_F(NetworkFaultsTest, ASignalEndsServeWithinTheBoundWhileItsDatabaseLinkIsFr
     GatewaySimulatorProcess gateway{{QStringLiteral("--fault"), QStringLiteral("slow-ack:300")}};
     ASSERT_TRUE(gateway.started());
     createDatabase(Desk(database.target().url, gateway.port(), 3), kDisplays);
-    for (const Case c : {Case{"polling the frozen database", false}, Case{"send threads in the middle of a pass", true}}) {
+    for (const Case c :
+         {Case{"polling the frozen database", false}, Case{"send threads in the middle of a pass", true}}) {
         const Desk desk(relayedUrl(), gateway.port(), 3, settings());
         ServeRun serve(desk);
         ASSERT_TRUE(serve.waitUntilServing(true)) << c.what << serve.errors().toStdString();
@@ -168,13 +173,14 @@ TEST_F(NetworkFaultsTest, ASignalEndsServeWithinTheBoundWhileItsDatabaseLinkIsFr
         sinceSignal.start();
         serve.signal(SIGTERM);
         ASSERT_TRUE(serve.waitForExit(5000)) << c.what << serve.output().toStdString();
-        std::printf("%s: ended %lld ms after SIGTERM, status %d\n", c.what, static_cast<long long>(sinceSignal.elapsed()),
-                    serve.exitCode());
-        EXPECT_GE(sinceSignal.elapsed(), StopDeadline::kSaveTime.count() - 200) << c.what << ": gave its threads the time to save";
+        std::printf("%s: ended %lld ms after SIGTERM, status %d\n", c.what,
+                    static_cast<long long>(sinceSignal.elapsed()), serve.exitCode());
+        EXPECT_GE(sinceSignal.elapsed(), StopDeadline::kSaveTime.count() - 200)
+            << c.what << ": gave its threads the time to save";
         EXPECT_NE(serve.exitCode(), 0) << c.what;
         const QString output = serve.output();
-        EXPECT_TRUE(output.contains(QStringLiteral("数据库未能按时应答,其连接已中断,发送服务已退出.")) ||
-                    output.contains(QStringLiteral("发送服务未能按时退出,强制结束")))
+        EXPECT_TRUE(output.contains(QStringLiteral("数据库未能按时应答,其连接已中断,发送服务已退出."))
+                    || output.contains(QStringLiteral("发送服务未能按时退出,强制结束")))
             << c.what << output.right(600).toStdString();
         if (c.midPass) {
             EXPECT_GT(console.count(QStringLiteral("未提交")), 0) << c.what;
@@ -209,7 +215,8 @@ TEST_F(NetworkFaultsTest, ALinkResetInThePassSendsNoFrameWithoutAValidClaim)
 
     const QDateTime resetAt = QDateTime::currentDateTime();
     proxy->reset();
-    ASSERT_TRUE(console.waitForSubmitted(2 * kDisplays, 60000)) << reset.output().toStdString() << other.output().toStdString();
+    ASSERT_TRUE(console.waitForSubmitted(2 * kDisplays, 60000))
+        << reset.output().toStdString() << other.output().toStdString();
     for (ServeRun *run : {&reset, &other}) {
         EXPECT_TRUE(run->running()) << run->output().right(2000).toStdString() << run->errors().toStdString();
         run->signal(SIGTERM);
@@ -230,14 +237,16 @@ TEST_F(NetworkFaultsTest, ALinkResetInThePassSendsNoFrameWithoutAValidClaim)
         afterReset += frame.time > resetAt;
         if (byOther.contains(frame.key)) {
             ++inFlight;
-            EXPECT_LE(frame.time, resetAt) << frame.key.toStdString() << " sent by both, by the reset desk after the reset";
+            EXPECT_LE(frame.time, resetAt)
+                << frame.key.toStdString() << " sent by both, by the reset desk after the reset";
         }
     }
     for (const ProducingConsole::Task &task : console.tasks())
         EXPECT_TRUE(byReset.contains(task.key) || byOther.contains(task.key)) << task.key.toStdString();
     EXPECT_LE(inFlight, 1) << "one queue, one pass in flight";
-    std::printf("frames: by the reset desk %lld (%d after the reset), by the other %lld; sent by both (in flight): %d\n",
-                static_cast<long long>(byReset.size()), afterReset, static_cast<long long>(byOther.size()), inFlight);
+    std::printf(
+        "frames: by the reset desk %lld (%d after the reset), by the other %lld; sent by both (in flight): %d\n",
+        static_cast<long long>(byReset.size()), afterReset, static_cast<long long>(byOther.size()), inFlight);
 }
 
 } // namespace

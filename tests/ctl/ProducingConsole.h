@@ -21,8 +21,9 @@ public:
     ProducingConsole(const DatabaseTarget &target, int displays)
         : m_queues([this](const QString &line) { lines << line; })
         , m_producer(m_queues, m_tree,
-                     {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; }, [this](const QString &line) { lines << line; },
-                      [this](const QString &line) { lines << line; }, [] {}, [] {}})
+                     {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; },
+                      [this](const QString &line) { lines << line; }, [this](const QString &line) { lines << line; },
+                      [] {}, [] {}})
     {
         Database::configure(target);
         for (int id = 1; id <= displays; ++id)
@@ -42,7 +43,8 @@ public:
 
     int count(const QString &submitState) const
     {
-        SqlStatement statement(Database::local(), QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState=?"));
+        SqlStatement statement(Database::local(),
+                               QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState=?"));
         statement.bind(submitState).exec();
         return statement.next() ? statement.value(0).toInt() : -1;
     }
@@ -55,10 +57,12 @@ public:
     std::vector<Task> tasks() const
     {
         std::vector<Task> rows;
-        SqlStatement statement(Database::local(), QStringLiteral("SELECT DI_GPRSNum,CMDID,SubmitState FROM TabTasklist ORDER BY rid"));
+        SqlStatement statement(Database::local(),
+                               QStringLiteral("SELECT DI_GPRSNum,CMDID,SubmitState FROM TabTasklist ORDER BY rid"));
         statement.exec();
         while (statement.next())
-            rows.push_back({taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toString()});
+            rows.push_back(
+                {taskKey(statement.value(0).toString(), statement.value(1).toInt()), statement.value(2).toString()});
         return rows;
     }
 

@@ -28,7 +28,8 @@ protected:
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
             for (int id : {1, 2}) {
-                query.prepare(QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2) VALUES (?,?,?,?)"));
+                query.prepare(QStringLiteral(
+                    "INSERT INTO Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,Custom2) VALUES (?,?,?,?)"));
                 query.addBindValue(id);
                 query.addBindValue(QStringLiteral("节目%1").arg(id));
                 query.addBindValue(id);
@@ -107,8 +108,9 @@ protected:
             db.setDatabaseName(folder.filePath(QStringLiteral("marqueelink.db")));
             if (db.open()) {
                 QSqlQuery query(db);
-                query.prepare(QStringLiteral("SELECT PI_Matter,PI_Width,PI_Height,length(PI_File)>0,length(PI_Bmp)>0,StartTime,EndTime "
-                                             "FROM Tab_ProgramInfo WHERE PI_ID=?"));
+                query.prepare(QStringLiteral(
+                    "SELECT PI_Matter,PI_Width,PI_Height,length(PI_File)>0,length(PI_Bmp)>0,StartTime,EndTime "
+                    "FROM Tab_ProgramInfo WHERE PI_ID=?"));
                 query.addBindValue(programId);
                 if (query.exec() && query.next())
                     for (int i = 0; i < 7; ++i)
@@ -144,13 +146,16 @@ TEST_F(CtlProgramAddTest, APictureOrADocumentBecomesAProgramLinkedToTheDisplays)
         ASSERT_EQ(added.status, 0) << c.name << ": " << added.err.toStdString();
         EXPECT_EQ(added.out, QStringLiteral("节目编号:%1\n").arg(c.programId)) << c.name;
         EXPECT_EQ(added.err.trimmed(), QStringLiteral("节目信息保存成功！")) << c.name;
-        EXPECT_EQ(storedRow(c.programId), (QStringList{QString::fromUtf8(c.name), "160", "112", "1", "1", "00:00:01", "23:59:59"})) << c.name;
+        EXPECT_EQ(storedRow(c.programId),
+                  (QStringList{QString::fromUtf8(c.name), "160", "112", "1", "1", "00:00:01", "23:59:59"}))
+            << c.name;
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Temp/%1.bmp").arg(c.programId)))) << c.name;
     }
     const QJsonArray programs = listing({"programs"});
     EXPECT_EQ(column(programs, "PI_Matter"), (QStringList{"图片节目", "文档节目"}));
     for (const char *archive : {"PI_File", "PI_Bmp"})
-        EXPECT_FALSE(programs.first().toObject().contains(QString::fromLatin1(archive))) << archive << " is bytes, not text";
+        EXPECT_FALSE(programs.first().toObject().contains(QString::fromLatin1(archive)))
+            << archive << " is bytes, not text";
     const QJsonArray log = listing({"userlog"});
     EXPECT_EQ(column(log, "信息"), (QStringList{"增加显示屏", "增加节目", "增加节目"}));
     EXPECT_EQ(column(log, "用户名"), (QStringList{"", "甲", "甲"}));
@@ -176,7 +181,8 @@ TEST_F(CtlProgramAddTest, AddingNamesItsFailuresAndStoresNothing)
         {{"--name", "新", "--image", picturePath}, "请先选中显示屏，再操作！（--display、--group 或 --all）"},
         {{"--name", "新", "--display", "甲", "--image", missing}, "不能打开图片文件： " + missing},
         {{"--name", "新", "--display", "甲", "--document", notADocument}, "不是节目文档文件"},
-        {{"--name", "新", "--display", "甲"}, "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
+        {{"--name", "新", "--display", "甲"},
+         "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
         {{"--name", "新", "--display", "甲", "--image", picturePath, "--document", notADocument},
          "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
         {{"--display", "甲", "--image", picturePath}, "节目名称：不允许为空！"},
@@ -221,7 +227,8 @@ TEST_F(CtlProgramAddTest, TextIsRefusedWhenItDoesNotFitOrItsStyleIsUnknown)
         {{"--text", "施工", "--align", "justify"}, "未知对齐方式：justify（left、center 或 right）"},
         {{"--text", "施工", "--size", "0"}, "字号必须是1到72之间的整数"},
         {{"--text", "施工", "--size", "73"}, "字号必须是1到72之间的整数"},
-        {{"--text", "施工", "--image", picturePath}, "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
+        {{"--text", "施工", "--image", picturePath},
+         "请给出节目内容：--document 文档文件、--image 图片文件 或 --text 文字（三者选一）"},
     };
     for (const Case &c : cases)
         expectFailure(QStringList{"program", "add", "--name", "新", "--display", "甲"} + c.arguments, c.message);

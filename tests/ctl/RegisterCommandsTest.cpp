@@ -29,7 +29,8 @@ TEST_F(CtlRegisterTest, SignInIsCheckedAsTheLoginWindowChecksIt)
             process.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), QString::fromUtf8(c.password));
         else
             process.removeVariable(QStringLiteral("MARQUEELINK_PASSWORD"));
-        const CtlOutcome outcome = process.run({QStringLiteral("groups"), QStringLiteral("--user"), QString::fromUtf8(c.user)});
+        const CtlOutcome outcome =
+            process.run({QStringLiteral("groups"), QStringLiteral("--user"), QString::fromUtf8(c.user)});
         EXPECT_EQ(outcome.status, c.status) << c.user;
         EXPECT_EQ(outcome.err.trimmed(), QString::fromUtf8(c.message)) << c.user;
     }
@@ -96,7 +97,8 @@ TEST_F(CtlRegisterTest, InitDbTrimsTheAdminPasswordAndRefusesAnEmptyOne)
         }
         CtlProcess user(own.path());
         user.setVariable(QStringLiteral("MARQUEELINK_PASSWORD"), QString::fromUtf8(c.signIn));
-        const CtlOutcome signedIn = user.run({QStringLiteral("groups"), QStringLiteral("--user"), QStringLiteral("admin")});
+        const CtlOutcome signedIn =
+            user.run({QStringLiteral("groups"), QStringLiteral("--user"), QStringLiteral("admin")});
         EXPECT_EQ(signedIn.status, 0) << c.given << ": " << signedIn.err.toStdString();
     }
 }
@@ -161,11 +163,14 @@ TEST_F(CtlRegisterTest, DisplayChangesAreRefusedWithTheEditorsMessages)
         {{"display", "add", "--name", "B"}, "请设置显示屏GPRS编号."},
         {{"display", "add", "--name", "B", "--number", "BX-GP1"}, "请修改显示屏GPRS编号长度: 11位."},
         {{"display", "add", "--name", "B", "--number", "BX-GP000001"}, "您指定的GPRS编号已存在，请重新输入!"},
-        {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--height", "0"}, "显示屏的高度设置错误，请确认！"},
-        {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--width", "-1"}, "显示屏的宽度设置错误，请确认！"},
+        {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--height", "0"},
+         "显示屏的高度设置错误，请确认！"},
+        {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--width", "-1"},
+         "显示屏的宽度设置错误，请确认！"},
         {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--group", "无此组"}, "分组[无此组]不存在！"},
         {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--brightness", "16"}, "亮度须在 0 到 15 之间"},
-        {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--width", "wide"}, "参数 --width 不是整数：wide"},
+        {{"display", "add", "--name", "B", "--number", "BX-GP000002", "--width", "wide"},
+         "参数 --width 不是整数：wide"},
         {{"display", "edit", "Z", "--name", "Y"}, "当前显示屏[Z]不存在！"},
         {{"display", "delete", "Z"}, "当前显示屏[Z]不存在！"},
         {{"display", "rename", "A"}, "未知操作：display rename"},

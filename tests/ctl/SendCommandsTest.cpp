@@ -36,8 +36,8 @@ protected:
 
     QString logFile = folder.filePath(QStringLiteral("frames.log"));
     QString stateDir = folder.filePath(QStringLiteral("gateway-state"));
-    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"), logFile,
-                                     QStringLiteral("--state-dir"), stateDir}};
+    GatewaySimulatorProcess gateway{{QStringLiteral("--online"), QStringLiteral("BX-GP000001"), QStringLiteral("--log"),
+                                     logFile, QStringLiteral("--state-dir"), stateDir}};
 };
 
 TEST_F(CtlSendTest, PowerOnTwoDisplaysIsAcknowledgedAndThenReceived)
@@ -121,7 +121,8 @@ TEST_F(CtlSendTest, ADryRunPrintsTheEstimateAndQueuesNothing)
         // 乙 is offline: no program goes to it.
         {{"send", "programs", "--display", "甲", "乙", "--dry-run"},
          "发送节目\t甲\n发送节目\t乙\n预计\t共1帧，4599字节，1个队列并行，预计0.4秒送达\n"},
-        {{"send", "firmware", "--display", "甲", "--dry-run"}, "请确认开始固件升级:[甲]？\n共1帧，40字节，1个队列并行，预计0.2秒送达\n"},
+        {{"send", "firmware", "--display", "甲", "--dry-run"},
+         "请确认开始固件升级:[甲]？\n共1帧，40字节，1个队列并行，预计0.2秒送达\n"},
     };
     for (const Case &c : cases) {
         const CtlOutcome outcome = ctl(c.arguments);
@@ -198,7 +199,8 @@ TEST_F(CtlSendTest, SendingRefusesWhileTheConsoleHoldsTheLock)
 {
     // The console of another program folder on the same database file.
     SendThreadLock console(
-        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}.sendLockFile());
+        DatabaseTarget{QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("marqueelink.db")), QString()}
+            .sendLockFile());
     ASSERT_TRUE(console.acquire());
     expectFailure({"send", "poweron", "--all"}, SendThreadLock::commandRefusal());
     EXPECT_TRUE(loggedFrames().isEmpty());
@@ -240,8 +242,10 @@ TEST_F(CtlSendTest, TheTimeoutEndsARunAgainstAGatewayThatAcceptsNoConnection)
         const char *lastError;
     };
     const Case cases[] = {
-        {{"send", "poweron", "--display", "甲", "乙", "--timeout", "5"}, 5,
-         "未提交\t甲\tBX-GP000001\t开电\n未提交\t乙\tBX-GP000002\t开电\n", "已到超时时间5秒,2个任务未提交\n"},
+        {{"send", "poweron", "--display", "甲", "乙", "--timeout", "5"},
+         5,
+         "未提交\t甲\tBX-GP000001\t开电\n未提交\t乙\tBX-GP000002\t开电\n",
+         "已到超时时间5秒,2个任务未提交\n"},
         // The question which displays are online is cut short too, before any task is queued.
         {{"send", "programs", "--all", "--timeout", "3"}, 3, "", "已到超时时间3秒,在线状态未查询完\n"},
     };

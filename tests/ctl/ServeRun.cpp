@@ -38,7 +38,8 @@ bool ServeRun::waitForLine(const QString &text, int timeoutMs)
 
 bool ServeRun::waitUntilServing(bool postgres)
 {
-    return waitForLine(QStringLiteral("发送服务已启动")) && (!postgres || waitForLine(QStringLiteral("正在监听数据变更通知")));
+    return waitForLine(QStringLiteral("发送服务已启动"))
+        && (!postgres || waitForLine(QStringLiteral("正在监听数据变更通知")));
 }
 
 void ServeRun::signal(int number)

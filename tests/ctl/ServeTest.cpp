@@ -64,7 +64,8 @@ void expectQueuedBesideServe(const Desk &desk, ServeRun &serve, const QSqlDataba
 {
     const std::string named = arguments.join(' ').toStdString();
     serve.signal(SIGSTOP);
-    const CtlOutcome queued = desk.run(arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--user"), QStringLiteral("admin")});
+    const CtlOutcome queued =
+        desk.run(arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--user"), QStringLiteral("admin")});
     EXPECT_EQ(logLineCount(frameLog), 0) << named;
     serve.signal(SIGCONT);
     ASSERT_EQ(queued.status, 0) << named << ": " << queued.err.toStdString();
@@ -77,12 +78,14 @@ void expectQueuedBesideServe(const Desk &desk, ServeRun &serve, const QSqlDataba
         rids << row.rid;
     EXPECT_EQ(printed, rids) << named << ": " << queued.out.toStdString();
     EXPECT_EQ(rids.size(), displays) << named;
-    EXPECT_EQ(report.value(QStringLiteral("estimate")).toObject().value(QStringLiteral("frames")).toInt(), displays) << named;
+    EXPECT_EQ(report.value(QStringLiteral("estimate")).toObject().value(QStringLiteral("frames")).toInt(), displays)
+        << named;
 
     ASSERT_TRUE(SendingFixture::waitUntil(
         [&] {
             const std::vector<QueuedRow> rows = taskRows(db);
-            return std::all_of(rows.begin(), rows.end(), [](const QueuedRow &row) { return row.state == QStringLiteral("已提交"); });
+            return std::all_of(rows.begin(), rows.end(),
+                               [](const QueuedRow &row) { return row.state == QStringLiteral("已提交"); });
         },
         30000))
         << named << ": " << serve.output().toStdString();
@@ -177,7 +180,8 @@ TEST_F(ServePostgresTest, QueueingCommandsReturnAtOnceAndServeSendsTheirRows)
         GatewaySimulatorProcess gateway{{QStringLiteral("--log"), frameLog}};
         ASSERT_TRUE(gateway.started());
         const Desk desk(fresh.target().url, gateway.port(), 20,
-                        QString::fromUtf8(c.extraSettings) + QStringLiteral("ServePollMS=600000\nServeResultSeconds=3600"));
+                        QString::fromUtf8(c.extraSettings)
+                            + QStringLiteral("ServePollMS=600000\nServeResultSeconds=3600"));
         ASSERT_EQ(desk.initDb().status, 0);
         addDisplays(fresh.connection(), kDisplays);
         ServeRun serve(desk);
@@ -295,7 +299,8 @@ TEST_F(ServeSqliteTest, QueueingCommandsReturnAtOnceAndServeSendsTheirRows)
         GatewaySimulatorProcess gateway{{QStringLiteral("--log"), frameLog}};
         ASSERT_TRUE(gateway.started());
         const Desk desk(QString(), gateway.port(), 20,
-                        QString::fromUtf8(c.extraSettings) + QStringLiteral("ServePollMS=200\nServeResultSeconds=3600"));
+                        QString::fromUtf8(c.extraSettings)
+                            + QStringLiteral("ServePollMS=200\nServeResultSeconds=3600"));
         createDatabase(desk, kDisplays);
         ServeRun serve(desk);
         ASSERT_TRUE(serve.waitUntilServing(false)) << serve.output().toStdString() << serve.errors().toStdString();
@@ -311,8 +316,9 @@ TEST_F(ServeSqliteTest, QueueingCommandsReturnAtOnceAndServeSendsTheirRows)
 bool allSubmitted(const QSqlDatabase &db)
 {
     const std::vector<QueuedRow> rows = taskRows(db);
-    return !rows.empty()
-           && std::all_of(rows.begin(), rows.end(), [](const QueuedRow &row) { return row.state == QStringLiteral("已提交"); });
+    return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](const QueuedRow &row) {
+        return row.state == QStringLiteral("已提交");
+    });
 }
 
 QString fileText(const QString &path)
@@ -337,7 +343,8 @@ TEST_F(ServeSqliteTest, SighupReopensTheLogFileAndRereadsTheTimeoutsWhileServeSe
     ASSERT_TRUE(QFile::rename(logPath, rotated));
 
     serve.signal(SIGHUP);
-    ASSERT_TRUE(serve.waitForLine(QStringLiteral("收到信号SIGHUP,已重新打开日志文件并重新读取超时设置"))) << serve.output().toStdString();
+    ASSERT_TRUE(serve.waitForLine(QStringLiteral("收到信号SIGHUP,已重新打开日志文件并重新读取超时设置")))
+        << serve.output().toStdString();
     const QString connection = QStringLiteral("sighup-test");
     {
         const QSqlDatabase db = Database::open(connection, sqliteOf(desk));
@@ -348,11 +355,14 @@ TEST_F(ServeSqliteTest, SighupReopensTheLogFileAndRereadsTheTimeoutsWhileServeSe
         const QString text = fileText(settings);
         const auto writeSettings = [&settings](const QString &content) {
             QFile file(settings);
-            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content.toUtf8()) == content.toUtf8().size();
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && file.write(content.toUtf8()) == content.toUtf8().size();
         };
-        ASSERT_TRUE(writeSettings(QString(text).replace(QStringLiteral("SendTimeoutMS=2000"), QStringLiteral("SendTimeoutMS=soon"))));
+        ASSERT_TRUE(writeSettings(
+            QString(text).replace(QStringLiteral("SendTimeoutMS=2000"), QStringLiteral("SendTimeoutMS=soon"))));
         serve.signal(SIGHUP);
-        ASSERT_TRUE(serve.waitForLine(QStringLiteral("超时设置未能重新读取,沿用原设置"))) << serve.output().toStdString();
+        ASSERT_TRUE(serve.waitForLine(QStringLiteral("超时设置未能重新读取,沿用原设置")))
+            << serve.output().toStdString();
         // The queueing command reads the settings itself.
         ASSERT_TRUE(writeSettings(text));
         ASSERT_EQ(desk.run({"send", "timesync", "--all", "--queue", "--user", "admin"}).status, 0);
@@ -384,13 +394,15 @@ TEST_F(ServeSqliteTest, AClosedStandardOutputEndsNeitherSendingNorTheLogFile)
     QProcess serve;
     ASSERT_TRUE(desk.startServeInShell(serve, QStringLiteral("exec \"$0\" \"$@\" > >(head -1 >/dev/null)")));
     const QString logPath = desk.path() + QStringLiteral("/marqueelinkctl.log");
-    ASSERT_TRUE(SendingFixture::waitUntil([&] { return fileText(logPath).contains(QStringLiteral("发送服务已启动")); }, 30000));
+    ASSERT_TRUE(
+        SendingFixture::waitUntil([&] { return fileText(logPath).contains(QStringLiteral("发送服务已启动")); }, 30000));
     const QString connection = QStringLiteral("sigpipe-test");
     {
         const QSqlDatabase db = Database::open(connection, sqliteOf(desk));
         for (const char *command : {"poweron", "timesync"}) {
             ASSERT_EQ(desk.run({"send", command, "--all", "--queue", "--user", "admin"}).status, 0);
-            EXPECT_TRUE(SendingFixture::waitUntil([&] { return allSubmitted(db); }, 30000)) << fileText(logPath).toStdString();
+            EXPECT_TRUE(SendingFixture::waitUntil([&] { return allSubmitted(db); }, 30000))
+                << fileText(logPath).toStdString();
         }
         EXPECT_EQ(taskRows(db).size(), 6u);
     }
@@ -475,7 +487,8 @@ TEST_F(ServeSqliteTest, TellsTheServiceManagerItIsReadyPingsTheWatchdogAndStops)
     EXPECT_EQ(pings.count(QStringLiteral("WATCHDOG=1")), pings.size()) << pings.join(' ').toStdString();
 
     serve.signal(SIGTERM);
-    EXPECT_TRUE(manager.receiveUntil(QStringLiteral("STOPPING=1"), kExitBoundMs).contains(QStringLiteral("STOPPING=1")));
+    EXPECT_TRUE(
+        manager.receiveUntil(QStringLiteral("STOPPING=1"), kExitBoundMs).contains(QStringLiteral("STOPPING=1")));
     ASSERT_TRUE(serve.waitForExit(kExitBoundMs));
     EXPECT_EQ(serve.exitCode(), 0);
 }
@@ -499,7 +512,8 @@ TEST_F(ServeSqliteTest, OneSenderPerDatabaseFileAndOnlyAnOwnerOnlyPasswordFile)
     EXPECT_EQ(send.err, SendThreadLock::commandRefusal() + QLatin1Char('\n'));
 
     const QString password = otherFolder.path() + QStringLiteral("/password");
-    ASSERT_TRUE(QFile::setPermissions(password, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(password, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     const CtlOutcome open = otherFolder.run(otherFolder.serveArguments());
     EXPECT_EQ(open.status, 1);
     EXPECT_EQ(open.err, QStringLiteral("密码文件 %1 的权限为 0604，只能由其所有者读取（chmod 600）\n").arg(password));
@@ -526,8 +540,9 @@ TEST_F(ServeSqliteTest, ASignalEndsServeWithinTheExitBoundAgainstAGatewayThatNev
     for (const Case &c : cases) {
         StalledListener stalled;
         ASSERT_TRUE(stalled.stalled());
-        const Desk desk(QString(), stalled.port() - c.portOffset, 20,
-                        QStringLiteral("TcpConnTimeoutMS=60000\nSendTimeoutMS=60000\nServePollMS=200\nServeResultSeconds=1"));
+        const Desk desk(
+            QString(), stalled.port() - c.portOffset, 20,
+            QStringLiteral("TcpConnTimeoutMS=60000\nSendTimeoutMS=60000\nServePollMS=200\nServeResultSeconds=1"));
         createDatabase(desk, 3);
         ServeRun serve(desk);
         ASSERT_TRUE(serve.waitUntilServing(false)) << c.what << serve.errors().toStdString();
@@ -545,8 +560,10 @@ TEST_F(ServeSqliteTest, ASignalEndsServeWithinTheExitBoundAgainstAGatewayThatNev
         ASSERT_TRUE(serve.waitForExit(kExitBoundMs)) << c.what;
         std::printf("%s: ended %lld ms after the signal\n", c.what, static_cast<long long>(sinceSignal.elapsed()));
         EXPECT_EQ(serve.exitCode(), 0) << c.what;
-        EXPECT_TRUE(serve.output().contains(QStringLiteral("收到信号%1,发送服务正在退出......\n").arg(c.signalNumber))) << c.what;
-        EXPECT_TRUE(serve.output().endsWith(QStringLiteral("发送服务已退出.\n"))) << c.what << serve.output().right(300).toStdString();
+        EXPECT_TRUE(serve.output().contains(QStringLiteral("收到信号%1,发送服务正在退出......\n").arg(c.signalNumber)))
+            << c.what;
+        EXPECT_TRUE(serve.output().endsWith(QStringLiteral("发送服务已退出.\n")))
+            << c.what << serve.output().right(300).toStdString();
         if (console) {
             EXPECT_EQ(console->count(QStringLiteral("未提交")), 3) << c.what;
         }

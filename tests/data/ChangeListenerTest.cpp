@@ -71,12 +71,14 @@ TEST_P(ChangeOfEachSharedTable, IsHeardByItsLowerCaseName)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, ChangeOfEachSharedTable,
-    testing::Values(WriteCase{"displayInsert", "INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name) VALUES (1,'东门')", "tab_displayinfo"},
-                    WriteCase{"groupInsert", "INSERT INTO Tab_GroupInfo (GI_ID,GI_Name) VALUES (1,'南区')", "tab_groupinfo"},
-                    // A statement is announced even when it changed no row.
-                    WriteCase{"programUpdateOfNoRow", "UPDATE Tab_ProgramInfo SET PI_Matter='新' WHERE PI_ID=-1", "tab_programinfo"},
-                    WriteCase{"linkDelete", "DELETE FROM Tab_ProgramAttach", "tab_programattach"},
-                    WriteCase{"taskTruncate", "TRUNCATE TabTasklist", "tabtasklist"}),
+    testing::Values(
+        WriteCase{"displayInsert", "INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name) VALUES (1,'东门')", "tab_displayinfo"},
+        WriteCase{"groupInsert", "INSERT INTO Tab_GroupInfo (GI_ID,GI_Name) VALUES (1,'南区')", "tab_groupinfo"},
+        // A statement is announced even when it changed no row.
+        WriteCase{"programUpdateOfNoRow", "UPDATE Tab_ProgramInfo SET PI_Matter='新' WHERE PI_ID=-1",
+                  "tab_programinfo"},
+        WriteCase{"linkDelete", "DELETE FROM Tab_ProgramAttach", "tab_programattach"},
+        WriteCase{"taskTruncate", "TRUNCATE TabTasklist", "tabtasklist"}),
     [](const testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ChangeListenerTest, AThousandRowsInOneTransactionAreOneAnnouncement)
@@ -116,8 +118,10 @@ TEST_F(ChangeListenerTest, AClosedConnectionIsOpenedAgainOnceTheServerAllowsIt)
     QStringList notices;
     {
         ChangeListener roleListener;
-        QObject::connect(&roleListener, &ChangeListener::tableChanged, [this](const QString &table) { heard << table; });
-        QObject::connect(&roleListener, &ChangeListener::connectionNotice, [&](const QString &line) { notices << line; });
+        QObject::connect(&roleListener, &ChangeListener::tableChanged,
+                         [this](const QString &table) { heard << table; });
+        QObject::connect(&roleListener, &ChangeListener::connectionNotice,
+                         [&](const QString &line) { notices << line; });
         roleListener.setCheckInterval(50);
         ASSERT_TRUE(roleListener.start(DatabaseTarget{role.url(database.target().url), QString()}));
 

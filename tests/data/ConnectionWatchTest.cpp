@@ -75,7 +75,8 @@ TEST_F(ConnectionWatchTest, AStatementEndsWithAnErrorWithinItsBound)
                         static_cast<long long>(c.boundMs));
             EXPECT_GE(running.elapsed(), c.boundMs - 100) << c.what;
             EXPECT_LT(running.elapsed(), c.boundMs + 3000) << c.what;
-            EXPECT_EQ(ConnectionWatch::lost(db), c.frozen) << c.what << ": a cancelled statement leaves the connection usable";
+            EXPECT_EQ(ConnectionWatch::lost(db), c.frozen)
+                << c.what << ": a cancelled statement leaves the connection usable";
         }
         Database::close(QStringLiteral("relayed"));
     }

@@ -82,10 +82,12 @@ private:
     void run()
     {
         const QSqlDatabase db = Database::local();
-        SqlStatement::execute(db, "insert into tabparameter (fieldname,fieldvalue,fieldtext,remark) values ('Groups',0,'','')");
+        SqlStatement::execute(
+            db, "insert into tabparameter (fieldname,fieldvalue,fieldtext,remark) values ('Groups',0,'','')");
         for (int i = 1; !m_stop; ++i) {
             Transaction transaction(db, Transaction::Lock::Write);
-            SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name) values (?,?)", {i, QString::number(i)});
+            SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name) values (?,?)",
+                                  {i, QString::number(i)});
             SetParamValue(db, "Groups", i);
             transaction.commit();
             m_written = i;
@@ -157,7 +159,8 @@ TEST(DatabaseBackup, ACopyIntoAPlantedLinkFailsAndLeavesItsTargetAlone)
             file.write("theirs");
         }
         ASSERT_TRUE(QFile::link(target, link));
-        EXPECT_THROW(SqliteFileCopy::copyToNewFile(Database::target().sqliteFile(), link, 1000), DbError) << targetExists;
+        EXPECT_THROW(SqliteFileCopy::copyToNewFile(Database::target().sqliteFile(), link, 1000), DbError)
+            << targetExists;
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         if (targetExists) {
             QFile file(target);
@@ -210,32 +213,36 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreRefusal{"notADatabase",
                        [](QString &file) {
                            writeBytes(file, QByteArray(4096, 'x'));
-                           return file + " 不是显示屏管理系统的数据库（缺少数据表：" + Schema::localTables().join("、") + "）";
+                           return file + " 不是显示屏管理系统的数据库（缺少数据表：" + Schema::localTables().join("、")
+                               + "）";
                        }},
         RestoreRefusal{"otherTables",
                        [](QString &file) {
                            {
-                               const QSqlDatabase other = Database::open("other", DatabaseTarget{"sqlite:" + file, QString()}, true);
+                               const QSqlDatabase other =
+                                   Database::open("other", DatabaseTarget{"sqlite:" + file, QString()}, true);
                                SqlStatement::execute(other, "create table Tab_DisplayInfo (x integer)");
                            }
                            Database::close("other");
-                           return file + " 不是显示屏管理系统的数据库（缺少数据表：Tab_GroupInfo、Tab_ProgramInfo、"
-                                         "Tab_ProgramAttach、TabTasklist、Tab_SendLog、Tab_UserInfo、Tab_UserLog、"
-                                         "tabparameter、Tab_BillAttach）";
+                           return file
+                               + " 不是显示屏管理系统的数据库（缺少数据表：Tab_GroupInfo、Tab_ProgramInfo、"
+                                 "Tab_ProgramAttach、TabTasklist、Tab_SendLog、Tab_UserInfo、Tab_UserLog、"
+                                 "tabparameter、Tab_BillAttach）";
                        }},
-        RestoreRefusal{"newerVersion",
-                       [](QString &file) {
-                           DatabaseBackup::backup(Database::target(), file);
-                           {
-                               const QSqlDatabase newer = Database::open("newer", DatabaseTarget{"sqlite:" + file, QString()});
-                               SchemaVersion::record(newer, SchemaVersion::kCurrent + 1);
-                           }
-                           Database::close("newer");
-                           return QStringLiteral("%1 的数据库结构版本为 %2，高于本程序支持的版本 %3，不能恢复。")
-                               .arg(file)
-                               .arg(SchemaVersion::kCurrent + 1)
-                               .arg(SchemaVersion::kCurrent);
-                       }},
+        RestoreRefusal{
+            "newerVersion",
+            [](QString &file) {
+                DatabaseBackup::backup(Database::target(), file);
+                {
+                    const QSqlDatabase newer = Database::open("newer", DatabaseTarget{"sqlite:" + file, QString()});
+                    SchemaVersion::record(newer, SchemaVersion::kCurrent + 1);
+                }
+                Database::close("newer");
+                return QStringLiteral("%1 的数据库结构版本为 %2，高于本程序支持的版本 %3，不能恢复。")
+                    .arg(file)
+                    .arg(SchemaVersion::kCurrent + 1)
+                    .arg(SchemaVersion::kCurrent);
+            }},
         RestoreRefusal{"theDatabaseItself",
                        [](QString &file) {
                            file = Database::target().sqliteFile();
@@ -248,8 +255,9 @@ TEST(DatabaseBackup, AServerDatabaseIsLeftToTheServersTools)
     TempProgramFolder folder;
     const DatabaseTarget server{"postgresql://desk@127.0.0.1:5432/marqueelink", QString()};
     const QString expected = "PostgreSQL 数据库请使用服务器自带的工具备份和恢复：pg_dump 备份，pg_restore 恢复。";
-    for (const auto &command : {std::function<void()>([&] { DatabaseBackup::backup(server, folder.filePath("a.bak")); }),
-                                std::function<void()>([&] { DatabaseBackup::restore(server, folder.filePath("a.bak")); })}) {
+    for (const auto &command :
+         {std::function<void()>([&] { DatabaseBackup::backup(server, folder.filePath("a.bak")); }),
+          std::function<void()>([&] { DatabaseBackup::restore(server, folder.filePath("a.bak")); })}) {
         try {
             command();
             ADD_FAILURE() << "not refused";

@@ -39,11 +39,13 @@ TEST(Database, UnreadableFileIsAnError)
     junk.write(QByteArray(4096, '\x5a'));
     junk.close();
     Database::configure(DatabaseTarget{});
-    EXPECT_THROW({
-        QSqlDatabase db = Database::local();
-        Schema::missingLocalTables(db);
-        SqlStatement::execute(db, "select * from Tab_DisplayInfo");
-    }, DbError);
+    EXPECT_THROW(
+        {
+            QSqlDatabase db = Database::local();
+            Schema::missingLocalTables(db);
+            SqlStatement::execute(db, "select * from Tab_DisplayInfo");
+        },
+        DbError);
     Database::closeThreadConnection();
 }
 
@@ -187,7 +189,8 @@ TEST(Database, WriteTransactionReadsThenWritesWhileAnotherConnectionCommits)
         other = QThread::create([&] {
             otherStarted = true;
             try {
-                SqlStatement::execute(Database::local(), "insert into Tab_GroupInfo (GI_ID,GI_Name) values (2,'other')");
+                SqlStatement::execute(Database::local(),
+                                      "insert into Tab_GroupInfo (GI_ID,GI_Name) values (2,'other')");
             } catch (const DbError &error) {
                 otherError = error.message();
             }
@@ -271,7 +274,8 @@ TEST(DatabaseTargetAddress, IsShownWithoutItsPasswordWhichCountsOverThePasswordF
 {
     const TempProgramFolder folder;
     const AddressCase cases[] = {
-        {"postgresql://desk:s3cret@db.example:5433/marquee", "field", "postgresql://desk:******@db.example:5433/marquee", "s3cret"},
+        {"postgresql://desk:s3cret@db.example:5433/marquee", "field",
+         "postgresql://desk:******@db.example:5433/marquee", "s3cret"},
         {"postgresql://desk@db.example/marquee", "field", "postgresql://desk@db.example/marquee", "field"},
         {" postgresql://desk:s3cret@db.example/marquee ", "", "postgresql://desk:******@db.example/marquee", "s3cret"},
         {"sqlite:/srv/shared/marqueelink.db", "", "sqlite:/srv/shared/marqueelink.db", ""},

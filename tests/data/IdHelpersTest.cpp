@@ -112,7 +112,9 @@ TEST_F(InsertWithNewIdTest, GivesUpAfterItsTriesWithTheUniqueViolation)
 TEST_F(InsertWithNewIdTest, OtherErrorsAreNotRetried)
 {
     EXPECT_THROW(InsertWithNewId([this] { return ++computed; },
-                                 [this](int id) { SqlStatement::execute(database.db(), "insert into NoSuchTable values (?)", {id}); }),
+                                 [this](int id) {
+                                     SqlStatement::execute(database.db(), "insert into NoSuchTable values (?)", {id});
+                                 }),
                  DbError);
     EXPECT_EQ(computed, 1);
 }

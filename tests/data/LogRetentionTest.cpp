@@ -23,8 +23,10 @@ TEST(LogRetention, RowsAtTheCutOffStayAndOneSecondEarlierGo)
     EXPECT_EQ(TextFormat::dateTime(cut), "2026-12-08 00:00:00");
 
     for (const QDateTime &t : {cut, cut.addSecs(-1), today.addDays(-6).startOfDay().addSecs(86399), cut.addSecs(1)}) {
-        SqlStatement::execute(database.db(), "insert into Tab_SendLog (DI_ID,SendDate) values (1,?)", {TextFormat::dateTime(t)});
-        SqlStatement::execute(database.db(), "insert into Tab_UserLog (U_Name,UL_DateTime) values ('x',?)", {TextFormat::dateTime(t)});
+        SqlStatement::execute(database.db(), "insert into Tab_SendLog (DI_ID,SendDate) values (1,?)",
+                              {TextFormat::dateTime(t)});
+        SqlStatement::execute(database.db(), "insert into Tab_UserLog (U_Name,UL_DateTime) values ('x',?)",
+                              {TextFormat::dateTime(t)});
     }
     LogRetention::purgeOldRows(database.db(), today);
     EXPECT_EQ(count(database.db(), "Tab_SendLog"), 2);

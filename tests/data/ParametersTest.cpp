@@ -30,7 +30,8 @@ protected:
 TEST_F(ParametersTest, MissingParameterIsInsertedWithOne)
 {
     EXPECT_EQ(GetParamValue(database.db(), "Other"), 1);
-    SqlStatement count(database.db(), "select count(*) from tabparameter where fieldname='Other' and fieldtext='' and remark=''");
+    SqlStatement count(database.db(),
+                       "select count(*) from tabparameter where fieldname='Other' and fieldtext='' and remark=''");
     count.exec();
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.value(0).toInt(), 1);
@@ -50,7 +51,12 @@ TEST_F(ParametersTest, FirstTransactionNumberOnANewDatabaseIsTwo)
 
 TEST_F(ParametersTest, CounterWrapsAfter3000)
 {
-    struct Case { int counter; int next; int storedAfter; };
+    struct Case
+    {
+        int counter;
+        int next;
+        int storedAfter;
+    };
     for (const Case c : {Case{2999, 3000, 3000}, Case{3000, 3001, 3001}, Case{3001, 1, 1}, Case{5000, 1, 1}}) {
         GetParamValue(database.db(), kMaxTransNo);
         SetParamValue(database.db(), kMaxTransNo, c.counter);

@@ -15,7 +15,7 @@ constexpr int kChunk = 3;
 void createTable(const QSqlDatabase &db)
 {
     const QString key = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("SERIAL PRIMARY KEY")
-                                                                   : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+                                                                  : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     SqlStatement::execute(db, QStringLiteral("CREATE TABLE ml_rows (id %1, n INTEGER NOT NULL, label TEXT)").arg(key));
 }
 
@@ -26,7 +26,10 @@ QStringList storedRows(const QSqlDatabase &db)
     select.exec();
     QStringList rows;
     while (select.next())
-        rows << QStringLiteral("%1|%2|%3").arg(select.value(0).toInt()).arg(select.value(1).toInt()).arg(select.value(2).toString());
+        rows << QStringLiteral("%1|%2|%3")
+                    .arg(select.value(0).toInt())
+                    .arg(select.value(1).toInt())
+                    .arg(select.value(2).toString());
     return rows;
 }
 
@@ -85,7 +88,8 @@ void expectErrorsReported(const QSqlDatabase &db)
 
 TEST(RowInserter, StatementHoldsOneGroupOfPlaceholdersPerRow)
 {
-    EXPECT_EQ(RowInserter::statementText(QStringLiteral("t"), {"a"}, 1), QStringLiteral("INSERT INTO t (a) VALUES (?)"));
+    EXPECT_EQ(RowInserter::statementText(QStringLiteral("t"), {"a"}, 1),
+              QStringLiteral("INSERT INTO t (a) VALUES (?)"));
     EXPECT_EQ(RowInserter::statementText(QStringLiteral("t"), {"a", "b", "c"}, 2),
               QStringLiteral("INSERT INTO t (a,b,c) VALUES (?,?,?),(?,?,?)"));
 }

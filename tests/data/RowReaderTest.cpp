@@ -13,8 +13,9 @@ namespace {
 void createRows(const QSqlDatabase &db)
 {
     SqlStatement::execute(db, QStringLiteral("CREATE TABLE ml_read (id INTEGER PRIMARY KEY, n INTEGER, label TEXT)"));
-    SqlStatement::execute(db, QStringLiteral("INSERT INTO ml_read (id,n,label) VALUES (1,7,'屏幕 一'),(2,NULL,NULL),"
-                                             "(3,-5,''),(4,2147483647,'a''b'),(5,0,'x')"));
+    SqlStatement::execute(db,
+                          QStringLiteral("INSERT INTO ml_read (id,n,label) VALUES (1,7,'屏幕 一'),(2,NULL,NULL),"
+                                         "(3,-5,''),(4,2147483647,'a''b'),(5,0,'x')"));
 }
 
 // Every kind of value comes back as QtSql would give it: numbers, texts with wide characters as
@@ -32,8 +33,9 @@ void expectValuesRead(const QSqlDatabase &db)
                                          {2, 0, QString(), true},
                                          {3, -5, QString(), false},
                                          {4, 2147483647, QStringLiteral("a'b"), false}};
-    RowReader rows(db, QStringLiteral("SELECT id,n,label,n FROM ml_read WHERE label IS NULL OR label<>? AND id<? ORDER BY id"),
-                   {QStringLiteral("x"), 5});
+    RowReader rows(
+        db, QStringLiteral("SELECT id,n,label,n FROM ml_read WHERE label IS NULL OR label<>? AND id<? ORDER BY id"),
+        {QStringLiteral("x"), 5});
     for (const Expected &row : expected) {
         ASSERT_TRUE(rows.next()) << "row " << row.id;
         EXPECT_EQ(rows.integer(0), row.id);
@@ -51,7 +53,7 @@ void expectValuesRead(const QSqlDatabase &db)
 
     // A bound byte array is held while the rows are read, though the caller's copy is gone.
     const QString labelBytes = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("convert_to(label,'UTF8')")
-                                                                          : QStringLiteral("CAST(label AS BLOB)");
+                                                                         : QStringLiteral("CAST(label AS BLOB)");
     RowReader byBytes(db, QStringLiteral("SELECT id FROM ml_read WHERE %1=?").arg(labelBytes),
                       {QStringLiteral("屏幕 一").toUtf8()});
     ASSERT_TRUE(byBytes.next());
@@ -75,8 +77,7 @@ void expectTransactionAndErrors(const QSqlDatabase &db)
     EXPECT_THROW(
         {
             RowReader rows(db, QStringLiteral("SELECT abs(n - 7 - 9223372036854775807 - 1) FROM ml_read WHERE id=1"));
-            while (rows.next()) {
-            }
+            while (rows.next()) {}
         },
         DbError);
 }

@@ -47,8 +47,9 @@ bool hasDeliveryRecord(const QSqlDatabase &db)
         return select.exec().query().record();
     };
     return columns("TabTasklist").contains("TL_Operator") && columns("TabTasklist").contains("TL_Desk")
-           && columns("Tab_SendLog").contains("SL_Operator") && columns("Tab_SendLog").contains("SL_Desk")
-           && columns("Tab_DeliveryHistory").contains("DH_ReceivedAt") && columns("Tab_DisplaySeen").contains("DS_LastOnline");
+        && columns("Tab_SendLog").contains("SL_Operator") && columns("Tab_SendLog").contains("SL_Desk")
+        && columns("Tab_DeliveryHistory").contains("DH_ReceivedAt")
+        && columns("Tab_DisplaySeen").contains("DS_LastOnline");
 }
 
 QString storedHash(const QSqlDatabase &db, int programId)
@@ -98,7 +99,8 @@ protected:
     {
         QStringList indexes;
         {
-            const QSqlDatabase fresh = Database::open("fresh", DatabaseTarget{"sqlite:" + folder.filePath("fresh.db"), QString()}, true);
+            const QSqlDatabase fresh =
+                Database::open("fresh", DatabaseTarget{"sqlite:" + folder.filePath("fresh.db"), QString()}, true);
             Schema::createLocalTables(fresh);
             indexes = sqliteIndexes(fresh);
         }
@@ -112,17 +114,21 @@ protected:
 TEST_F(VersionOne, IsUpgradedInPlaceAfterABackupAndSaysSo)
 {
     const QString backup = folder.filePath("marqueelink.db.v1.bak");
-    EXPECT_EQ(upgrade(), QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent) + backup);
+    EXPECT_EQ(upgrade(),
+              QStringLiteral("数据库结构已从版本 1 升级到版本 %1，升级前的数据库已备份为 ").arg(SchemaVersion::kCurrent)
+                  + backup);
 
     EXPECT_EQ(SchemaVersion::read(db()), SchemaVersion::kCurrent);
     for (int id : {1, 2})
-        EXPECT_EQ(storedHash(db(), id), ProgramContentHash::of(VersionOneDatabase::documentArchive(id),
-                                                               VersionOneDatabase::pageImageArchive(id)));
+        EXPECT_EQ(
+            storedHash(db(), id),
+            ProgramContentHash::of(VersionOneDatabase::documentArchive(id), VersionOneDatabase::pageImageArchive(id)));
     EXPECT_EQ(sqliteIndexes(db()), freshIndexes());
     EXPECT_TRUE(hasDeliveryRecord(db()));
     EXPECT_EQ(count(db(), "Tab_DisplayInfo"), 2);
     EXPECT_EQ(count(db(), "Tab_GroupInfo"), 2);
-    EXPECT_TRUE(SqlStatement::exists(db(), "select * from tabparameter where fieldname='MaxTransNo' and fieldvalue=41"));
+    EXPECT_TRUE(
+        SqlStatement::exists(db(), "select * from tabparameter where fieldname='MaxTransNo' and fieldvalue=41"));
 
     // The backup is the database as it was, in one file that only its owner may read.
     EXPECT_EQ(backups(), QStringList{QFileInfo(backup).fileName()});
@@ -155,7 +161,8 @@ TEST_F(VersionOne, KeepsOneBackupPerVersion)
     ASSERT_NE(upgrade(), "");
     EXPECT_EQ(backups(), QStringList{"marqueelink.db.v1.bak"});
     {
-        const QSqlDatabase kept = Database::open("backup", DatabaseTarget{"sqlite:" + folder.filePath("marqueelink.db.v1.bak"), QString()});
+        const QSqlDatabase kept =
+            Database::open("backup", DatabaseTarget{"sqlite:" + folder.filePath("marqueelink.db.v1.bak"), QString()});
         EXPECT_EQ(count(kept, "Tab_GroupInfo"), 1) << "the backup is of the second upgrade";
     }
     Database::close("backup");
@@ -188,7 +195,8 @@ TEST_F(VersionOne, ALinkAtTheBackupsNameIsRefusedAndItsTargetUntouched)
         } else {
             EXPECT_FALSE(QFileInfo::exists(target));
         }
-        EXPECT_EQ(QDir(folder.path()).entryList({"marqueelink.db.v1.bak.*"}, QDir::Files | QDir::System), QStringList{});
+        EXPECT_EQ(QDir(folder.path()).entryList({"marqueelink.db.v1.bak.*"}, QDir::Files | QDir::System),
+                  QStringList{});
         ASSERT_TRUE(QFile::remove(link));
         if (targetExists) {
             ASSERT_TRUE(QFile::remove(target));
@@ -234,9 +242,10 @@ TEST_P(VersionOneRefused, ChangesNothingAndNamesTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Database, VersionOneRefused,
     testing::Values(
-        RefusalCase{"newerVersion",
-                    "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('SchemaVersion',@NEWER,'','')",
-                    "数据库结构版本为 @NEWER，高于本程序支持的版本 @CURRENT，本程序不能使用该数据库，请升级本程序。"},
+        RefusalCase{
+            "newerVersion",
+            "INSERT INTO tabparameter (fieldname,fieldvalue,fieldtext,remark) VALUES ('SchemaVersion',@NEWER,'','')",
+            "数据库结构版本为 @NEWER，高于本程序支持的版本 @CURRENT，本程序不能使用该数据库，请升级本程序。"},
         RefusalCase{"duplicateDisplayId", "INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name) VALUES (2,'丙')",
                     "数据库升级失败，未做任何修改：\n数据表 Tab_DisplayInfo 中 DI_ID 有重复值：2"},
         RefusalCase{"duplicatesInEveryTable",
@@ -287,8 +296,10 @@ TEST(SchemaVersion, ANewDatabaseIsOfTheCurrentVersionAndTablesAddedLaterKeepThei
     Database::close("new");
     {
         // Missing tables made for an earlier database leave its version to the upgrade.
-        const QSqlDatabase old = Database::open("old", DatabaseTarget{"sqlite:" + folder.filePath("old.db"), QString()}, true);
-        SqlStatement::execute(old, "CREATE TABLE tabparameter (fieldname TEXT, fieldvalue INTEGER, fieldtext TEXT, remark TEXT)");
+        const QSqlDatabase old =
+            Database::open("old", DatabaseTarget{"sqlite:" + folder.filePath("old.db"), QString()}, true);
+        SqlStatement::execute(
+            old, "CREATE TABLE tabparameter (fieldname TEXT, fieldvalue INTEGER, fieldtext TEXT, remark TEXT)");
         Schema::createLocalTables(old);
         EXPECT_EQ(SchemaVersion::read(old), 1);
     }
@@ -303,8 +314,9 @@ bool isPostgres(const QSqlDatabase &db)
 // The statement that made the index, as the database keeps it; empty when there is none.
 QString indexDefinition(const QSqlDatabase &db, const QString &name)
 {
-    SqlStatement select(db, isPostgres(db) ? "SELECT indexdef FROM pg_indexes WHERE indexname=?"
-                                           : "SELECT sql FROM sqlite_master WHERE type='index' AND name=?");
+    SqlStatement select(db,
+                        isPostgres(db) ? "SELECT indexdef FROM pg_indexes WHERE indexname=?"
+                                       : "SELECT sql FROM sqlite_master WHERE type='index' AND name=?");
     select.bind(name).exec();
     return select.next() ? select.value(0).toString() : QString();
 }
@@ -316,11 +328,14 @@ void makeVersion(const QSqlDatabase &db, int version)
     SqlStatement::execute(db, "DROP INDEX ix_deliveryhistory_item");
     SqlStatement::execute(db, "DROP INDEX IF EXISTS ix_programinfo_delivery");
     if (version == 5)
-        SqlStatement::execute(db, "CREATE INDEX ix_deliveryhistory_item ON Tab_DeliveryHistory (DI_ID, PI_CMD, PI_ID, DH_ID) "
-                                  "WHERE DH_AckAt IS NOT NULL");
+        SqlStatement::execute(
+            db,
+            "CREATE INDEX ix_deliveryhistory_item ON Tab_DeliveryHistory (DI_ID, PI_CMD, PI_ID, DH_ID) "
+            "WHERE DH_AckAt IS NOT NULL");
     SchemaVersion::record(db, version);
-    SqlStatement::execute(db, "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_AckAt) "
-                              "VALUES (1,10,5,'h',7,'2026-12-14 07:01:00')");
+    SqlStatement::execute(db,
+                          "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_AckAt) "
+                          "VALUES (1,10,5,'h',7,'2026-12-14 07:01:00')");
 }
 
 // A new database has the indexes the fleet's status is read from: the delivery history's items with
@@ -339,8 +354,10 @@ void expectUpgradedFromVersionsFourAndFive(const QSqlDatabase &db, const Databas
         SCOPED_TRACE(version);
         SqlStatement::execute(db, "DELETE FROM Tab_DeliveryHistory");
         makeVersion(db, version);
-        EXPECT_TRUE(SchemaUpgrade::bringUpToDate(db, target)
-                        .startsWith(QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent)));
+        EXPECT_TRUE(
+            SchemaUpgrade::bringUpToDate(db, target)
+                .startsWith(
+                    QStringLiteral("数据库结构已从版本 %1 升级到版本 %2").arg(version).arg(SchemaVersion::kCurrent)));
         EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
         expectStatusIndexes(db);
         EXPECT_EQ(count(db, "Tab_DeliveryHistory"), 1);
@@ -419,8 +436,9 @@ TEST_F(PostgresVersionOne, TwoProcessesStartingAtOnceUpgradeItOnce)
     {
         const QSqlDatabase db = Database::open("pg-check", target);
         EXPECT_EQ(SchemaVersion::read(db), SchemaVersion::kCurrent);
-        EXPECT_EQ(storedHash(db, 2), ProgramContentHash::of(VersionOneDatabase::documentArchive(2),
-                                                           VersionOneDatabase::pageImageArchive(2)));
+        EXPECT_EQ(
+            storedHash(db, 2),
+            ProgramContentHash::of(VersionOneDatabase::documentArchive(2), VersionOneDatabase::pageImageArchive(2)));
     }
     Database::close("pg-check");
 }

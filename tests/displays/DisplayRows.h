@@ -17,10 +17,11 @@ inline void addGroup(const QSqlDatabase &db, int id, const QString &name, const 
 inline void addDisplay(const QSqlDatabase &db, int id, const QString &name, const QString &gprsNumber, int groupId,
                        const QString &schedule = "07:00-09:30,16:30-19:00,99:99-99:99,")
 {
-    SqlStatement::execute(db,
-                          "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IsNet,DI_IP,DI_Width,DI_Height,DI_OnTime,"
-                          "DI_OffTime,DI_ComTrueIP,DI_Company) values (?,?,?,1,?,160,128,?,'','','')",
-                          {id, groupId, name, gprsNumber, schedule});
+    SqlStatement::execute(
+        db,
+        "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IsNet,DI_IP,DI_Width,DI_Height,DI_OnTime,"
+        "DI_OffTime,DI_ComTrueIP,DI_Company) values (?,?,?,1,?,160,128,?,'','','')",
+        {id, groupId, name, gprsNumber, schedule});
 }
 
 inline void addProgram(const QSqlDatabase &db, int programId)

@@ -54,7 +54,11 @@ TEST_F(DisplayStoreTest, InsertWritesTheFieldsAndTheFixedColumnsOfANewDisplay)
     EXPECT_EQ(loaded->installPlace, r.installPlace);
     EXPECT_EQ(loaded->mobileNumber, r.mobileNumber);
     EXPECT_EQ(loaded->remark, r.remark);
-    struct Fixed { const char *column; QVariant value; };
+    struct Fixed
+    {
+        const char *column;
+        QVariant value;
+    };
     for (const Fixed &f : {Fixed{"DI_Port", 27694}, Fixed{"DI_IsSCL", 0}, Fixed{"DI_Baudrate", 0}, Fixed{"DI_Delay", 0},
                            Fixed{"DI_IsOnOff", 3}, Fixed{"DI_Auditing", 0}, Fixed{"DI_Special", QString("否")}})
         EXPECT_EQ(column(1, f.column).toString(), f.value.toString()) << f.column;
@@ -86,7 +90,12 @@ TEST_F(DisplayStoreTest, NameAndNumberLookupsFindNamesWithQuotesUnchanged)
 {
     store.insert(record(3, "O'Brien \"1\"", "BX-GP0000'1"));
     store.insert(record(4, "x' OR '1'='1", "BX-GP0000B2"));
-    struct Case { QString name; std::optional<int> except; bool taken; };
+    struct Case
+    {
+        QString name;
+        std::optional<int> except;
+        bool taken;
+    };
     for (const Case &c : {Case{"O'Brien \"1\"", std::nullopt, true}, Case{"O'Brien \"1\"", 3, false},
                           Case{"O'Brien \"1\"", 4, true}, Case{"O'Brien", std::nullopt, false},
                           Case{"x' OR '1'='1", std::nullopt, true}, Case{"y' OR '1'='1", std::nullopt, false}})
@@ -157,15 +166,26 @@ INSTANTIATE_TEST_SUITE_P(
     InOrder, DisplayValidationTest,
     ::testing::Values(
         ValidationCase{"empty name before everything", "", 0, 0, "BX-GP0000xx", {}, "请输入显示屏名称！", Box::Hint},
-        ValidationCase{"duplicate name before the size", "Existing'1", 0, 0, "", {}, "已经存在相同名称的显示屏，请确认！", Box::Hint},
-        ValidationCase{"duplicate of another display when editing", "Other", 160, 128, ok, 1, "已经存在相同名称的显示屏，请确认！", Box::Hint},
+        ValidationCase{"duplicate name before the size",
+                       "Existing'1",
+                       0,
+                       0,
+                       "",
+                       {},
+                       "已经存在相同名称的显示屏，请确认！",
+                       Box::Hint},
+        ValidationCase{"duplicate of another display when editing", "Other", 160, 128, ok, 1,
+                       "已经存在相同名称的显示屏，请确认！", Box::Hint},
         ValidationCase{"own name when editing", "Existing'1", 160, 128, ok, 1, "", Box::Hint},
         ValidationCase{"height before width", "New", 0, 0, ok, {}, "显示屏的高度设置错误，请确认！", Box::Hint},
         ValidationCase{"negative height", "New", 160, -16, ok, {}, "显示屏的高度设置错误，请确认！", Box::Hint},
         ValidationCase{"width", "New", 0, 128, "BX-GP0000xx", {}, "显示屏的宽度设置错误，请确认！", Box::Hint},
-        ValidationCase{"placeholder number", "New", 16, 16, "BX-GP0000xx", {}, "请设置显示屏GPRS编号.", Box::Information},
-        ValidationCase{"number too short", "New", 16, 16, "BX-GP0000x", {}, "请修改显示屏GPRS编号长度: 11位.", Box::Information},
-        ValidationCase{"number too long", "New", 16, 16, "BX-GP0000xxx", {}, "请修改显示屏GPRS编号长度: 11位.", Box::Information},
+        ValidationCase{
+            "placeholder number", "New", 16, 16, "BX-GP0000xx", {}, "请设置显示屏GPRS编号.", Box::Information},
+        ValidationCase{
+            "number too short", "New", 16, 16, "BX-GP0000x", {}, "请修改显示屏GPRS编号长度: 11位.", Box::Information},
+        ValidationCase{
+            "number too long", "New", 16, 16, "BX-GP0000xxx", {}, "请修改显示屏GPRS编号长度: 11位.", Box::Information},
         ValidationCase{"empty number", "New", 16, 16, "", {}, "请修改显示屏GPRS编号长度: 11位.", Box::Information},
         ValidationCase{"other 11 characters pass", "New", 16, 16, "bx-gp0000xx", {}, "", Box::Hint},
         ValidationCase{"Chinese 11 characters pass", "New", 160, 128, "一二三四五六七八九十壹", {}, "", Box::Hint}));

@@ -52,17 +52,10 @@ TEST_F(DisplayTreeBuilderTest, BuildsTwoLevelsOfGroupsAndHidesDeeperOnes)
     addDisplay(db, 7, "旧组", "BX-GP000888", 77);
     addDisplay(db, 8, "南'\"门", "BX-GP000401", 4);
 
-    EXPECT_EQ(outline(build()), QStringList({"全部LED显示屏(8)",
-                                              "  [组] 北区(2)",
-                                              "    [组] 一栋(1)",
-                                              "      一栋东(201)",
-                                              "    北门(101)",
-                                              "    北门二(102)",
-                                              "  [组] 南区'\"(1)",
-                                              "    南'\"门(401)",
-                                              "  无组(000)",
-                                              "  已删组(999)",
-                                              "  旧组(888)"}));
+    EXPECT_EQ(outline(build()),
+              QStringList({"全部LED显示屏(8)", "  [组] 北区(2)", "    [组] 一栋(1)", "      一栋东(201)",
+                           "    北门(101)", "    北门二(102)", "  [组] 南区'\"(1)", "    南'\"门(401)", "  无组(000)",
+                           "  已删组(999)", "  旧组(888)"}));
 }
 
 TEST_F(DisplayTreeBuilderTest, NodesCarryKindIdNameNumberAndSize)

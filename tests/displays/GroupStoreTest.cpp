@@ -50,9 +50,15 @@ TEST_F(GroupStoreTest, NamesAreUniqueAcrossLevelsAndFoundWithQuotes)
 {
     store.insert({1, "北区'A\"", 0});
     store.insert({2, "child", 1});
-    struct Case { QString name; std::optional<int> except; bool taken; };
-    for (const Case &c : {Case{"北区'A\"", std::nullopt, true}, Case{"北区'A\"", 1, false}, Case{"北区'A\"", 2, true},
-                          Case{"child", std::nullopt, true}, Case{"child", 2, false}, Case{"北区", std::nullopt, false}})
+    struct Case
+    {
+        QString name;
+        std::optional<int> except;
+        bool taken;
+    };
+    for (const Case &c :
+         {Case{"北区'A\"", std::nullopt, true}, Case{"北区'A\"", 1, false}, Case{"北区'A\"", 2, true},
+          Case{"child", std::nullopt, true}, Case{"child", 2, false}, Case{"北区", std::nullopt, false}})
         EXPECT_EQ(store.nameTaken(c.name, c.except), c.taken) << c.name.toStdString();
 }
 

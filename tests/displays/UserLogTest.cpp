@@ -20,7 +20,11 @@ protected:
 TEST_F(UserLogTest, WritesOneRowPerOperationWithComputerAndTime)
 {
     Clock::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(23, 59, 58)));
-    struct Case { QString subject; QString information; };
+    struct Case
+    {
+        QString subject;
+        QString information;
+    };
     const Case cases[] = {{"", QStringLiteral("增加显示屏")},
                           {QStringLiteral("北门'屏\"1"), QStringLiteral("删除显示屏")},
                           {"", QStringLiteral("删除节目:") + "12"}};
@@ -56,8 +60,9 @@ TEST_F(UserLogTest, FailingInsertRaisesAndReleasesTheWriteLock)
 {
     SqlStatement::execute(database.db(), "drop table Tab_UserLog");
     EXPECT_THROW(WriteUserLog("x", "y"), DbError);
-    SqlStatement::execute(database.db(),
-                          "create table Tab_UserLog (U_Name TEXT, UL_IP TEXT, UL_Computer TEXT, UL_Information TEXT, UL_DateTime TEXT)");
+    SqlStatement::execute(
+        database.db(),
+        "create table Tab_UserLog (U_Name TEXT, UL_IP TEXT, UL_Computer TEXT, UL_Information TEXT, UL_DateTime TEXT)");
     EXPECT_NO_THROW(WriteUserLog("x", "y"));
 }
 

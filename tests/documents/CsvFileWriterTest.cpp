@@ -16,8 +16,7 @@ struct CsvCase
 };
 
 // Each case's row, written alone, gives the byte-order mark, the case's line and a line end.
-template <std::size_t N>
-void expectWrittenAs(const CsvCase (&cases)[N])
+template <std::size_t N> void expectWrittenAs(const CsvCase (&cases)[N])
 {
     TempProgramFolder folder;
     const QString path = folder.filePath(QStringLiteral("out.csv"));
@@ -43,7 +42,8 @@ TEST(CsvFileWriter, QuotesOnlyFieldsThatNeedIt)
 TEST(CsvFileWriter, FieldsAFormulaCouldStartWithAreWrittenAsText)
 {
     const CsvCase cases[] = {
-        {"equals", {QStringLiteral("=HYPERLINK(\"http://x/?\"&A2,\"点\")")},
+        {"equals",
+         {QStringLiteral("=HYPERLINK(\"http://x/?\"&A2,\"点\")")},
          "\"'=HYPERLINK(\"\"http://x/?\"\"&A2,\"\"点\"\")\""},
         {"plus", {QStringLiteral("+1+1")}, "'+1+1"},
         {"minus", {QStringLiteral("-2+3")}, "'-2+3"},
@@ -62,7 +62,8 @@ TEST(CsvFileWriter, FieldsAFormulaCouldStartWithAreWrittenAsText)
 TEST(CsvFileWriter, UnwritablePathIsAnError)
 {
     TempProgramFolder folder;
-    EXPECT_NE(CsvFileWriter::write({{QStringLiteral("x")}}, folder.filePath(QStringLiteral("no/such/out.csv"))), QString());
+    EXPECT_NE(CsvFileWriter::write({{QStringLiteral("x")}}, folder.filePath(QStringLiteral("no/such/out.csv"))),
+              QString());
 }
 
 } // namespace

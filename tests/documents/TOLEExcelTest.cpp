@@ -85,13 +85,12 @@ TEST_P(TOLEExcelPlacement, WritesEveryPieceAtItsCell)
     EXPECT_EQ(opener.opened(), QStringList{excel.FileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, TOLEExcelPlacement,
-    ::testing::Values(PlacementCase{6, 4, false, 4, 5, 3},   // grid rows 3..R+2, print time R+3
-                      PlacementCase{2, 3, false, 2, 2, 3},   // top-right text falls back to column 2
-                      PlacementCase{1, 2, false, 1, 2, 3},
-                      PlacementCase{3, 2, false, 2, 2, 3},
-                      PlacementCase{6, 4, true, 4, 0, 2}));  // without top texts the grid starts in row 2
+INSTANTIATE_TEST_SUITE_P(Columns, TOLEExcelPlacement,
+                         ::testing::Values(PlacementCase{6, 4, false, 4, 5, 3}, // grid rows 3..R+2, print time R+3
+                                           PlacementCase{2, 3, false, 2, 2, 3}, // top-right text falls back to column 2
+                                           PlacementCase{1, 2, false, 1, 2, 3}, PlacementCase{3, 2, false, 2, 2, 3},
+                                           PlacementCase{6, 4, true, 4, 0,
+                                                         2})); // without top texts the grid starts in row 2
 
 TEST(TOLEExcel, EveryGridRowIsReportedAsItIsWritten)
 {
@@ -101,7 +100,8 @@ TEST(TOLEExcel, EveryGridRowIsReportedAsItIsWritten)
     excel.openSheet();
     QStringList reports;
     excel.ExportGridToSheet(makeGrid(3, 2), [&](qint64 done, qint64 total) {
-        reports << QStringLiteral("%1/%2:%3").arg(done).arg(total).arg(excel.sheet().cells().at({int(2 + done), 1}).text);
+        reports
+            << QStringLiteral("%1/%2:%3").arg(done).arg(total).arg(excel.sheet().cells().at({int(2 + done), 1}).text);
     });
     EXPECT_EQ(reports, (QStringList{"1/3:r0c0", "2/3:r1c0", "3/3:r2c0"}));
 }
@@ -156,7 +156,8 @@ TEST(TOLEExcel, FailuresToWriteOrToOpenNameTheFile)
         excel.openSheet();
         excel.ExportGridToSheet(makeGrid(1, 1));
         EXPECT_FALSE(excel.setVisible(true)) << c.what;
-        EXPECT_TRUE(excel.errorText().startsWith(QString::fromUtf8(c.start))) << c.what << excel.errorText().toStdString();
+        EXPECT_TRUE(excel.errorText().startsWith(QString::fromUtf8(c.start)))
+            << c.what << excel.errorText().toStdString();
         EXPECT_TRUE(excel.errorText().contains(excel.FileName)) << c.what;
         EXPECT_EQ(QFile::exists(excel.FileName), c.written) << c.what;
         QStringList expectedOpened;

@@ -47,7 +47,8 @@ QList<bool> borderedFormats(const QByteArray &xml)
         reader.readNext();
         if (reader.isStartElement()) {
             const auto name = reader.name();
-            if (name == QLatin1String("borders") || name == QLatin1String("cellXfs") || name == QLatin1String("cellStyleXfs"))
+            if (name == QLatin1String("borders") || name == QLatin1String("cellXfs")
+                || name == QLatin1String("cellStyleXfs"))
                 section = name.toString();
             else if (section == QLatin1String("borders") && name == QLatin1String("border"))
                 sidesWithLine = 0;

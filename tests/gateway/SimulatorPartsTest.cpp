@@ -83,7 +83,11 @@ TEST(GatewayRepliesTest, Layouts)
     EXPECT_EQ(static_cast<unsigned char>(GatewayReplies::online(many).at(9)), 255);
 
     const QByteArray received = GatewayReplies::received({7, 0x1234}, 2);
-    EXPECT_EQ(received.mid(9).toHex(), QByteArray("02000000" "0700" "3412" "00aa"));
+    EXPECT_EQ(received.mid(9).toHex(),
+              QByteArray("02000000"
+                         "0700"
+                         "3412"
+                         "00aa"));
 }
 
 class VirtualDisplayProgramTest : public ::testing::Test
@@ -107,7 +111,8 @@ TEST_F(VirtualDisplayProgramTest, ProgramBecomesThePage)
     const QJsonObject state = display.toJson();
     EXPECT_EQ(state.value(QStringLiteral("currentProgram")).toInt(), 4);
     EXPECT_EQ(state.value(QStringLiteral("playList")).toArray(), (QJsonArray{0, 5}));
-    const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("4")).toObject();
+    const QJsonObject program =
+        state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("4")).toObject();
     EXPECT_EQ(program.value(QStringLiteral("endDate")).toString(), QStringLiteral("2024-12-31"));
     EXPECT_EQ(program.value(QStringLiteral("startTime")).toString(), QStringLiteral("08:00:00"));
 }
@@ -226,7 +231,10 @@ TEST(SimulatorOptionsTest, Parsing)
     const Case cases[] = {
         {{}, true, Fault::None, 15065, 0},
         {{QStringLiteral("--port"), QStringLiteral("20000"), QStringLiteral("--fault"), QStringLiteral("silent")},
-         true, Fault::Silent, 20000, 0},
+         true,
+         Fault::Silent,
+         20000,
+         0},
         {{QStringLiteral("--fault"), QStringLiteral("slow-ack:250")}, true, Fault::SlowAck, 15065, 250},
         {{QStringLiteral("--fault"), QStringLiteral("slow-ack:x")}, false, Fault::SlowAck, 15065, 0},
         {{QStringLiteral("--fault"), QStringLiteral("melt")}, false, Fault::None, 15065, 0},
@@ -255,8 +263,8 @@ TEST(SimulatorOptionsTest, Parsing)
 TEST(SimulatorOptionsTest, HelpListsEveryFaultMode)
 {
     const QString help = SimulatorOptions::helpText();
-    const char *const modes[] = {"refuse",         "silent",       "close-mid-frame",   "bad-ack",
-                                 "garbage-online", "full-online",  "oversized-results", "partial-results",
+    const char *const modes[] = {"refuse",         "silent",      "close-mid-frame",   "bad-ack",
+                                 "garbage-online", "full-online", "oversized-results", "partial-results",
                                  "slow-ack:MS"};
     for (const char *mode : modes) {
         EXPECT_TRUE(help.contains(QString::fromLatin1(mode))) << mode;

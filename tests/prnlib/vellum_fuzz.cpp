@@ -21,28 +21,29 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int64_t kWideArrayOffset = 300;
 
-int32_t le32(const Bytes& bytes, std::size_t offset)
+int32_t le32(const Bytes &bytes, std::size_t offset)
 {
     return static_cast<int32_t>(uint32_t{bytes[offset]} | uint32_t{bytes[offset + 1]} << 8
                                 | uint32_t{bytes[offset + 2]} << 16 | uint32_t{bytes[offset + 3]} << 24);
 }
 
 // What a text field at `offset` holds, or nothing when the file ends inside it.
-std::optional<std::string> fieldAt(const Bytes& bytes, std::size_t offset, std::size_t& next)
+std::optional<std::string> fieldAt(const Bytes &bytes, std::size_t offset, std::size_t &next)
 {
     if (offset >= bytes.size() || bytes[offset] > bytes.size() - offset - 1)
         return std::nullopt;
     next = offset + 1 + bytes[offset];
-    const auto* begin = reinterpret_cast<const char*>(bytes.data() + offset + 1);
+    const auto *begin = reinterpret_cast<const char *>(bytes.data() + offset + 1);
     return std::string(begin, strnlen(begin, bytes[offset]));
 }
 
-struct Head {
+struct Head
+{
     int32_t values[4];
     std::string texts[5];
 };
 
-std::optional<Head> headOf(const Bytes& bytes)
+std::optional<Head> headOf(const Bytes &bytes)
 {
     if (bytes.size() < 36)
         return std::nullopt;
@@ -50,7 +51,7 @@ std::optional<Head> headOf(const Bytes& bytes)
     for (int i = 0; i < 4; ++i)
         head.values[i] = le32(bytes, 20 + 4 * static_cast<std::size_t>(i));
     std::size_t offset = 36;
-    for (auto& text : head.texts) {
+    for (auto &text : head.texts) {
         const auto field = fieldAt(bytes, offset, offset);
         if (!field)
             return std::nullopt;
@@ -59,7 +60,8 @@ std::optional<Head> headOf(const Bytes& bytes)
     return head;
 }
 
-class VellumFuzz : public ::testing::Test {
+class VellumFuzz : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -70,10 +72,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    void store(const Bytes& bytes) const
+    void store(const Bytes &bytes) const
     {
         std::ofstream(path_, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     Bytes load() const
@@ -83,15 +85,15 @@ protected:
     }
 
     // Reads the header and checks it against the bytes.
-    void checkHead(const Bytes& bytes) const
+    void checkHead(const Bytes &bytes) const
     {
         const PRN_HEAD head = PRN_ReadPrnHead(path_.c_str());
         const auto expected = headOf(bytes);
-        const char* texts[] = {head.Text1, head.Text2, head.Text3, head.Text4, head.Text5};
+        const char *texts[] = {head.Text1, head.Text2, head.Text3, head.Text4, head.Text5};
         if (!expected) {
             EXPECT_EQ(VELLUM_LastError(), VELLUM_E_READ);
             EXPECT_EQ(head.Columns | head.Value2 | head.Value3 | head.Value4, 0);
-            for (const char* text : texts)
+            for (const char *text : texts)
                 EXPECT_STREQ(text, "");
             return;
         }
@@ -105,9 +107,9 @@ protected:
     }
 
     // Reads the wide array and checks it, or the reported error, against the bytes.
-    void checkWideArray(const Bytes& bytes) const
+    void checkWideArray(const Bytes &bytes) const
     {
-        int32_t* values = PRN_ReadWideArray(path_.c_str());
+        int32_t *values = PRN_ReadWideArray(path_.c_str());
         const int error = VELLUM_LastError();
         EXPECT_EQ(values != nullptr, error == VELLUM_OK) << VELLUM_LastErrorText();
         if (bytes.size() < 24) {
@@ -124,7 +126,7 @@ protected:
     }
 
     // Reads one cell and checks it, or the reported error, against the bytes.
-    void checkCell(const Bytes& bytes, int32_t column, int32_t row) const
+    void checkCell(const Bytes &bytes, int32_t column, int32_t row) const
     {
         const std::string text = PRN_ReadData(path_.c_str(), column, row);
         const int error = VELLUM_LastError();
@@ -148,8 +150,8 @@ protected:
         }
         std::size_t next = 0;
         const auto expected = offset < static_cast<int64_t>(bytes.size())
-                                  ? fieldAt(bytes, static_cast<std::size_t>(offset), next)
-                                  : std::nullopt;
+            ? fieldAt(bytes, static_cast<std::size_t>(offset), next)
+            : std::nullopt;
         EXPECT_EQ(error, expected ? VELLUM_OK : VELLUM_E_READ) << VELLUM_LastErrorText();
         EXPECT_EQ(text, expected.value_or(""));
     }
@@ -168,7 +170,8 @@ TEST_F(VellumFuzz, EveryCutOfAWholeFile)
     PRN_WriteWideArray(path_.c_str(), array);
     for (int32_t row = 0; row < 2; ++row)
         for (int32_t column = 0; column < 3; ++column)
-            PRN_WriteData(path_.c_str(), column, row, ("r" + std::to_string(row) + "c" + std::to_string(column)).c_str());
+            PRN_WriteData(path_.c_str(), column, row,
+                          ("r" + std::to_string(row) + "c" + std::to_string(column)).c_str());
     const Bytes whole = load();
     ASSERT_EQ(whole.size(), 312u + 6 * 41);
 
@@ -197,8 +200,8 @@ TEST_F(VellumFuzz, RandomAndDamagedFiles)
     constexpr int kFiles = 1500;
     std::mt19937 random(kSeed);
     auto below = [&](uint32_t bound) { return static_cast<uint32_t>(random() % bound); };
-    const int32_t columnChoices[] = {0, 1, 2, 5, 40, -1, INT32_MIN, INT32_MAX, VELLUM_MAX_COLUMNS,
-                                     VELLUM_MAX_COLUMNS + 1};
+    const int32_t columnChoices[] = {
+        0, 1, 2, 5, 40, -1, INT32_MIN, INT32_MAX, VELLUM_MAX_COLUMNS, VELLUM_MAX_COLUMNS + 1};
     const int32_t coordinateChoices[] = {0, 1, 2, 3, 7, -1, INT32_MIN, INT32_MAX, 1000000};
 
     PRN_NewFile(path_.c_str());
@@ -216,7 +219,7 @@ TEST_F(VellumFuzz, RandomAndDamagedFiles)
         switch (below(3)) {
         case 0: // noise, mostly small values so that length bytes and counts stay near the data
             bytes.resize(below(1200));
-            for (auto& byte : bytes)
+            for (auto &byte : bytes)
                 byte = static_cast<uint8_t>(below(2) ? below(64) : below(256));
             break;
         case 1: // a whole file with a few bytes and its column count changed
@@ -226,7 +229,8 @@ TEST_F(VellumFuzz, RandomAndDamagedFiles)
             if (below(2)) {
                 const int32_t columns = columnChoices[below(std::size(columnChoices))];
                 for (int b = 0; b < 4; ++b)
-                    bytes[20 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(static_cast<uint32_t>(columns) >> (8 * b));
+                    bytes[20 + static_cast<std::size_t>(b)] =
+                        static_cast<uint8_t>(static_cast<uint32_t>(columns) >> (8 * b));
             }
             break;
         default: // a whole file cut short
@@ -238,8 +242,10 @@ TEST_F(VellumFuzz, RandomAndDamagedFiles)
         checkWideArray(bytes);
         for (int probe = 0; probe < 4; ++probe) {
             const bool near = below(2) != 0;
-            const int32_t column = near ? static_cast<int32_t>(below(6)) : coordinateChoices[below(std::size(coordinateChoices))];
-            const int32_t row = near ? static_cast<int32_t>(below(6)) : coordinateChoices[below(std::size(coordinateChoices))];
+            const int32_t column =
+                near ? static_cast<int32_t>(below(6)) : coordinateChoices[below(std::size(coordinateChoices))];
+            const int32_t row =
+                near ? static_cast<int32_t>(below(6)) : coordinateChoices[below(std::size(coordinateChoices))];
             checkCell(bytes, column, row);
         }
         if (HasFailure())

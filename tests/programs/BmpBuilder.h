@@ -14,8 +14,7 @@ class BmpBuilder final
 public:
     using Pixel = std::function<quint32(int x, int y)>;
 
-    static QByteArray build(int width, int height, int bitsPerPixel, const Pixel &pixel,
-                            const QList<QRgb> &table = {})
+    static QByteArray build(int width, int height, int bitsPerPixel, const Pixel &pixel, const QList<QRgb> &table = {})
     {
         const int storedBits = bitsPerPixel == 15 ? 16 : bitsPerPixel;
         const int rowBytes = (width * storedBits + 7) / 8;

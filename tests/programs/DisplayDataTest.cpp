@@ -83,7 +83,6 @@ TEST(DisplayDataImageTest, ReadsBackWhatThePackerWrote)
             ASSERT_EQ(decoded.pixel(x, y), shown[static_cast<int>(litAt(data.bytes, x, y))]) << x << "," << y;
 }
 
-
 TEST(DisplayData, AllBlackPageIsAllDark)
 {
     const DisplayData data = convertImage(page());
@@ -128,23 +127,18 @@ TEST_P(PixelClassification, ColourLightsAsOnTheDisplay)
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, PixelClassification,
-    testing::Values(ColourCase{"black", qRgb(0, 0, 0), Lit::Dark}, ColourCase{"red", qRgb(0xFF, 0, 0), Lit::Red},
-                    ColourCase{"green", qRgb(0, 0xFF, 0), Lit::Green},
-                    ColourCase{"yellow", qRgb(0xFF, 0xFF, 0), Lit::Yellow},
-                    ColourCase{"white", qRgb(0xFF, 0xFF, 0xFF), Lit::Yellow},
-                    ColourCase{"grey80", qRgb(0x80, 0x80, 0x80), Lit::Yellow},
-                    ColourCase{"greyC0", qRgb(0xC0, 0xC0, 0xC0), Lit::Yellow},
-                    ColourCase{"darkRed", qRgb(0x80, 0, 0), Lit::Red},
-                    ColourCase{"darkGreen", qRgb(0, 0x80, 0), Lit::Green},
-                    ColourCase{"blue", qRgb(0, 0, 0xFF), Lit::Dark},
-                    ColourCase{"navy", qRgb(0, 0, 0x80), Lit::Dark},
-                    ColourCase{"magenta", qRgb(0xFF, 0, 0xFF), Lit::Red},
-                    ColourCase{"cyan", qRgb(0, 0xFF, 0xFF), Lit::Green},
-                    ColourCase{"olive", qRgb(0x80, 0x80, 0), Lit::Yellow},
-                    // Off-table colours go to their nearest entry first: (100, 30, 20) is nearest
-                    // to 80 00 00, which is red; (60, 60, 60) nearest to black.
-                    ColourCase{"brownish", qRgb(100, 30, 20), Lit::Red},
-                    ColourCase{"darkGrey", qRgb(60, 60, 60), Lit::Dark}),
+    testing::Values(
+        ColourCase{"black", qRgb(0, 0, 0), Lit::Dark}, ColourCase{"red", qRgb(0xFF, 0, 0), Lit::Red},
+        ColourCase{"green", qRgb(0, 0xFF, 0), Lit::Green}, ColourCase{"yellow", qRgb(0xFF, 0xFF, 0), Lit::Yellow},
+        ColourCase{"white", qRgb(0xFF, 0xFF, 0xFF), Lit::Yellow},
+        ColourCase{"grey80", qRgb(0x80, 0x80, 0x80), Lit::Yellow},
+        ColourCase{"greyC0", qRgb(0xC0, 0xC0, 0xC0), Lit::Yellow}, ColourCase{"darkRed", qRgb(0x80, 0, 0), Lit::Red},
+        ColourCase{"darkGreen", qRgb(0, 0x80, 0), Lit::Green}, ColourCase{"blue", qRgb(0, 0, 0xFF), Lit::Dark},
+        ColourCase{"navy", qRgb(0, 0, 0x80), Lit::Dark}, ColourCase{"magenta", qRgb(0xFF, 0, 0xFF), Lit::Red},
+        ColourCase{"cyan", qRgb(0, 0xFF, 0xFF), Lit::Green}, ColourCase{"olive", qRgb(0x80, 0x80, 0), Lit::Yellow},
+        // Off-table colours go to their nearest entry first: (100, 30, 20) is nearest
+        // to 80 00 00, which is red; (60, 60, 60) nearest to black.
+        ColourCase{"brownish", qRgb(100, 30, 20), Lit::Red}, ColourCase{"darkGrey", qRgb(60, 60, 60), Lit::Dark}),
     [](const testing::TestParamInfo<ColourCase> &info) { return std::string(info.param.name); });
 
 TEST(DisplayData, FourBitFileIsReadWithTheFixedTableWhateverItsOwnTableSays)
@@ -152,7 +146,9 @@ TEST(DisplayData, FourBitFileIsReadWithTheFixedTableWhateverItsOwnTableSays)
     // The file's own table claims every index is white; index 9 must still be red, 10 green.
     const QList<QRgb> lyingTable(16, qRgb(0xFF, 0xFF, 0xFF));
     const QByteArray file = BmpBuilder::build(
-        kWidth, kHeight, 4, [](int x, int y) { return (x == 5 && y == 7) ? 9u : (x == 6 && y == 7) ? 10u : 0u; },
+        kWidth, kHeight, 4, [](int x, int y) { return (x == 5 && y == 7) ? 9u
+                                                   : (x == 6 && y == 7)  ? 10u
+                                                                         : 0u; },
         lyingTable);
     const DisplayData data = DisplayDataConverter::convert(file, kWidth, kHeight);
     ASSERT_EQ(data.count, kPageBytes);
@@ -195,11 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, EveryDepth,
                                          DepthCase{16, 0xF800, Lit::Red},     // 565
                                          DepthCase{16, 0x07E0, Lit::Green},   // 565
                                          DepthCase{24, 0x00FF00, Lit::Green}, // B G R in memory
-                                         DepthCase{24, 0xFF0000, Lit::Red},
-                                         DepthCase{32, 0x00FFFF00, Lit::Yellow}),
+                                         DepthCase{24, 0xFF0000, Lit::Red}, DepthCase{32, 0x00FFFF00, Lit::Yellow}),
                          [](const testing::TestParamInfo<DepthCase> &info) {
-                             return "bpp" + std::to_string(info.param.bitsPerPixel) + "_" +
-                                    std::to_string(info.index);
+                             return "bpp" + std::to_string(info.param.bitsPerPixel) + "_" + std::to_string(info.index);
                          });
 
 TEST(DisplayData, UnsupportedDepthsAreRejected)
@@ -229,8 +223,7 @@ TEST(DisplayData, NonsenseDisplaySizesAreRejected)
 TEST(DisplayData, LargerImageIsShrunkToThePage)
 {
     // 320 x 224, left half red, right half green.
-    const QByteArray file = BmpBuilder::build(320, 224, 24,
-                                              [](int x, int) { return x < 160 ? 0xFF0000u : 0x00FF00u; });
+    const QByteArray file = BmpBuilder::build(320, 224, 24, [](int x, int) { return x < 160 ? 0xFF0000u : 0x00FF00u; });
     const DisplayData data = DisplayDataConverter::convert(file, kWidth, kHeight);
     ASSERT_EQ(data.count, kPageBytes);
     for (const int y : {0, 55, 111}) {
@@ -331,8 +324,8 @@ TEST_P(PackColourPlanes, PadsAndOrdersAsAsked)
     canvas.setPixel(0, 0, c.colour);
     QByteArray array;
     int count = -1;
-    ASSERT_TRUE(ColourPlanePacker::PackColourPlanes(canvas, array, count, c.alignment, c.colourOrder,
-                                                    c.colourCount, 1, c.width, c.leftOffset));
+    ASSERT_TRUE(ColourPlanePacker::PackColourPlanes(canvas, array, count, c.alignment, c.colourOrder, c.colourCount, 1,
+                                                    c.width, c.leftOffset));
     EXPECT_EQ(count, array.size());
     EXPECT_EQ(array.toHex().toStdString(), c.expect.toHex().toStdString());
 }
@@ -345,27 +338,27 @@ QByteArray bytes(std::initializer_list<int> values)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PackColourPlanes,
-    testing::Values(
-        // 8 wide, aligned to 16: a second, all-dark group on the right.
-        PackCase{"rightPad", 8, 0, 16, 1, 2, qRgb(0xFF, 0, 0), bytes({0xFF, 0x7F, 0xFF, 0xFF})},
-        // Left offset 3 with alignment 8: three dark columns first, so pixel 0 is bit 4.
-        PackCase{"leftOffset", 10, 3, 8, 1, 2, qRgb(0xFF, 0, 0), bytes({0xFF, 0xEF, 0xFF, 0xFF})},
-        // Offset beyond one alignment counts modulo it.
-        PackCase{"leftOffsetModulo", 10, 11, 8, 1, 2, qRgb(0, 0xFF, 0), bytes({0xEF, 0xFF, 0xFF, 0xFF})},
-        PackCase{"greenOrderOne", 8, 0, 8, 1, 2, qRgb(0, 0xFF, 0), bytes({0x7F, 0xFF})},
-        // Colour order 2 swaps the planes.
-        PackCase{"redOrderTwo", 8, 0, 8, 2, 2, qRgb(0xFF, 0, 0), bytes({0x7F, 0xFF})},
-        PackCase{"greenOrderTwo", 8, 0, 8, 2, 2, qRgb(0, 0xFF, 0), bytes({0xFF, 0x7F})},
-        // Any other colour count puts red and green alike in the first byte.
-        PackCase{"redOneColour", 8, 0, 8, 1, 1, qRgb(0xFF, 0, 0), bytes({0x7F, 0xFF})},
-        PackCase{"greenOneColour", 8, 0, 8, 1, 1, qRgb(0, 0xFF, 0), bytes({0x7F, 0xFF})},
-        PackCase{"yellowAnyOrder", 8, 0, 8, 2, 3, qRgb(0xFF, 0xFF, 0), bytes({0x7F, 0x7F})},
-        // The threshold is 128 on each of red and green; blue never counts.
-        PackCase{"justBelow", 8, 0, 8, 1, 2, qRgb(127, 127, 255), bytes({0xFF, 0xFF})},
-        PackCase{"justAbove", 8, 0, 8, 1, 2, qRgb(128, 128, 0), bytes({0x7F, 0x7F})}),
-    [](const testing::TestParamInfo<PackCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PackColourPlanes,
+                         testing::Values(
+                             // 8 wide, aligned to 16: a second, all-dark group on the right.
+                             PackCase{"rightPad", 8, 0, 16, 1, 2, qRgb(0xFF, 0, 0), bytes({0xFF, 0x7F, 0xFF, 0xFF})},
+                             // Left offset 3 with alignment 8: three dark columns first, so pixel 0 is bit 4.
+                             PackCase{"leftOffset", 10, 3, 8, 1, 2, qRgb(0xFF, 0, 0), bytes({0xFF, 0xEF, 0xFF, 0xFF})},
+                             // Offset beyond one alignment counts modulo it.
+                             PackCase{"leftOffsetModulo", 10, 11, 8, 1, 2, qRgb(0, 0xFF, 0),
+                                      bytes({0xEF, 0xFF, 0xFF, 0xFF})},
+                             PackCase{"greenOrderOne", 8, 0, 8, 1, 2, qRgb(0, 0xFF, 0), bytes({0x7F, 0xFF})},
+                             // Colour order 2 swaps the planes.
+                             PackCase{"redOrderTwo", 8, 0, 8, 2, 2, qRgb(0xFF, 0, 0), bytes({0x7F, 0xFF})},
+                             PackCase{"greenOrderTwo", 8, 0, 8, 2, 2, qRgb(0, 0xFF, 0), bytes({0xFF, 0x7F})},
+                             // Any other colour count puts red and green alike in the first byte.
+                             PackCase{"redOneColour", 8, 0, 8, 1, 1, qRgb(0xFF, 0, 0), bytes({0x7F, 0xFF})},
+                             PackCase{"greenOneColour", 8, 0, 8, 1, 1, qRgb(0, 0xFF, 0), bytes({0x7F, 0xFF})},
+                             PackCase{"yellowAnyOrder", 8, 0, 8, 2, 3, qRgb(0xFF, 0xFF, 0), bytes({0x7F, 0x7F})},
+                             // The threshold is 128 on each of red and green; blue never counts.
+                             PackCase{"justBelow", 8, 0, 8, 1, 2, qRgb(127, 127, 255), bytes({0xFF, 0xFF})},
+                             PackCase{"justAbove", 8, 0, 8, 1, 2, qRgb(128, 128, 0), bytes({0x7F, 0x7F})}),
+                         [](const testing::TestParamInfo<PackCase> &info) { return std::string(info.param.name); });
 
 TEST(PackColourPlanesLimits, RejectsNonsenseAndTreatsPixelsOffTheCanvasAsDark)
 {
@@ -421,8 +414,9 @@ TEST_F(PageImageToDisplayData, AsksForACurrentPageImageBeforeReadingTheStoredOne
 TEST_F(PageImageToDisplayData, FetchesAMissingPageImageFirst)
 {
     ASSERT_TRUE(ProgramFilePaths::ensureFolder());
-    const DisplayData data = converter([this] { PageImageWriter::write(page(), paths.pageImage()); })
-                                 .PageImageToDisplayData(42, kWidth, kHeight);
+    const DisplayData data = converter([this] {
+                                 PageImageWriter::write(page(), paths.pageImage());
+                             }).PageImageToDisplayData(42, kWidth, kHeight);
     EXPECT_EQ(fetched, QList<int>{42});
     ASSERT_TRUE(data.ok()) << data.failure.toStdString();
     EXPECT_EQ(data.bytes, QByteArray(kPageBytes, char(0xFF)));

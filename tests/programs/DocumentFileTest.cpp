@@ -107,7 +107,8 @@ QTextTable *firstTable(const QTextDocument &document)
     return nullptr;
 }
 
-std::unique_ptr<QTextDocument> reloaded(const QTextDocument &document, ProgramDocumentFile::LoadReport *report = nullptr)
+std::unique_ptr<QTextDocument> reloaded(const QTextDocument &document,
+                                        ProgramDocumentFile::LoadReport *report = nullptr)
 {
     auto copy = std::make_unique<QTextDocument>();
     copy->setTextWidth(document.textWidth());
@@ -236,7 +237,8 @@ QByteArray containerOf(const QByteArray &content, const QList<QPair<QString, QIm
     return out;
 }
 
-QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items, const QList<QPair<QString, QImage>> &images = {})
+QByteArray containerWith(const QList<QPair<quint8, QByteArray>> &items,
+                         const QList<QPair<QString, QImage>> &images = {})
 {
     return containerOf(contentOf(items), images);
 }
@@ -277,10 +279,11 @@ TEST_P(DamagedItem, IsSkippedAndTheRestLoads)
 {
     const BadItemCase &c = GetParam();
     QTextDocument document;
-    const auto report = ProgramDocumentFile::deserialise(
-        containerWith({{kBlock, blockPayload(QStringLiteral("before"))}, {c.kind, c.payload},
-                       {kBlock, blockPayload(QStringLiteral("after"))}}),
-        document);
+    const auto report =
+        ProgramDocumentFile::deserialise(containerWith({{kBlock, blockPayload(QStringLiteral("before"))},
+                                                        {c.kind, c.payload},
+                                                        {kBlock, blockPayload(QStringLiteral("after"))}}),
+                                         document);
     ASSERT_TRUE(report.ok) << report.error.toStdString();
     EXPECT_EQ(report.skipped.size(), 1);
     EXPECT_TRUE(document.toPlainText().startsWith(QStringLiteral("before")));
@@ -306,8 +309,8 @@ QByteArray lyingFormatBlock(quint8 kind, quint32 claimed)
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
     stream.setVersion(DocumentFormat::kStreamVersion);
-    stream << qint32(QTextFormat::BlockFormat) << quint32(1) << qint32(QTextFormat::TableColumnWidthConstraints)
-           << kind << claimed << QByteArray(64, '\x01');
+    stream << qint32(QTextFormat::BlockFormat) << quint32(1) << qint32(QTextFormat::TableColumnWidthConstraints) << kind
+           << claimed << QByteArray(64, '\x01');
     return out;
 }
 
@@ -361,8 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadItemCase{"tableNoRows", kTable, tablePayload(0, 3, {})},
                     BadItemCase{"cellOutside", kTable, tablePayload(2, 2, {{1, 1, 1, 2}})},
                     BadItemCase{"cellNegative", kTable, tablePayload(2, 2, {{-1, 0, 1, 1}})},
-                    BadItemCase{"moreCellsThanTheTable", kTable,
-                                tablePayload(1, 1, {{0, 0, 1, 1}, {0, 0, 1, 1}})},
+                    BadItemCase{"moreCellsThanTheTable", kTable, tablePayload(1, 1, {{0, 0, 1, 1}, {0, 0, 1, 1}})},
                     BadItemCase{"framesTooDeep", kFrame, deepFrames(40)},
                     BadItemCase{"frameClaimingToBeATable", kFrame, frameWithTableFormat()},
                     BadItemCase{"lengthListCountLies", kBlock, lyingFormatBlock(10, 0xFFFFFFF0u)},
@@ -521,12 +523,12 @@ struct BudgetCase
 {
     const char *name;
     QList<QPair<quint8, QByteArray>> items;
-    bool whole;        // nothing is left out
-    int blocksLoaded;  // paragraphs of the document (an empty one has one), cells included
+    bool whole;       // nothing is left out
+    int blocksLoaded; // paragraphs of the document (an empty one has one), cells included
     int tablesLoaded;
 };
 
-constexpr int kSome = -1;      // more than the least, fewer than the file holds
+constexpr int kSome = -1; // more than the least, fewer than the file holds
 constexpr int kUncounted = -2;
 
 void expectLoaded(qsizetype loaded, int expected, qsizetype least, qsizetype offered, const char *what)
@@ -552,7 +554,8 @@ TEST_P(ContentPastTheBudget, IsLeftOutAndNamedOnce)
     const auto report = ProgramDocumentFile::deserialise(containerWith(c.items), document);
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(report.skipped, c.whole ? QStringList() : QStringList{QStringLiteral("超出大小限度的内容")});
-    const auto tablesOffered = std::count_if(c.items.cbegin(), c.items.cend(), [](const auto &item) { return item.first == kTable; });
+    const auto tablesOffered =
+        std::count_if(c.items.cbegin(), c.items.cend(), [](const auto &item) { return item.first == kTable; });
     expectLoaded(document.blockCount(), c.blocksLoaded, 1, c.items.size(), "blocks");
     expectLoaded(document.rootFrame()->childFrames().size(), c.tablesLoaded, 0, tablesOffered, "tables");
     EXPECT_LE(document.documentLayout()->documentSize().height(), ContentBudget::kMaxHeight);
@@ -563,16 +566,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BudgetCase{"paragraphsUpToTheItemBound", repeated(ContentBudget::kMaxItems, kBlock, blockPayload("x")), true,
                    ContentBudget::kMaxItems, 0},
-        BudgetCase{"oneParagraphMore", repeated(ContentBudget::kMaxItems + 1, kBlock, blockPayload("x")),
-                   false, ContentBudget::kMaxItems, 0},
+        BudgetCase{"oneParagraphMore", repeated(ContentBudget::kMaxItems + 1, kBlock, blockPayload("x")), false,
+                   ContentBudget::kMaxItems, 0},
         // Each table of 100 x 100 is 10,001 items: the second would pass the bound. Its cells and
         // the paragraphs before and after it are the document's blocks.
         BudgetCase{"cellsOfManyTables", repeated(3, kTable, tablePayload(100, 100, {})), false, 1 + 10000 + 1, 1},
         BudgetCase{"tallParagraphs",
-                   repeated(4000, kBlock, blockPayload("x", PageDocuments::text(Qt::red), spacedParagraph(2048))), false, kSome, 0},
+                   repeated(4000, kBlock, blockPayload("x", PageDocuments::text(Qt::red), spacedParagraph(2048))),
+                   false, kSome, 0},
         BudgetCase{"longParagraphsOfLargeText",
-                   repeated(100, kBlock, blockPayload(QString(2000, QLatin1Char('W')), pixelSized(400))), false, kSome, 0},
-        BudgetCase{"tablesOfTallRows", repeated(200, kTable, tablePayload(10, 1, {}, {}, paddedTable(2048))), false, kUncounted, kSome},
+                   repeated(100, kBlock, blockPayload(QString(2000, QLatin1Char('W')), pixelSized(400))), false, kSome,
+                   0},
+        BudgetCase{"tablesOfTallRows", repeated(200, kTable, tablePayload(10, 1, {}, {}, paddedTable(2048))), false,
+                   kUncounted, kSome},
         BudgetCase{"oneParagraphInAGiantFont", {{kBlock, blockPayload("x", pixelSized(100'000'000))}}, false, 1, 0}),
     [](const testing::TestParamInfo<BudgetCase> &info) { return std::string(info.param.name); });
 
@@ -580,9 +586,10 @@ INSTANTIATE_TEST_SUITE_P(
 // reads back whole: the paragraphs that tables, cells and frames hold are charged once.
 TEST(DocumentFile, DocumentReadUpToTheBudgetReadsBackTheSame)
 {
-    QByteArray cellsAndText = tablePayload(50, 100, {{0, 0, 1, 1}, {3, 4, 1, 1}},
-                                           contentOf({{kBlock, blockPayload("c", pixelSized(30))}}));
-    QList<QPair<quint8, QByteArray>> items{{kTable, tablePayload(50, 100, {})}, {kFrame, deepFrames(1)}, {kTable, cellsAndText}};
+    QByteArray cellsAndText =
+        tablePayload(50, 100, {{0, 0, 1, 1}, {3, 4, 1, 1}}, contentOf({{kBlock, blockPayload("c", pixelSized(30))}}));
+    QList<QPair<quint8, QByteArray>> items{
+        {kTable, tablePayload(50, 100, {})}, {kFrame, deepFrames(1)}, {kTable, cellsAndText}};
     items += repeated(ContentBudget::kMaxItems, kBlock, blockPayload("x"));
     QTextDocument document;
     const auto report = ProgramDocumentFile::deserialise(containerWith(items), document);
@@ -617,7 +624,8 @@ TEST(DocumentFile, MergedCellKeepsItsSpansWhateverItsFirstBlockSays)
 {
     const QByteArray content = contentOf({{kBlock, blockPayload(QStringLiteral("x"))}});
     const QByteArray file = containerWith(
-        {{kTable, tablePayload(2, 3, {{0, 0, 1, 1}, {0, 1, 2, 1}, {0, 2, 1, 1}, {1, 0, 1, 1}, {1, 2, 1, 1}}, content)}});
+        {{kTable,
+          tablePayload(2, 3, {{0, 0, 1, 1}, {0, 1, 2, 1}, {0, 2, 1, 1}, {1, 0, 1, 1}, {1, 2, 1, 1}}, content)}});
     QTextDocument document;
     ASSERT_TRUE(ProgramDocumentFile::deserialise(file, document).ok);
     const auto *table = qobject_cast<QTextTable *>(document.rootFrame()->childFrames().value(0));
@@ -649,7 +657,8 @@ TEST(DocumentFile, UnreadablePictureIsSkippedByName)
 {
     QTextDocument document;
     const auto report = ProgramDocumentFile::deserialise(
-        containerWith({{kBlock, blockPayload("x")}}, {{QStringLiteral("broken"), QImage()}, {QStringLiteral("good"), picture()}}),
+        containerWith({{kBlock, blockPayload("x")}},
+                      {{QStringLiteral("broken"), QImage()}, {QStringLiteral("good"), picture()}}),
         document);
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(report.skipped.size(), 1);
@@ -681,8 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"empty", QByteArray()}, RefusedCase{"notOurs", QByteArray("{\\rtf1 hello}")},
                     RefusedCase{"magicOnly", QByteArray(DocumentFormat::kMagic, sizeof DocumentFormat::kMagic)},
                     RefusedCase{"newerVersion", header(DocumentFormat::kVersion + 1) + QByteArray(64, '\0')},
-                    RefusedCase{"versionZero", header(0) + QByteArray(64, '\0')},
-                    RefusedCase{"headerOnly", header()},
+                    RefusedCase{"versionZero", header(0) + QByteArray(64, '\0')}, RefusedCase{"headerOnly", header()},
                     RefusedCase{"contentLengthLies", header() + QByteArray("\0\0\0\0\x7F\xFF\xFF\xFF", 8)}),
     [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
@@ -755,7 +763,8 @@ protected:
         if (kind == "absolutePath")
             return path;
         if (kind == "dataUrl")
-            return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngOf(solid(24, 24, kFileGreen)).toBase64());
+            return QStringLiteral("data:image/png;base64,")
+                + QString::fromLatin1(pngOf(solid(24, 24, kFileGreen)).toBase64());
         if (kind == "webAddress")
             return QStringLiteral("http://127.0.0.1:9/scan.png");
         if (kind == "qtResource")
@@ -801,10 +810,10 @@ INSTANTIATE_TEST_SUITE_P(Names, OutsidePicture,
 TEST(DocumentFile, EmbeddedPictureStillDrawsItself)
 {
     auto document = PageDocuments::empty();
-    const auto report = ProgramDocumentFile::deserialise(
-        containerWith({{kBlock, pictureBlockPayload(QStringLiteral("pic-1"))}},
-                      {{QStringLiteral("pic-1"), solid(24, 24, kFileGreen)}}),
-        *document);
+    const auto report =
+        ProgramDocumentFile::deserialise(containerWith({{kBlock, pictureBlockPayload(QStringLiteral("pic-1"))}},
+                                                       {{QStringLiteral("pic-1"), solid(24, 24, kFileGreen)}}),
+                                         *document);
     ASSERT_TRUE(report.ok);
     EXPECT_TRUE(report.skipped.isEmpty());
     const QImage page = PageImageRenderer::renderPage(*document);
@@ -833,18 +842,18 @@ TEST_P(PictureBytes, AreDecodedOnlyWithinBounds)
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, PictureBytes,
-    testing::Values(
-        PictureBytesCase{"small", pngOf(solid(8, 6, kFileGreen)), TextFormatCodec::PictureProblem::None},
-        PictureBytesCase{"largestSide", pngOf(solid(TextFormatCodec::kMaxImageSide, 1, kFileGreen)),
-                         TextFormatCodec::PictureProblem::None},
-        PictureBytesCase{"tooWide", pngOf(solid(TextFormatCodec::kMaxImageSide + 1, 1, kFileGreen)),
-                         TextFormatCodec::PictureProblem::TooLarge},
-        PictureBytesCase{"tooTall", pngOf(solid(1, TextFormatCodec::kMaxImageSide + 1, kFileGreen)),
-                         TextFormatCodec::PictureProblem::TooLarge},
-        PictureBytesCase{"tooManyBytes",
-                         pngOf(solid(8, 6, kFileGreen)) + QByteArray(TextFormatCodec::kMaxImageBytes, '\0'),
-                         TextFormatCodec::PictureProblem::TooLarge},
-        PictureBytesCase{"notAPicture", QByteArray("GIF89a not really"), TextFormatCodec::PictureProblem::NotAPicture}),
+    testing::Values(PictureBytesCase{"small", pngOf(solid(8, 6, kFileGreen)), TextFormatCodec::PictureProblem::None},
+                    PictureBytesCase{"largestSide", pngOf(solid(TextFormatCodec::kMaxImageSide, 1, kFileGreen)),
+                                     TextFormatCodec::PictureProblem::None},
+                    PictureBytesCase{"tooWide", pngOf(solid(TextFormatCodec::kMaxImageSide + 1, 1, kFileGreen)),
+                                     TextFormatCodec::PictureProblem::TooLarge},
+                    PictureBytesCase{"tooTall", pngOf(solid(1, TextFormatCodec::kMaxImageSide + 1, kFileGreen)),
+                                     TextFormatCodec::PictureProblem::TooLarge},
+                    PictureBytesCase{"tooManyBytes",
+                                     pngOf(solid(8, 6, kFileGreen)) + QByteArray(TextFormatCodec::kMaxImageBytes, '\0'),
+                                     TextFormatCodec::PictureProblem::TooLarge},
+                    PictureBytesCase{"notAPicture", QByteArray("GIF89a not really"),
+                                     TextFormatCodec::PictureProblem::NotAPicture}),
     [](const testing::TestParamInfo<PictureBytesCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -36,23 +36,45 @@ struct SizeCase
 const std::vector<SizeCase> &sizeCases()
 {
     static const std::vector<SizeCase> cases = {
-        {9, 3, 6,
+        {9,
+         3,
+         6,
          {{"chi_sim", "前方施工请绕行注意安全\n道路积水车辆减速慢行\n欢迎光临停车场入口\n雨天路滑小心驾驶"},
           {"eng", "LED SIGN ROAD WORK\nA1 EXIT KM AHEAD\nSLOW DOWN PLEASE"},
           {"eng", "0123456789\n2026 12 15\n8341 5729"}}},
-        {12, 3, 6,
+        {12,
+         3,
+         6,
          {{"chi_sim", "前方施工请绕行\n道路积水减速\n欢迎光临停车场\n雨天路滑小心"},
           {"eng", "LED SIGN ROAD\nA1 EXIT AHEAD\nSLOW DOWN"},
           {"eng", "0123456789\n2026 12 15\n8341 5729"}}},
-        {16, 3, 6,
+        {16,
+         3,
+         6,
          {{"chi_sim", "前方施工请绕\n道路积水慢行\n欢迎光临入口"},
           {"eng", "LED SIGN\nA1 EXIT KM\nSLOW DOWN"},
           {"eng", "01234567\n2026 1215\n83415729"}}},
-        {72, 1, 8,
-         {{"chi_sim", "请"}, {"chi_sim", "绕"}, {"chi_sim", "行"}, {"chi_sim", "施"}, {"chi_sim", "工"},
-          {"chi_sim", "注"}, {"chi_sim", "意"}, {"chi_sim", "安"}, {"chi_sim", "积"}, {"chi_sim", "场"},
-          {"eng", "A1"}, {"eng", "LE"}, {"eng", "KM"}, {"eng", "WX"}, {"eng", "38"}, {"eng", "05"},
-          {"eng", "72"}, {"eng", "69"}}},
+        {72,
+         1,
+         8,
+         {{"chi_sim", "请"},
+          {"chi_sim", "绕"},
+          {"chi_sim", "行"},
+          {"chi_sim", "施"},
+          {"chi_sim", "工"},
+          {"chi_sim", "注"},
+          {"chi_sim", "意"},
+          {"chi_sim", "安"},
+          {"chi_sim", "积"},
+          {"chi_sim", "场"},
+          {"eng", "A1"},
+          {"eng", "LE"},
+          {"eng", "KM"},
+          {"eng", "WX"},
+          {"eng", "38"},
+          {"eng", "05"},
+          {"eng", "72"},
+          {"eng", "69"}}},
     };
     return cases;
 }
@@ -146,8 +168,7 @@ TEST(LegibilityTest, NineTenthsOfTheCharactersAreReadBackAtEverySize)
             read += matched;
         }
         const double share = 100.0 * read / total;
-        std::cout << size.points << " pt: " << read << " of " << total << " characters read back (" << share
-                  << " %)\n";
+        std::cout << size.points << " pt: " << read << " of " << total << " characters read back (" << share << " %)\n";
         RecordProperty("read_back_" + std::to_string(size.points) + "pt", static_cast<int>(share));
         EXPECT_GE(share, 90.0) << size.points << " pt";
     }

@@ -57,14 +57,12 @@ QString documentText(const QString &path)
 class ProgramFiles : public testing::Test
 {
 protected:
-    ProgramFiles()
-    {
-        EXPECT_TRUE(ProgramFilePaths::ensureFolder());
-    }
+    ProgramFiles() { EXPECT_TRUE(ProgramFilePaths::ensureFolder()); }
 
     void insertProgram(int id, const QByteArray &file, const QByteArray &bmp)
     {
-        SqlStatement::execute(database.db(), QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_File,PI_Bmp) values (?,?,?)"),
+        SqlStatement::execute(database.db(),
+                              QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_File,PI_Bmp) values (?,?,?)"),
                               {id, file, bmp});
     }
 
@@ -76,10 +74,7 @@ protected:
         return statement.query().record();
     }
 
-    QByteArray column(int id, const char *name)
-    {
-        return row(id).value(QString::fromLatin1(name)).toByteArray();
-    }
+    QByteArray column(int id, const char *name) { return row(id).value(QString::fromLatin1(name)).toByteArray(); }
 
     TestDatabase database;
     ProgramFileStore store{database.db()};
@@ -113,7 +108,8 @@ TEST_F(ProgramFiles, AFailedArchiveFailsTheSaveAndKeepsTheColumns)
 {
     insertProgram(6, QByteArray("old file"), QByteArray("old bmp"));
     // No page image was rendered, so it cannot be packed.
-    const Outcome outcome = store.StoreProgramFiles(ProgramFilePaths(6), *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
+    const Outcome outcome =
+        store.StoreProgramFiles(ProgramFilePaths(6), *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
     EXPECT_EQ(column(6, "PI_File"), QByteArray("old file"));
@@ -124,7 +120,8 @@ TEST_F(ProgramFiles, ADocumentThatCannotBeWrittenFailsTheSaveAndKeepsTheColumns)
 {
     insertProgram(6, QByteArray("old file"), QByteArray("old bmp"));
     QDir().mkpath(ProgramFilePaths(6).document() + QStringLiteral("/blocker"));
-    const Outcome outcome = store.StoreProgramFiles(ProgramFilePaths(6), *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
+    const Outcome outcome =
+        store.StoreProgramFiles(ProgramFilePaths(6), *PageDocuments::withText("x", PageDocuments::text(Qt::red)));
     EXPECT_EQ(outcome.message, QStringLiteral("节目信息保存失败！"));
     EXPECT_EQ(column(6, "PI_File"), QByteArray("old file"));
 }
@@ -251,15 +248,16 @@ TEST_P(AbandonedStaging, SweepRemovesOnlyStagingFoldersOlderThanTheCutOff)
     EXPECT_EQ(exists(path), !entry.removed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Temp, AbandonedStaging,
-    ::testing::Values(AbandonedCase{"3.saving-a1B2c3", true, 60, true},
-                      AbandonedCase{"3.saving-a1B2c3", true, -60, false},     // a save still running
-                      AbandonedCase{"3.saving-a1B2c3", false, 60, false},     // not a folder
-                      AbandonedCase{"notes.saving-a1B2c3", true, 60, false},  // not a program's
-                      AbandonedCase{"3.saving-a1B2c3.d", true, 60, false},
-                      AbandonedCase{"3", true, 60, false}),
-    [](const ::testing::TestParamInfo<AbandonedCase> &info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Temp, AbandonedStaging,
+                         ::testing::Values(AbandonedCase{"3.saving-a1B2c3", true, 60, true},
+                                           AbandonedCase{"3.saving-a1B2c3", true, -60, false}, // a save still running
+                                           AbandonedCase{"3.saving-a1B2c3", false, 60, false}, // not a folder
+                                           AbandonedCase{"notes.saving-a1B2c3", true, 60, false}, // not a program's
+                                           AbandonedCase{"3.saving-a1B2c3.d", true, 60, false},
+                                           AbandonedCase{"3", true, 60, false}),
+                         [](const ::testing::TestParamInfo<AbandonedCase> &info) {
+                             return std::to_string(info.index);
+                         });
 
 // Program 3 cached in Temp as one workstation left it ("cached", green page), and its row as it
 // stands now ("column", red page), with the row's content hash as the case gives it.
@@ -286,9 +284,10 @@ protected:
             writeFile(paths.document(), documentBytes(QStringLiteral("cached")));
         writeFile(paths.pageImage(), pageBytes(qRgb(0, 0xFF, 0)));
         insertProgram(3, columnDocument, columnPage);
-        const QString hash = GetParam().hash == CacheCase::OfTheCache     ? ProgramContentHash::of(cachedDocument, cachedPage)
-                             : GetParam().hash == CacheCase::OfTheColumns ? ProgramContentHash::of(columnDocument, columnPage)
-                                                                          : QString();
+        const QString hash = GetParam().hash == CacheCase::OfTheCache
+            ? ProgramContentHash::of(cachedDocument, cachedPage)
+            : GetParam().hash == CacheCase::OfTheColumns ? ProgramContentHash::of(columnDocument, columnPage)
+                                                         : QString();
         SqlStatement::execute(database.db(), "update Tab_ProgramInfo set PI_Hash=? where PI_ID=3", {hash});
     }
 
@@ -321,13 +320,12 @@ TEST_P(CachedFilesAgainstTheRow, FetchUsesThemOnlyWhileTheyMatchTheRow)
         expectFiles(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Temp, CachedFilesAgainstTheRow,
-    testing::Values(CacheCase{"matching", CacheCase::OfTheCache, true, true},
-                    CacheCase{"savedElsewhereSince", CacheCase::OfTheColumns, true, false},
-                    CacheCase{"rowWithoutHash", CacheCase::None, true, false},
-                    CacheCase{"matchingButDocumentMissing", CacheCase::OfTheCache, false, false}),
-    [](const testing::TestParamInfo<CacheCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Temp, CachedFilesAgainstTheRow,
+                         testing::Values(CacheCase{"matching", CacheCase::OfTheCache, true, true},
+                                         CacheCase{"savedElsewhereSince", CacheCase::OfTheColumns, true, false},
+                                         CacheCase{"rowWithoutHash", CacheCase::None, true, false},
+                                         CacheCase{"matchingButDocumentMissing", CacheCase::OfTheCache, false, false}),
+                         [](const testing::TestParamInfo<CacheCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ProgramFiles, PrepareRebuildsBothFilesFromTheColumns)
 {
@@ -368,8 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, PrepareFromBrokenColumns,
     testing::Values(BrokenColumnCase{"empty", {}, {}},
                     BrokenColumnCase{"garbage", QByteArray("not a zip at all"), QByteArray(500, 'x')},
-                    BrokenColumnCase{"truncated",
-                                     ZipTestArchives::build({{"8.rvf", QByteArray(3000, 'a')}}).left(40),
+                    BrokenColumnCase{"truncated", ZipTestArchives::build({{"8.rvf", QByteArray(3000, 'a')}}).left(40),
                                      ZipTestArchives::build({{"8.bmp", QByteArray(3000, 'b')}}).left(40)},
                     BrokenColumnCase{"emptyArchive", ZipTestArchives::build({}), ZipTestArchives::build({})},
                     BrokenColumnCase{"otherProgramsEntries", ZipTestArchives::build({{"99.rvf", "x"}}),
@@ -548,7 +545,8 @@ TEST_P(UnzipMatching, ExtractsUnderTheBaseNameOnlyAndNeverOutsideTheFolder)
     const QString inner = folder.filePath(QStringLiteral("a/b/Temp"));
     ASSERT_TRUE(QDir().mkpath(inner));
     ZipArchive::UnzipMatchingBytes(ZipTestArchives::build({{QString::fromUtf8(c.entry), QByteArray("payload")}}),
-                                   QDir(inner).filePath(QString::fromUtf8(c.destination)), QString::fromUtf8(c.mask), 1024);
+                                   QDir(inner).filePath(QString::fromUtf8(c.destination)), QString::fromUtf8(c.mask),
+                                   1024);
 
     QStringList written;
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot))
@@ -564,22 +562,21 @@ TEST_P(UnzipMatching, ExtractsUnderTheBaseNameOnlyAndNeverOutsideTheFolder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, UnzipMatching,
-    testing::Values(EntryCase{"expected", "1.bmp", "*.bmp", "1.bmp"},
-                    EntryCase{"lowerCaseRvf", "1.rvf", "*.RVF", "1.rvf", "1.rvf"},
-                    EntryCase{"upperCaseBmp", "1.BMP", "*.bmp", "1.bmp"},
-                    EntryCase{"otherExtension", "1.rvf", "*.bmp", nullptr},
-                    EntryCase{"otherProgram", "3.bmp", "*.bmp", nullptr},
-                    EntryCase{"nameInside", "11.bmp", "*.bmp", nullptr},
-                    EntryCase{"storedFolders", "x/y/1.bmp", "*.bmp", "1.bmp"},
-                    EntryCase{"parentFolders", "../../1.bmp", "*.bmp", "1.bmp"},
-                    EntryCase{"parentFoldersOtherName", "../../evil.bmp", "*.bmp", nullptr},
-                    EntryCase{"absolutePath", "/tmp/1.bmp", "*.bmp", "1.bmp"},
-                    EntryCase{"windowsPath", "C:\\..\\..\\1.bmp", "*.bmp", "1.bmp"},
-                    EntryCase{"parentOnly", "..", "*", nullptr},
-                    EntryCase{"folderEntry", "sub/", "*", nullptr}),
-    [](const testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, UnzipMatching,
+                         testing::Values(EntryCase{"expected", "1.bmp", "*.bmp", "1.bmp"},
+                                         EntryCase{"lowerCaseRvf", "1.rvf", "*.RVF", "1.rvf", "1.rvf"},
+                                         EntryCase{"upperCaseBmp", "1.BMP", "*.bmp", "1.bmp"},
+                                         EntryCase{"otherExtension", "1.rvf", "*.bmp", nullptr},
+                                         EntryCase{"otherProgram", "3.bmp", "*.bmp", nullptr},
+                                         EntryCase{"nameInside", "11.bmp", "*.bmp", nullptr},
+                                         EntryCase{"storedFolders", "x/y/1.bmp", "*.bmp", "1.bmp"},
+                                         EntryCase{"parentFolders", "../../1.bmp", "*.bmp", "1.bmp"},
+                                         EntryCase{"parentFoldersOtherName", "../../evil.bmp", "*.bmp", nullptr},
+                                         EntryCase{"absolutePath", "/tmp/1.bmp", "*.bmp", "1.bmp"},
+                                         EntryCase{"windowsPath", "C:\\..\\..\\1.bmp", "*.bmp", "1.bmp"},
+                                         EntryCase{"parentOnly", "..", "*", nullptr},
+                                         EntryCase{"folderEntry", "sub/", "*", nullptr}),
+                         [](const testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
 
 TEST(ZipSingleFile, PacksOneEntryUnderTheBaseNameAndFailsWithoutASource)
 {
@@ -603,9 +600,10 @@ TEST(ZipReadEntry, ReadsOnlyTheNamedIntactEntryWithinTheLimit)
 {
     TempProgramFolder folder;
     const QString archive = folder.filePath(QStringLiteral("book.xlsx"));
-    writeFile(archive, ZipTestArchives::build({{"[Content_Types].xml", QByteArray("types")},
-                                               {"xl/worksheets/sheet1.xml", QByteArray("<worksheet/>")},
-                                               {"xl/empty.xml", QByteArray()}}));
+    writeFile(archive,
+              ZipTestArchives::build({{"[Content_Types].xml", QByteArray("types")},
+                                      {"xl/worksheets/sheet1.xml", QByteArray("<worksheet/>")},
+                                      {"xl/empty.xml", QByteArray()}}));
     const QString badCrc = folder.filePath(QStringLiteral("bad.xlsx"));
     writeFile(badCrc, [] {
         QByteArray zip = ZipTestArchives::build({{"xl/a.xml", QByteArray(100, 'z')}});
@@ -645,7 +643,8 @@ TEST(UnzipMatchingFailures, ReportFailureAndRemoveTheDestination)
         {"empty", QByteArray("")},
         {"garbage", QByteArray("PK\x03\x04 garbage", 12)},
         {"tooLarge", ZipTestArchives::build({{"1.bmp", QByteArray(1025, 'z')}})},
-        {"badCrc", [] {
+        {"badCrc",
+         [] {
              // The checksum recorded in the central directory no longer matches the content.
              QByteArray zip = ZipTestArchives::build({{"1.bmp", QByteArray(100, 'z')}});
              const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
@@ -664,9 +663,10 @@ TEST(ReadEntry, ReadsTheEntryOfThatWholeNameOnly)
 {
     TempProgramFolder folder;
     const QString archive = folder.filePath(QStringLiteral("book.xlsx"));
-    writeFile(archive, ZipTestArchives::build({{"sheet1.xml", QByteArray("top")},
-                                               {"xl/worksheets/sheet1.xml", QByteArray("first")},
-                                               {"xl/worksheets/sheet2.xml", QByteArray("second")}}));
+    writeFile(archive,
+              ZipTestArchives::build({{"sheet1.xml", QByteArray("top")},
+                                      {"xl/worksheets/sheet1.xml", QByteArray("first")},
+                                      {"xl/worksheets/sheet2.xml", QByteArray("second")}}));
     struct Case
     {
         const char *name;

@@ -81,12 +81,15 @@ TEST(PictureDocument, EveryPictureIsFittedToThePageInPageColours)
         {"page-sized", pictureOf({160, 112}, quadrantColours, true), {kRed, kGreen, kYellow, 0}},
         {"twice the page, scaled down", pictureOf({320, 224}, quadrantColours, true), {kRed, kGreen, kYellow, 0}},
         {"half the page, scaled up", pictureOf({80, 56}, quadrantColours, true), {kRed, kGreen, kYellow, 0}},
-        {"wide: the middle band is kept", pictureOf({480, 112}, {Qt::red, Qt::green, Qt::yellow}, false),
+        {"wide: the middle band is kept",
+         pictureOf({480, 112}, {Qt::red, Qt::green, Qt::yellow}, false),
          {kGreen, kGreen, kGreen, kGreen}},
-        {"tall: the middle band is kept", pictureOf({160, 336}, {Qt::red, Qt::yellow, Qt::green}, false),
+        {"tall: the middle band is kept",
+         pictureOf({160, 336}, {Qt::red, Qt::yellow, Qt::green}, false),
          {kYellow, kYellow, kYellow, kYellow}},
-        {"near colours map to the table", pictureOf({160, 112}, {QColor(240, 16, 16), QColor(20, 230, 30),
-                                                                 QColor(250, 240, 10), QColor(10, 10, 10)}, true),
+        {"near colours map to the table",
+         pictureOf({160, 112}, {QColor(240, 16, 16), QColor(20, 230, 30), QColor(250, 240, 10), QColor(10, 10, 10)},
+                   true),
          {kRed, kGreen, kYellow, 0}},
     };
     for (const Case &c : cases) {
@@ -138,23 +141,21 @@ class TextColours : public testing::TestWithParam<TextColourCase>
 TEST_P(TextColours, AreDrawnInOneTableColourWithoutSmoothing)
 {
     const TextColourCase &c = GetParam();
-    const auto document = PageDocuments::withText(QStringLiteral("Ag8 节目"), PageDocuments::text(c.colour, Qt::NoBrush, c.pixelSize));
+    const auto document =
+        PageDocuments::withText(QStringLiteral("Ag8 节目"), PageDocuments::text(c.colour, Qt::NoBrush, c.pixelSize));
     const QImage page = PageImageRenderer::renderPage(*document);
     EXPECT_EQ(indicesUsed(page), (QSet<int>{0, c.index}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, TextColours,
-                         testing::Values(TextColourCase{"red", Qt::red, 12, kRed},
-                                         TextColourCase{"green", Qt::green, 12, kGreen},
-                                         TextColourCase{"yellow", Qt::yellow, 12, kYellow},
-                                         TextColourCase{"white", Qt::white, 12, kWhite},
-                                         TextColourCase{"grey80", QColor(0x80, 0x80, 0x80), 12, 7},
-                                         TextColourCase{"greyC0", QColor(0xC0, 0xC0, 0xC0), 12, 8},
-                                         TextColourCase{"darkRed", QColor(0x80, 0, 0), 12, 1},
-                                         TextColourCase{"blue", Qt::blue, 12, 12},
-                                         TextColourCase{"largeRed", Qt::red, 36, kRed},
-                                         TextColourCase{"smallGreen", Qt::green, 9, kGreen}),
-                         [](const testing::TestParamInfo<TextColourCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Colours, TextColours,
+    testing::Values(TextColourCase{"red", Qt::red, 12, kRed}, TextColourCase{"green", Qt::green, 12, kGreen},
+                    TextColourCase{"yellow", Qt::yellow, 12, kYellow}, TextColourCase{"white", Qt::white, 12, kWhite},
+                    TextColourCase{"grey80", QColor(0x80, 0x80, 0x80), 12, 7},
+                    TextColourCase{"greyC0", QColor(0xC0, 0xC0, 0xC0), 12, 8},
+                    TextColourCase{"darkRed", QColor(0x80, 0, 0), 12, 1}, TextColourCase{"blue", Qt::blue, 12, 12},
+                    TextColourCase{"largeRed", Qt::red, 36, kRed}, TextColourCase{"smallGreen", Qt::green, 9, kGreen}),
+    [](const testing::TestParamInfo<TextColourCase> &info) { return std::string(info.param.name); });
 
 TEST(RenderPage, TextWithoutColourIsRedLikeTheEditorsNormalText)
 {
@@ -211,15 +212,16 @@ TEST_P(TextPlacement, OnlyWhatFallsInsideThePageIsDrawn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placement, TextPlacement,
-    testing::Values(PlacementCase{"insideTopLeft", 0, 0, QRect(0, 0, 160, 20)},
-                    PlacementCase{"runsOffTheRightEdge", 100, 0, QRect(100, 0, 60, 20)},
-                    PlacementCase{"cutAtTheBottomEdge", 0, 100, QRect(0, 100, 160, 12)},
-                    PlacementCase{"beyondX160", 160, 0, QRect()},
-                    PlacementCase{"beyondY112", 0, 112, QRect()},
-                    PlacementCase{"farBeyond", 300, 300, QRect()}),
-    [](const testing::TestParamInfo<PlacementCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Placement, TextPlacement,
+                         testing::Values(PlacementCase{"insideTopLeft", 0, 0, QRect(0, 0, 160, 20)},
+                                         PlacementCase{"runsOffTheRightEdge", 100, 0, QRect(100, 0, 60, 20)},
+                                         PlacementCase{"cutAtTheBottomEdge", 0, 100, QRect(0, 100, 160, 12)},
+                                         PlacementCase{"beyondX160", 160, 0, QRect()},
+                                         PlacementCase{"beyondY112", 0, 112, QRect()},
+                                         PlacementCase{"farBeyond", 300, 300, QRect()}),
+                         [](const testing::TestParamInfo<PlacementCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RenderPage, PicturesAreDrawnInTheirNearestColours)
 {
@@ -320,7 +322,9 @@ TEST_F(RenderPageImage, WritesAFourBitBitmapWithTheFixedTable)
 
 TEST_F(RenderPageImage, ReplacesAnEarlierPageImage)
 {
-    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::withText("AAAA", PageDocuments::text(Qt::red)), ProgramFilePaths(3)).ok);
+    ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::withText("AAAA", PageDocuments::text(Qt::red)),
+                                                   ProgramFilePaths(3))
+                    .ok);
     ASSERT_TRUE(PageImageRenderer::RenderPageImage(*PageDocuments::empty(), ProgramFilePaths(3)).ok);
     EXPECT_EQ(indicesUsed(PagePreview::ShowPreview(3)), QSet<int>{0});
 }

@@ -59,8 +59,7 @@ TEST(TextPageTest, TheRefusalSaysHowManyLinesFit)
 {
     TextPage::Style style;
     style.points = 16;
-    const TextPage::Layout layout =
-        TextPage::layOut(QStringLiteral("一\n二\n三\n四\n五\n六"), style, kProgramArea);
+    const TextPage::Layout layout = TextPage::layOut(QStringLiteral("一\n二\n三\n四\n五\n六"), style, kProgramArea);
     ASSERT_FALSE(layout.fits());
     // 16 points are 21 pixels: with the top margin of 3, four lines of about 27 pixels fit 112 rows.
     EXPECT_EQ(layout.linesThatFit, 4);

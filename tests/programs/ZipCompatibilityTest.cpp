@@ -69,7 +69,8 @@ TEST(ZipCompatibility, NewArchivesOpenInTheEarlierReader)
         {"empty", QByteArray()},
         {"small", QByteArray("BM")},
         {"page", earlierFixtureContent()},
-        {"incompressible", [] {
+        {"incompressible",
+         [] {
              QByteArray bytes;
              quint32 state = 1;
              for (int i = 0; i < 300000; ++i) {

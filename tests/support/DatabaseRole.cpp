@@ -35,5 +35,6 @@ void DatabaseRole::alter(const QString &attributes) const
 
 void DatabaseRole::terminateSessions() const
 {
-    SqlStatement::execute(m_db, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename=?"), {m_name});
+    SqlStatement::execute(
+        m_db, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename=?"), {m_name});
 }

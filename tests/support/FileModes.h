@@ -8,7 +8,9 @@
 // Permission bits of a file, 0 when it is missing.
 inline mode_t modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
@@ -21,7 +23,10 @@ inline bool setMode(const QString &path, mode_t mode)
 class OpenFileMask final
 {
 public:
-    OpenFileMask() : m_old(::umask(022)) {}
+    OpenFileMask()
+        : m_old(::umask(022))
+    {
+    }
     ~OpenFileMask() { ::umask(m_old); }
     OpenFileMask(const OpenFileMask &) = delete;
     OpenFileMask &operator=(const OpenFileMask &) = delete;

@@ -79,7 +79,7 @@ LinkProxy::~LinkProxy()
 std::string LinkProxy::relayedUrl(const std::string &serverUrl) const
 {
     return serverUrl.substr(0, serverUrl.rfind(':') + 1) + std::to_string(m_port)
-           + serverUrl.substr(serverUrl.find('/', serverUrl.rfind(':')));
+        + serverUrl.substr(serverUrl.find('/', serverUrl.rfind(':')));
 }
 
 void LinkProxy::reset()
@@ -161,7 +161,7 @@ void LinkProxy::run()
         const bool discard = mode == Mode::Drop;
         for (auto link = links.begin(); link != links.end();) {
             const bool open = move(link->client, link->server, link->toServer, discard)
-                              && move(link->server, link->client, link->toClient, discard);
+                && move(link->server, link->client, link->toClient, discard);
             if (open) {
                 ++link;
                 continue;

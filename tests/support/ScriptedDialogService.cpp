@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename T>
-T take(std::deque<T> &queue, T fallback)
+template <typename T> T take(std::deque<T> &queue, T fallback)
 {
     if (queue.empty())
         return fallback;

@@ -65,5 +65,5 @@ StalledListener::Probe StalledListener::probe(int &socket) const
     int error = 0;
     socklen_t size = sizeof error;
     return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? Probe::Completed
-                                                                                         : Probe::Failed;
+                                                                                        : Probe::Failed;
 }

@@ -67,8 +67,9 @@ void create(const QSqlDatabase &db)
         SqlStatement::execute(db, text);
     }
     for (int id : {1, 2})
-        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Matter,PI_File,PI_Bmp) VALUES (?,?,?,?)"),
-                              {id, QStringLiteral("节目%1").arg(id), documentArchive(id), pageImageArchive(id)});
+        SqlStatement::execute(
+            db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Matter,PI_File,PI_Bmp) VALUES (?,?,?,?)"),
+            {id, QStringLiteral("节目%1").arg(id), documentArchive(id), pageImageArchive(id)});
 }
 
 } // namespace VersionOneDatabase

@@ -46,7 +46,8 @@ TEST(LoginFileTest, OnlyAFileThatNobodyElseMayReadOrWriteIsRead)
                 LoginFile::read(path);
                 ADD_FAILURE() << c.what << ": accepted";
             } catch (const AppError &e) {
-                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << c.what << ": " << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal)))
+                    << c.what << ": " << e.message().toStdString();
                 EXPECT_TRUE(e.message().contains(path)) << c.what;
                 EXPECT_FALSE(e.message().contains(QStringLiteral("secret"))) << c.what;
             }

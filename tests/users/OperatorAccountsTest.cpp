@@ -34,7 +34,12 @@ TEST_F(OperatorAccountsTest, LoginChecksNamePasswordAndType)
     accounts.addOperator("admin", "pw1", 1);
     accounts.addOperator("O'Neil \"x\"", "pw2", 1);
     accounts.addOperator("viewer", "pw3", 2);
-    struct Case { const char *name; const char *password; bool ok; };
+    struct Case
+    {
+        const char *name;
+        const char *password;
+        bool ok;
+    };
     for (const Case c : {Case{"admin", "pw1", true}, Case{"admin", "pw2", false}, Case{"nobody", "pw1", false},
                          Case{"O'Neil \"x\"", "pw2", true}, Case{"viewer", "pw3", false}, Case{"ADMIN", "pw1", false}})
         EXPECT_EQ(accounts.login(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.ok) << c.name;
@@ -119,26 +124,29 @@ QSqlDatabase holder()
     return QSqlDatabase::database(QStringLiteral("holder"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Databases, LegacyUpgradeRefusedTest,
-    ::testing::Values(
-        RefusedWriteCase{"read_only",
-                         [](const TestDatabase &d) { SqlStatement::execute(d.db(), "PRAGMA query_only=ON"); },
-                         [](const TestDatabase &d) { SqlStatement::execute(d.db(), "PRAGMA query_only=OFF"); }},
-        RefusedWriteCase{"busy",
-                         [](const TestDatabase &d) {
-                             QSqlQuery(d.db()).exec("PRAGMA busy_timeout=50");
-                             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "holder");
-                             other.setDatabaseName(d.db().databaseName());
-                             ASSERT_TRUE(other.open());
-                             ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
-                         },
-                         [](const TestDatabase &) {
-                             QSqlQuery(holder()).exec("ROLLBACK");
-                             holder().close();
-                             QSqlDatabase::removeDatabase("holder");
-                         }}),
-    [](const auto &info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Databases, LegacyUpgradeRefusedTest,
+                         ::testing::Values(RefusedWriteCase{"read_only",
+                                                            [](const TestDatabase &d) {
+                                                                SqlStatement::execute(d.db(), "PRAGMA query_only=ON");
+                                                            },
+                                                            [](const TestDatabase &d) {
+                                                                SqlStatement::execute(d.db(), "PRAGMA query_only=OFF");
+                                                            }},
+                                           RefusedWriteCase{"busy",
+                                                            [](const TestDatabase &d) {
+                                                                QSqlQuery(d.db()).exec("PRAGMA busy_timeout=50");
+                                                                QSqlDatabase other =
+                                                                    QSqlDatabase::addDatabase("QSQLITE", "holder");
+                                                                other.setDatabaseName(d.db().databaseName());
+                                                                ASSERT_TRUE(other.open());
+                                                                ASSERT_TRUE(QSqlQuery(other).exec("BEGIN EXCLUSIVE"));
+                                                            },
+                                                            [](const TestDatabase &) {
+                                                                QSqlQuery(holder()).exec("ROLLBACK");
+                                                                holder().close();
+                                                                QSqlDatabase::removeDatabase("holder");
+                                                            }}),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(OperatorAccountsTest, ChangePasswordNeedsTheOldOneAndWorksForAnyType)
 {

@@ -17,7 +17,11 @@ TEST(EncryptPasswordHex, MatchesStandardDesUnderTheFirstEightKeyBytes)
 
 TEST(EncryptPasswordHex, SixteenDigitsPerStartedBlock)
 {
-    struct Case { int length; int digits; };
+    struct Case
+    {
+        int length;
+        int digits;
+    };
     for (const Case c : {Case{0, 0}, Case{1, 16}, Case{8, 16}, Case{9, 32}, Case{16, 32}, Case{17, 48}})
         EXPECT_EQ(PasswordCodec::EncryptPasswordHex(QString(c.length, 'x'), key).size(), c.digits) << c.length;
     // Chinese characters are two bytes each in the code page.

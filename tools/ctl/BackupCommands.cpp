@@ -36,7 +36,8 @@ int BackupCommands::restore(const CommandLine &line)
     // Held until the restore is done, so that no console or send starts on the database meanwhile.
     SendThreadLock lock(target.sendLockFile());
     if (!lock.acquire())
-        throw AppError(QStringLiteral("数据库正在被显示屏管理系统或正在发送任务的 marqueelinkctl 使用，请先退出后再恢复。"));
+        throw AppError(
+            QStringLiteral("数据库正在被显示屏管理系统或正在发送任务的 marqueelinkctl 使用，请先退出后再恢复。"));
     DatabaseBackup::restore(target, file);
     QTextStream(stdout) << "数据库已从 " << file << " 恢复" << '\n';
     return 0;

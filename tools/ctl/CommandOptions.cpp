@@ -17,13 +17,13 @@ struct Command
 };
 
 const QStringList kTargets{QStringLiteral("display"), QStringLiteral("group"), QStringLiteral("all")};
-const QStringList kDisplayFields{QStringLiteral("name"),   QStringLiteral("number"),     QStringLiteral("group"),
-                                 QStringLiteral("width"),  QStringLiteral("height"),     QStringLiteral("brightness"),
-                                 QStringLiteral("schedule"), QStringLiteral("place"),    QStringLiteral("mobile"),
+const QStringList kDisplayFields{QStringLiteral("name"),     QStringLiteral("number"), QStringLiteral("group"),
+                                 QStringLiteral("width"),    QStringLiteral("height"), QStringLiteral("brightness"),
+                                 QStringLiteral("schedule"), QStringLiteral("place"),  QStringLiteral("mobile"),
                                  QStringLiteral("remark")};
-const QStringList kSending = kTargets + QStringList{QStringLiteral("timeout"), QStringLiteral("verbose"),
-                                                    QStringLiteral("dry-run"), QStringLiteral("queue"),
-                                                    QStringLiteral("json")};
+const QStringList kSending = kTargets
+    + QStringList{QStringLiteral("timeout"), QStringLiteral("verbose"), QStringLiteral("dry-run"),
+                  QStringLiteral("queue"), QStringLiteral("json")};
 const QStringList kPeriod{QStringLiteral("from"), QStringLiteral("to")};
 const QStringList kJson{QStringLiteral("json")};
 const QStringList kSignIn{QStringLiteral("user"), QStringLiteral("password-file")};
@@ -45,8 +45,10 @@ const std::vector<Command> &commands()
         {QStringLiteral("group delete"), {}},
         {QStringLiteral("programs"), kJson},
         {QStringLiteral("program add"),
-         kTargets + QStringList{QStringLiteral("name"), QStringLiteral("document"), QStringLiteral("image"), QStringLiteral("text"),
-                                QStringLiteral("size"), QStringLiteral("colour"), QStringLiteral("align")}},
+         kTargets
+             + QStringList{QStringLiteral("name"), QStringLiteral("document"), QStringLiteral("image"),
+                           QStringLiteral("text"), QStringLiteral("size"), QStringLiteral("colour"),
+                           QStringLiteral("align")}},
         {QStringLiteral("program recycle"), {}},
         {QStringLiteral("program restore"), {}},
         {QStringLiteral("program purge"), {}},

@@ -49,8 +49,8 @@ int DisplayCommands::list(const CommandLine &line)
 {
     const QSqlDatabase db = Database::local();
     const GroupLookup groups{GroupStore(db)};
-    Listing listing({"id", "name", "number", "group", "width", "height", "brightness", "schedule", "place",
-                     "mobile", "remark"});
+    Listing listing(
+        {"id", "name", "number", "group", "width", "height", "brightness", "schedule", "place", "mobile", "remark"});
     SqlStatement statement(db, QStringLiteral("select * from Tab_DisplayInfo order by DI_ID"));
     statement.exec();
     const DisplayColumns columns(statement);

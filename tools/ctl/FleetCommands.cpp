@@ -55,9 +55,10 @@ void print(const std::vector<FleetStatus::Display> &displays, bool json)
     const QString yes = QStringLiteral("是");
     const QString no = QStringLiteral("否");
     for (const FleetStatus::Display &display : displays)
-        listing.add({display.info.name, display.info.groupName, display.info.number, FleetStatus::stateWord(display.state),
-                     display.online ? yes : no, display.info.lastSeenOnline, display.insideOnTime ? yes : no,
-                     FleetStatus::itemLabels(display, FleetStatus::ItemState::Missing), FleetStatus::itemLabels(display, FleetStatus::ItemState::Waiting)});
+        listing.add({display.info.name, display.info.groupName, display.info.number,
+                     FleetStatus::stateWord(display.state), display.online ? yes : no, display.info.lastSeenOnline,
+                     display.insideOnTime ? yes : no, FleetStatus::itemLabels(display, FleetStatus::ItemState::Missing),
+                     FleetStatus::itemLabels(display, FleetStatus::ItemState::Waiting)});
     listing.print(json);
 }
 
@@ -73,7 +74,8 @@ int statusSignedIn(const CommandLine &line)
     for (const QString &number : answer.numbers)
         DeliveryHistory::seenOnline(Database::local(), number, now);
     const FleetSnapshot snapshot = FleetSnapshot::load(Database::local());
-    std::vector<FleetStatus::Display> displays = FleetStatus::compute(snapshot, onlineIds(snapshot, answer.numbers), Clock::now());
+    std::vector<FleetStatus::Display> displays =
+        FleetStatus::compute(snapshot, onlineIds(snapshot, answer.numbers), Clock::now());
     if (targets)
         displays = only(std::move(displays), *targets);
     print(displays, line.flag(QStringLiteral("json")));
@@ -105,17 +107,18 @@ int FleetCommands::resendMissing(const CommandLine &line)
     for (const DisplaySelection::Display &display : targets.targets())
         if (targets.isOnline(display.id))
             online.insert(display.id);
-    const std::vector<FleetStatus::Display> displays =
-        only(FleetStatus::compute(FleetSnapshot::load(Database::local()), online, Clock::now()), idsOf(targets.targets()));
+    const std::vector<FleetStatus::Display> displays = only(
+        FleetStatus::compute(FleetSnapshot::load(Database::local()), online, Clock::now()), idsOf(targets.targets()));
     const auto logLine = [](const QString &logLine) { QTextStream(stderr) << logLine << Qt::endl; };
     const bool verbose = line.flag(QStringLiteral("verbose"));
     if (delivery != SendCommands::Delivery::Send) {
         QueueSession session(targets,
-                             delivery == SendCommands::Delivery::DryRun ? QueueSession::Mode::DryRun : QueueSession::Mode::Queue,
+                             delivery == SendCommands::Delivery::DryRun ? QueueSession::Mode::DryRun
+                                                                        : QueueSession::Mode::Queue,
                              verbose);
-        MissingResend resend(session.queues(), SendEstimate::Pacing::of(Settings::instance().values()),
-                             [&session](const SendConfirmation &confirmation) { return session.confirm(confirmation); },
-                             logLine);
+        MissingResend resend(
+            session.queues(), SendEstimate::Pacing::of(Settings::instance().values()),
+            [&session](const SendConfirmation &confirmation) { return session.confirm(confirmation); }, logLine);
         const std::optional<MissingResend::Queued> queued = resend.resend(displays);
         return queued ? session.report(queued->numbers, line.flag(QStringLiteral("json"))) : 0;
     }

@@ -36,14 +36,16 @@ int GroupCommands::list(const CommandLine &line)
 
 int GroupCommands::run(const CommandLine &line)
 {
-    return line.runAction({{QStringLiteral("add"), add}, {QStringLiteral("rename"), rename}, {QStringLiteral("delete"), remove}});
+    return line.runAction(
+        {{QStringLiteral("add"), add}, {QStringLiteral("rename"), rename}, {QStringLiteral("delete"), remove}});
 }
 
 int GroupCommands::add(const CommandLine &line)
 {
     const GroupStore store(Database::local());
     const QString name = checkedName(line.word(2), store, std::nullopt);
-    const int parentId = line.has(QStringLiteral("parent")) ? GroupLookup(store).idOf(line.value(QStringLiteral("parent"))) : 0;
+    const int parentId =
+        line.has(QStringLiteral("parent")) ? GroupLookup(store).idOf(line.value(QStringLiteral("parent"))) : 0;
     store.insertNew(name, parentId);
     return 0;
 }

@@ -30,6 +30,7 @@ int InitDbCommand::run(bool demo)
         return 0;
     }
     DemoRegister::fill();
-    out << "已填入演示数据：分组“" << DemoRegister::kGroupName << "”及其显示屏，节目“" << DemoRegister::kProgramName << "”\n";
+    out << "已填入演示数据：分组“" << DemoRegister::kGroupName << "”及其显示屏，节目“" << DemoRegister::kProgramName
+        << "”\n";
     return 0;
 }

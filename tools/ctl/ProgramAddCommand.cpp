@@ -29,13 +29,15 @@ TextPage::Style textStyle(const CommandLine &line)
     if (line.has(QStringLiteral("colour"))) {
         const std::optional<QColor> colour = TextPage::colourNamed(line.value(QStringLiteral("colour")));
         if (!colour)
-            throw AppError(QStringLiteral("未知颜色：") + line.value(QStringLiteral("colour")) + QStringLiteral("（red、green 或 yellow）"));
+            throw AppError(QStringLiteral("未知颜色：") + line.value(QStringLiteral("colour"))
+                           + QStringLiteral("（red、green 或 yellow）"));
         style.colour = *colour;
     }
     if (line.has(QStringLiteral("align"))) {
         const std::optional<Qt::Alignment> alignment = TextPage::alignmentNamed(line.value(QStringLiteral("align")));
         if (!alignment)
-            throw AppError(QStringLiteral("未知对齐方式：") + line.value(QStringLiteral("align")) + QStringLiteral("（left、center 或 right）"));
+            throw AppError(QStringLiteral("未知对齐方式：") + line.value(QStringLiteral("align"))
+                           + QStringLiteral("（left、center 或 right）"));
         style.alignment = *alignment;
     }
     return style;
@@ -44,7 +46,7 @@ TextPage::Style textStyle(const CommandLine &line)
 std::unique_ptr<QTextDocument> loadContent(const CommandLine &line, const QSize &programArea)
 {
     const int given = int(line.has(QStringLiteral("document"))) + int(line.has(QStringLiteral("image")))
-                      + int(line.has(QStringLiteral("text")));
+        + int(line.has(QStringLiteral("text")));
     if (given != 1)
         throw AppError(kContentMissing);
     auto document = std::make_unique<QTextDocument>();
@@ -55,7 +57,8 @@ std::unique_ptr<QTextDocument> loadContent(const CommandLine &line, const QSize 
         return std::move(layout.document);
     }
     if (line.has(QStringLiteral("document"))) {
-        const ProgramDocumentFile::LoadReport report = ProgramDocumentFile::read(line.value(QStringLiteral("document")), *document);
+        const ProgramDocumentFile::LoadReport report =
+            ProgramDocumentFile::read(line.value(QStringLiteral("document")), *document);
         if (!report.ok)
             throw AppError(report.error);
         if (!report.skipped.isEmpty())

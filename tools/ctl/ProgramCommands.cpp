@@ -14,7 +14,6 @@
 
 #include <QTextStream>
 
-
 namespace {
 
 void say(const QString &text)

@@ -32,16 +32,18 @@ std::vector<QueuedRow> rowsNumbered(TaskProducer::Numbers numbers)
     const QSqlDatabase db = Database::local();
     SendFrames frames(db);
     std::vector<QueuedRow> rows;
-    SqlStatement statement(db, QStringLiteral("SELECT rid, DI_Name, DI_GPRSNum, PI_Matter, DI_ID, PI_CMD, PI_CMDSTR "
-                                              "FROM TabTasklist WHERE CMDID>=? AND CMDID<? ORDER BY rid"));
+    SqlStatement statement(db,
+                           QStringLiteral("SELECT rid, DI_Name, DI_GPRSNum, PI_Matter, DI_ID, PI_CMD, PI_CMDSTR "
+                                          "FROM TabTasklist WHERE CMDID>=? AND CMDID<? ORDER BY rid"));
     statement.bindAll({numbers.first, numbers.next}).exec();
     while (statement.next()) {
         const int displayId = statement.value(4).toInt();
         const int code = statement.value(5).toInt();
         rows.push_back({statement.value(0).toInt(), statement.value(1).toString(), statement.value(2).toString(),
                         statement.value(3).toString(),
-                        code == TaskCommand::Program ? frames.programFrame(displayId)
-                                                     : frames.commandFrame(displayId, code, statement.value(6).toString())});
+                        code == TaskCommand::Program
+                            ? frames.programFrame(displayId)
+                            : frames.commandFrame(displayId, code, statement.value(6).toString())});
     }
     return rows;
 }
@@ -88,9 +90,8 @@ void printJson(const std::vector<QueuedRow> &rows, const SendEstimate::Figures &
                               {QStringLiteral("queues"), estimate.queues},
                               {QStringLiteral("milliseconds"), estimate.milliseconds},
                               {QStringLiteral("text"), SendEstimate::text(estimate)}};
-    const QJsonObject report{{QStringLiteral("task_ids"), ids},
-                             {QStringLiteral("tasks"), tasks},
-                             {QStringLiteral("estimate"), figures}};
+    const QJsonObject report{
+        {QStringLiteral("task_ids"), ids}, {QStringLiteral("tasks"), tasks}, {QStringLiteral("estimate"), figures}};
     QTextStream(stdout) << QJsonDocument(report).toJson(QJsonDocument::Compact) << Qt::endl;
 }
 

@@ -59,8 +59,7 @@ const TaskCommand &commandNamed(const QString &word)
 }
 
 // The answer; when the gateway gave none, the client's last message says why.
-template <typename Answer>
-Answer answered(Answer answer)
+template <typename Answer> Answer answered(Answer answer)
 {
     if (!answer.answered)
         throw AppError(answer.messages.isEmpty() ? QStringLiteral("网关无应答！") : answer.messages.last());
@@ -116,7 +115,9 @@ int SendCommands::send(const CommandLine &line)
     const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
     TargetSelection targets(line);
     const std::unique_ptr<SendThreadLock> lock = lockFor(delivery);
-    const StopDeadline stop([] { QTextStream(stderr) << QStringLiteral("未能按时退出,强制结束;未保存的提交结果留待再次发送") << Qt::endl; });
+    const StopDeadline stop([] {
+        QTextStream(stderr) << QStringLiteral("未能按时退出,强制结束;未保存的提交结果留待再次发送") << Qt::endl;
+    });
     const TerminationSignals termination;
     // The command line confirms the firmware upgrade; the task list is never cleared unasked. A dry
     // run shows the firmware question with its estimate and declines it.
@@ -161,7 +162,8 @@ void SendCommands::refreshOnline(TargetSelection &targets, const QDeadlineTimer 
 
 int SendCommands::online(const CommandLine &line)
 {
-    const GatewayQuestion::Online answer = answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askOnline());
+    const GatewayQuestion::Online answer =
+        answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askOnline());
     Listing listing({"number", "name"});
     const QSqlDatabase db = Database::local();
     for (const QString &number : answer.numbers) {
@@ -175,8 +177,10 @@ int SendCommands::online(const CommandLine &line)
 
 int SendCommands::results(const CommandLine &line)
 {
-    const GatewayQuestion::Received answer = answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askReceived());
-    ReceiptStore::store(Database::local(), answer.numbers, Clock::now(), Settings::instance().values().deliveryHistoryDays);
+    const GatewayQuestion::Received answer =
+        answered(gatewayQuestion(QDeadlineTimer(QDeadlineTimer::Forever)).askReceived());
+    ReceiptStore::store(Database::local(), answer.numbers, Clock::now(),
+                        Settings::instance().values().deliveryHistoryDays);
     QueryCommands::printTaskList(line.flag(QStringLiteral("json")));
     return 0;
 }

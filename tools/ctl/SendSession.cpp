@@ -62,7 +62,8 @@ std::vector<TaskState> tasksOfRun(int ridBefore, const TaskProducer::Numbers &nu
                            QStringLiteral("SELECT * FROM TabTasklist WHERE CMDID>=? AND CMDID<? ORDER BY rid"));
     statement.bindAll({numbers.first, numbers.next}).exec();
     while (statement.next()) {
-        if (statement.intValue(QStringLiteral("rid")) <= ridBefore && !rearmed.contains(statement.intValue(QStringLiteral("rid"))))
+        if (statement.intValue(QStringLiteral("rid")) <= ridBefore
+            && !rearmed.contains(statement.intValue(QStringLiteral("rid"))))
             continue;
         const QString state = statement.textValue(QStringLiteral("SubmitState"));
         tasks.push_back({statement.intValue(QStringLiteral("rid")), statement.intValue(QStringLiteral("DI_ID")),
@@ -95,7 +96,8 @@ SendSession::SendSession(TargetSelection &targets, bool verbose)
     : m_lastRidBefore(lastRid())
     , m_pool(sendServices(verbose, m_saves.notice()), logLine(verbose))
     , m_producer(m_pool, targets,
-                 {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; }, logLine(true), logLine(verbose), [] {}, [] { QCoreApplication::processEvents(); }})
+                 {[](const SendConfirmation &) { return SendConfirmation::Answer::Go; }, logLine(true),
+                  logLine(verbose), [] {}, [] { QCoreApplication::processEvents(); }})
 {
 }
 
@@ -134,7 +136,8 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
             asleep.invalidate();
         else if (!asleep.isValid())
             asleep.start();
-        if ((asleep.isValid() && asleep.elapsed() >= kAsleepToFinishMs) || !anyServed(waitingDisplays(tasks, printed))) {
+        if ((asleep.isValid() && asleep.elapsed() >= kAsleepToFinishMs)
+            || !anyServed(waitingDisplays(tasks, printed))) {
             printUnsubmitted(tasks);
             return 1;
         }
@@ -145,7 +148,9 @@ int SendSession::waitForResults(const QDeadlineTimer &deadline, int timeoutSecon
             tasks = tasksOfRun(m_lastRidBefore, numbersOfRun(), m_rearmedRids);
             printSubmitted(tasks);
             const QString left = QStringLiteral("%1个任务未提交").arg(printUnsubmitted(tasks));
-            QTextStream(stderr) << (stopped ? QStringLiteral("收到退出信号,%1").arg(left) : timeoutLine(timeoutSeconds, left)) << Qt::endl;
+            QTextStream(stderr) << (stopped ? QStringLiteral("收到退出信号,%1").arg(left)
+                                            : timeoutLine(timeoutSeconds, left))
+                                << Qt::endl;
             return 1;
         }
         QCoreApplication::processEvents();

@@ -42,7 +42,8 @@ int ServeCommand::run(const CommandLine &)
     if (!lock.acquire())
         throw AppError(SendThreadLock::serviceRefusal());
     const CtlLog::Line log = CtlLog::toFileAnd(stdout);
-    const StopDeadline deadline([&log] { log(QStringLiteral("发送服务未能按时退出,强制结束;未保存的提交结果留待再次发送")); });
+    const StopDeadline deadline(
+        [&log] { log(QStringLiteral("发送服务未能按时退出,强制结束;未保存的提交结果留待再次发送")); });
     TerminationSignals termination;
     SendService service({log, &DisplayDataConverter::onSendThread, nullptr}, log,
                         [] { return Settings::instance().values(); });
@@ -58,12 +59,14 @@ int ServeCommand::run(const CommandLine &)
             Settings::instance().rereadTimeouts();
             log(QStringLiteral("收到信号SIGHUP,已重新打开日志文件并重新读取超时设置"));
         } catch (const AppError &error) {
-            log(QStringLiteral("收到信号SIGHUP,已重新打开日志文件；超时设置未能重新读取,沿用原设置：") + error.message());
+            log(QStringLiteral("收到信号SIGHUP,已重新打开日志文件；超时设置未能重新读取,沿用原设置：")
+                + error.message());
         }
     });
     const SettingsValues settings = Settings::instance().values();
     log(QStringLiteral("发送服务已启动,数据库:%1,网关:%2:%3")
-            .arg(Database::target().isSqlite() ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"), settings.serverIp)
+            .arg(Database::target().isSqlite() ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"),
+                 settings.serverIp)
             .arg(settings.serverPort));
     ChangeListener changes;
     listenForNewTasks(changes, service, log);

@@ -43,7 +43,8 @@ void ServiceNotifier::startWatchdog()
     if (m_socket < 0 || !interval)
         return;
     send("WATCHDOG=1");
-    m_watchdog.start(std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(*interval / 2)));
+    m_watchdog.start(
+        std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(*interval / 2)));
 }
 
 void ServiceNotifier::send(const QByteArray &message)
@@ -55,7 +56,8 @@ void ServiceNotifier::send(const QByteArray &message)
     std::memcpy(address.sun_path, m_address.constData(), static_cast<std::size_t>(m_address.size()));
     if (address.sun_path[0] == '@')
         address.sun_path[0] = '\0';
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + static_cast<std::size_t>(m_address.size()));
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + static_cast<std::size_t>(m_address.size()));
     // A lost datagram is a missed ping; the next one follows at the next interval.
     ::sendto(m_socket, message.constData(), static_cast<std::size_t>(message.size()), MSG_NOSIGNAL,
              reinterpret_cast<const sockaddr *>(&address), length);

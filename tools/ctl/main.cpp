@@ -44,7 +44,8 @@ const char kUsage[] =
     "  online | results\n"
     "  serve   (发送服务：发送数据库中所有待发送任务，直到收到 SIGTERM 或 SIGINT)\n"
     "  status [--group 分组 | --all] [--json]   (退出状态：0 一致，1 待发送，2 缺失或离线，3 无法查询或用法错误)\n"
-    "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run | --queue [--json]]\n"
+    "  resend-missing (--display 名称 ... | --group 分组 | --all) [--timeout 秒] [--verbose] [--dry-run | --queue "
+    "[--json]]\n"
     "  --help | --version\n";
 
 using Command = std::function<int(const CommandLine &)>;
@@ -130,7 +131,8 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 int main(int argc, char **argv)
 {
-    if (const auto text = StandardOptions::answer(argc, argv, QStringLiteral("marqueelinkctl"), QString::fromUtf8(kUsage))) {
+    if (const auto text =
+            StandardOptions::answer(argc, argv, QStringLiteral("marqueelinkctl"), QString::fromUtf8(kUsage))) {
         QTextStream(stdout) << *text;
         return 0;
     }

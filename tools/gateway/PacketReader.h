@@ -8,7 +8,11 @@
 class PacketReader final
 {
 public:
-    explicit PacketReader(const QByteArray &packet, int offset = 0) : m_packet(packet), m_offset(offset) {}
+    explicit PacketReader(const QByteArray &packet, int offset = 0)
+        : m_packet(packet)
+        , m_offset(offset)
+    {
+    }
 
     bool ok() const { return m_ok; }
     int offset() const { return m_offset; }

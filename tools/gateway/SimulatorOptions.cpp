@@ -65,8 +65,8 @@ struct OptionSet
     QCommandLineOption demo{QStringLiteral("demo"), QStringLiteral("The demo displays are online too.")};
     QCommandLineOption log{QStringLiteral("log"), QStringLiteral("One JSON line per frame received."),
                            QStringLiteral("FILE")};
-    QCommandLineOption state{QStringLiteral("state-dir"), QStringLiteral("Display state as JSON and current page as PNG."),
-                             QStringLiteral("DIR")};
+    QCommandLineOption state{QStringLiteral("state-dir"),
+                             QStringLiteral("Display state as JSON and current page as PNG."), QStringLiteral("DIR")};
     QCommandLineOption fault{QStringLiteral("fault"), QStringLiteral("Fault to play: ") + faultModes() + u'.',
                              QStringLiteral("MODE")};
 
@@ -83,8 +83,9 @@ QString SimulatorOptions::helpText()
 {
     QCommandLineParser parser;
     OptionSet().addTo(parser);
-    return parser.helpText() + QStringLiteral("  --help, -h             Displays this help.\n"
-                                              "  --version              Displays the version.\n");
+    return parser.helpText()
+        + QStringLiteral("  --help, -h             Displays this help.\n"
+                         "  --version              Displays the version.\n");
 }
 
 bool SimulatorOptions::parse(const QStringList &arguments, QString &error)

@@ -88,8 +88,8 @@ bool VirtualDisplay::apply(const QByteArray &packet)
         applied = endsWell(packet, 17);
         if (applied) {
             const int width = static_cast<int>(reader.be16());
-            m_state[QStringLiteral("loadParams")] = QJsonObject{{QStringLiteral("width"), width},
-                                                                {QStringLiteral("height"), int(reader.be16())}};
+            m_state[QStringLiteral("loadParams")] =
+                QJsonObject{{QStringLiteral("width"), width}, {QStringLiteral("height"), int(reader.be16())}};
         }
         break;
     case CommandPackets::kTimeSyncCode:

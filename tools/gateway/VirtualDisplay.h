@@ -10,7 +10,10 @@
 class VirtualDisplay final
 {
 public:
-    explicit VirtualDisplay(const QString &number) : m_number(number) {}
+    explicit VirtualDisplay(const QString &number)
+        : m_number(number)
+    {
+    }
 
     // Applies a packet; false when it is malformed or of an unknown command (the state stays).
     bool apply(const QByteArray &packet);

@@ -32,16 +32,20 @@ public:
         QSqlDatabase db = Database::local();
         db.transaction();
         for (int id = 1; id <= 80; ++id)
-            SqlStatement::execute(db,
-                                  QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_DateTime,PI_Single,PI_LineSpace,"
-                                                 "PI_Height,PI_Width,StartDate,EndDate,IsSend,Custom2) values (?,?,?,?,?,?,?,?,?,?,?)"),
-                                  {id, QStringLiteral("节目%1").arg(id), QStringLiteral("2026-03-10 12:00:00"), id, id, 112, 160,
-                                   QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01"), QStringLiteral("否"), QStringLiteral("正常")});
+            SqlStatement::execute(
+                db,
+                QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_DateTime,PI_Single,PI_LineSpace,"
+                               "PI_Height,PI_Width,StartDate,EndDate,IsSend,Custom2) values (?,?,?,?,?,?,?,?,?,?,?)"),
+                {id, QStringLiteral("节目%1").arg(id), QStringLiteral("2026-03-10 12:00:00"), id, id, 112, 160,
+                 QStringLiteral("2026-03-01"), QStringLiteral("2026-04-01"), QStringLiteral("否"),
+                 QStringLiteral("正常")});
         for (int id = 1; id <= 5000; ++id) {
-            SqlStatement::execute(db, QStringLiteral("insert into Tab_DisplayInfo (DI_ID,DI_Name,DI_OffTime,DI_IP) values (?,?,?,?)"),
-                                  {id, QStringLiteral("显示屏%1").arg(id), QStringLiteral("路口%1").arg(id),
-                                   QStringLiteral("138%1").arg(id, 8, 10, QLatin1Char('0'))});
-            SqlStatement::execute(db, QStringLiteral("insert into Tab_ProgramAttach (PI_ID,DI_ID) values (?,?)"), {1, id});
+            SqlStatement::execute(
+                db, QStringLiteral("insert into Tab_DisplayInfo (DI_ID,DI_Name,DI_OffTime,DI_IP) values (?,?,?,?)"),
+                {id, QStringLiteral("显示屏%1").arg(id), QStringLiteral("路口%1").arg(id),
+                 QStringLiteral("138%1").arg(id, 8, 10, QLatin1Char('0'))});
+            SqlStatement::execute(db, QStringLiteral("insert into Tab_ProgramAttach (PI_ID,DI_ID) values (?,?)"),
+                                  {1, id});
         }
         db.commit();
     }
@@ -50,7 +54,6 @@ public:
 private:
     QTemporaryDir m_dir;
 };
-
 
 void BM_ReloadAllProgramsGrid(benchmark::State &state)
 {
@@ -81,7 +84,8 @@ void BM_FillListGrid(benchmark::State &state)
     ListGrid grid(QStringLiteral("grd_bench"));
     QList<GridColumn> columns;
     for (int c = 0; c < 10; ++c)
-        columns << GridColumn{QStringLiteral("C%1").arg(c), QStringLiteral("列%1").arg(c), 80, c == 0 ? GridTotal::Count : GridTotal::None};
+        columns << GridColumn{QStringLiteral("C%1").arg(c), QStringLiteral("列%1").arg(c), 80,
+                              c == 0 ? GridTotal::Count : GridTotal::None};
     grid.setColumns(columns);
     QList<QStringList> rows;
     for (int r = 0; r < state.range(0); ++r) {

@@ -38,22 +38,28 @@ int programShown(int display, int p, int programCount)
 void addFleet(const QSqlDatabase &db, int programCount)
 {
     Transaction transaction(db);
-    SqlStatement display(db, QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
-                                            "VALUES (?,1,?,?,?,5)"));
-    SqlStatement program(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,PI_EnterModel,"
-                                            "PI_Step,PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash,PI_File,PI_Bmp) "
-                                            "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59','正常',?,?,?)"));
-    SqlStatement link(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
-                                         "VALUES (?,?,'已提交','已接收')"));
+    SqlStatement display(db,
+                         QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
+                                        "VALUES (?,1,?,?,?,5)"));
+    SqlStatement program(
+        db,
+        QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,PI_EnterModel,"
+                       "PI_Step,PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash,PI_File,PI_Bmp) "
+                       "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59','正常',?,?,?)"));
+    SqlStatement link(db,
+                      QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
+                                     "VALUES (?,?,'已提交','已接收')"));
     for (int id = 1; id <= programCount; ++id) {
         const int p = (id - 1) % kProgramsPerDisplay + 1;
-        program.bindAll({id, p, p, QStringLiteral("节目%1").arg(id), QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0')),
-                         kDocumentArchive, kPageImageArchive})
+        program
+            .bindAll({id, p, p, QStringLiteral("节目%1").arg(id),
+                      QStringLiteral("%1").arg(id, 64, 16, QLatin1Char('0')), kDocumentArchive, kPageImageArchive})
             .exec();
     }
     for (int d = 1; d <= kDisplays; ++d) {
-        display.bindAll({d, QStringLiteral("屏%1").arg(d), QStringLiteral("BX-%1").arg(d, 8, 10, QLatin1Char('0')),
-                         QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")})
+        display
+            .bindAll({d, QStringLiteral("屏%1").arg(d), QStringLiteral("BX-%1").arg(d, 8, 10, QLatin1Char('0')),
+                      QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,")})
             .exec();
         for (int p = 1; p <= kProgramsPerDisplay; ++p)
             link.bindAll({programShown(d, p, programCount), d}).exec();
@@ -66,9 +72,10 @@ void deliverEverything(const QSqlDatabase &db)
 {
     const std::vector<FleetStatus::Display> displays = FleetStatus::compute(FleetSnapshot::load(db), {}, kNow);
     Transaction transaction(db);
-    SqlStatement entry(db, QStringLiteral("INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_QueuedAt,"
-                                          "DH_AckAt,DH_ReceivedAt) VALUES (?,?,?,?,?,'2026-12-14 07:00:00',"
-                                          "'2026-12-14 07:01:00','2026-12-14 07:02:00')"));
+    SqlStatement entry(db,
+                       QStringLiteral("INSERT INTO Tab_DeliveryHistory (DI_ID,PI_ID,PI_CMD,DH_Hash,CMDID,DH_QueuedAt,"
+                                      "DH_AckAt,DH_ReceivedAt) VALUES (?,?,?,?,?,'2026-12-14 07:00:00',"
+                                      "'2026-12-14 07:01:00','2026-12-14 07:02:00')"));
     int number = 0;
     for (const FleetStatus::Display &display : displays)
         for (const FleetStatus::Item &item : display.items)
@@ -150,8 +157,8 @@ void BM_FleetStatusComputedOnly(benchmark::State &state)
 void BM_FleetStatusPageShown(benchmark::State &state)
 {
     fleet(state);
-    FleetStatusPage page({[](int) { return true; }, [](const std::vector<FleetStatus::Display> &) {},
-                          [](const QString &) {}});
+    FleetStatusPage page(
+        {[](int) { return true; }, [](const std::vector<FleetStatus::Display> &) {}, [](const QString &) {}});
     page.resize(1600, 900);
     page.show();
     for (auto _ : state) {

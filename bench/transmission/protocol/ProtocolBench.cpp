@@ -30,7 +30,8 @@ void buildProgramFrame(benchmark::State &state)
     const QByteArray playList = QByteArray::fromHex("000104");
     const QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9));
     for (auto _ : state) {
-        const QByteArray frame = GatewayFrame::encode("BX-GP000001", 7, ProgramPacket::build(parameters, playList, now));
+        const QByteArray frame =
+            GatewayFrame::encode("BX-GP000001", 7, ProgramPacket::build(parameters, playList, now));
         benchmark::DoNotOptimize(frame.constData());
     }
 }

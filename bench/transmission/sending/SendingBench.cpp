@@ -53,7 +53,8 @@ public:
     explicit AllDisplays(int count)
     {
         for (int id = 0; id < count; ++id)
-            m_displays.push_back({id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-%1").arg(id, 8, 10, QLatin1Char('0'))});
+            m_displays.push_back(
+                {id, QStringLiteral("屏%1").arg(id), QStringLiteral("BX-%1").arg(id, 8, 10, QLatin1Char('0'))});
     }
     std::vector<Display> selectedDisplays() const override { return m_displays; }
     std::vector<Display> checkedDisplays() const override { return m_displays; }
@@ -71,10 +72,11 @@ void addDisplays(const QSqlDatabase &db, const AllDisplays &displays)
 {
     SqlStatement::execute(db, QStringLiteral("BEGIN"));
     for (const DisplaySelection::Display &display : displays.displays())
-        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
-                                                 "VALUES (?,?,?,?,?)"),
-                              {display.id, display.name, display.gprsNumber,
-                               QStringLiteral("99:99-99:99,99:99-99:99,99:99-99:99,"), 5});
+        SqlStatement::execute(
+            db,
+            QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
+                           "VALUES (?,?,?,?,?)"),
+            {display.id, display.name, display.gprsNumber, QStringLiteral("99:99-99:99,99:99-99:99,99:99-99:99,"), 5});
     SqlStatement::execute(db, QStringLiteral("COMMIT"));
 }
 
@@ -142,7 +144,8 @@ long residentKilobytes()
 
 bool anyWaiting(const QSqlDatabase &db)
 {
-    return SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"), {QStringLiteral("已提交")});
+    return SqlStatement::exists(db, QStringLiteral("SELECT rid FROM TabTasklist WHERE SubmitState<>?"),
+                                {QStringLiteral("已提交")});
 }
 
 struct PowerOnTime
@@ -192,13 +195,16 @@ void BM_SendProgramsFor2000Displays(benchmark::State &state)
     addDisplays(db, displays);
     SqlStatement::execute(db, QStringLiteral("BEGIN"));
     for (int p = 1; p <= kPrograms; ++p)
-        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,Custom2) "
-                                                 "VALUES (?,?,?,?,?)"),
-                              {p, p, p, QStringLiteral("节目%1").arg(p), QStringLiteral("正常")});
+        SqlStatement::execute(
+            db,
+            QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,Custom2) "
+                           "VALUES (?,?,?,?,?)"),
+            {p, p, p, QStringLiteral("节目%1").arg(p), QStringLiteral("正常")});
     for (const DisplaySelection::Display &display : displays.displays()) {
         for (int p = 1; p <= kPrograms; ++p)
-            SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) VALUES (?,?,?)"),
-                                  {p, display.id, QStringLiteral("未提交")});
+            SqlStatement::execute(
+                db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState) VALUES (?,?,?)"),
+                {p, display.id, QStringLiteral("未提交")});
     }
     SqlStatement::execute(db, QStringLiteral("COMMIT"));
     GetParamValue(db, kMaxTransNo);
@@ -207,7 +213,8 @@ void BM_SendProgramsFor2000Displays(benchmark::State &state)
         AllDisplays selection(kDisplays);
         // The threads are stopped at once so that their passes do not weigh on the producer.
         ProcessState::instance().shutdown = true;
-        SendThreadPool pool(quietSendServices(), [](const QString &) {}, [] { return paced(1); });
+        SendThreadPool pool(
+            quietSendServices(), [](const QString &) {}, [] { return paced(1); });
         ProgressGaps gaps;
         TaskProducer producer(pool, selection, quietServices(&gaps));
         QElapsedTimer timer;
@@ -249,9 +256,11 @@ void BM_PowerOnOverQueues(benchmark::State &state)
     double producingSeconds = 0;
     for (auto _ : state) {
         SaveNotices saves;
-        SendThreadPool pool(quietSendServices(saves.notice()), [](const QString &) {}, [&] { return settings; });
+        SendThreadPool pool(
+            quietSendServices(saves.notice()), [](const QString &) {}, [&] { return settings; });
         // The bound keeps the two-minute cap should the last notices never come.
-        const PowerOnTime time = timePowerOn(pool, displayCount, db, [&saves] { saves.waitForNext(std::chrono::milliseconds(100)); });
+        const PowerOnTime time =
+            timePowerOn(pool, displayCount, db, [&saves] { saves.waitForNext(std::chrono::milliseconds(100)); });
         state.SetIterationTime(time.totalSeconds);
         totalSeconds += time.totalSeconds;
         producingSeconds += time.producingSeconds;
@@ -339,7 +348,8 @@ void BM_IdleSendThreadsMemory(benchmark::State &state)
         const long before = residentKilobytes();
         SettingsValues settings = paced(1);
         settings.threadSendCount = 1;
-        SendThreadPool pool(quietSendServices(), [](const QString &) {}, [&] { return settings; });
+        SendThreadPool pool(
+            quietSendServices(), [](const QString &) {}, [&] { return settings; });
         for (int queue = 0; queue < SendThreadPool::kSlots; ++queue)
             pool.QueueThreadFor(queue, QStringLiteral("屏%1").arg(queue));
         const long after = residentKilobytes();
@@ -354,15 +364,18 @@ constexpr int kDeliveryBoundMs = 180000;
 // Program 1 with its page image and document stored in its row, linked to every display.
 void addProgramForAll(const QSqlDatabase &db, int displayCount)
 {
-    SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Width,PI_Height,PI_EnterModel,PI_Step,"
-                                             "PI_StayTime,PI_Single,PI_LineSpace,PI_Matter,StartDate,StartTime,EndDate,EndTime,"
-                                             "Custom2) VALUES (1,160,112,1,5,10,1,1,?,?,?,?,?,?)"),
-                          {QStringLiteral("早间"), QStringLiteral("2024-03-01"), QStringLiteral("08:00:00"),
-                           QStringLiteral("2030-12-31"), QStringLiteral("20:00:00"), QStringLiteral("正常")});
+    SqlStatement::execute(
+        db,
+        QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Width,PI_Height,PI_EnterModel,PI_Step,"
+                       "PI_StayTime,PI_Single,PI_LineSpace,PI_Matter,StartDate,StartTime,EndDate,EndTime,"
+                       "Custom2) VALUES (1,160,112,1,5,10,1,1,?,?,?,?,?,?)"),
+        {QStringLiteral("早间"), QStringLiteral("2024-03-01"), QStringLiteral("08:00:00"), QStringLiteral("2030-12-31"),
+         QStringLiteral("20:00:00"), QStringLiteral("正常")});
     SqlStatement::execute(db, QStringLiteral("BEGIN"));
     for (int id = 0; id < displayCount; ++id)
-        SqlStatement::execute(db, QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
-                                                 "VALUES (1,?,?,?)"),
+        SqlStatement::execute(db,
+                              QStringLiteral("INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID,PA_SubmitState,PA_SendState) "
+                                             "VALUES (1,?,?,?)"),
                               {id, QStringLiteral("未提交"), QStringLiteral("未接收")});
     SqlStatement::execute(db, QStringLiteral("COMMIT"));
     QImage page(160, 112, QImage::Format_RGB32);
@@ -382,8 +395,8 @@ QDateTime lastFrameTime(const QString &frameLog)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-    return QDateTime::fromString(QJsonDocument::fromJson(lines.last()).object().value(QStringLiteral("time")).toString(),
-                                 Qt::ISODateWithMs);
+    return QDateTime::fromString(
+        QJsonDocument::fromJson(lines.last()).object().value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
 }
 
 // Produces with the producer's confirmation keeping the estimate, then waits for the delivery.
@@ -411,8 +424,9 @@ void measure(benchmark::State &state, int displayCount, const std::function<void
     settings.repeatCountFailed = 1;
     settings.tcpConnTimeoutMs = 2000;
     for (auto _ : state) {
-        SendThreadPool pool({[](const QString &) {}, &DisplayDataConverter::onSendThread, nullptr}, [](const QString &) {},
-                            [&] { return settings; });
+        SendThreadPool pool(
+            {[](const QString &) {}, &DisplayDataConverter::onSendThread, nullptr}, [](const QString &) {},
+            [&] { return settings; });
         SendEstimate::Figures estimate;
         TaskProducer producer(pool, selection,
                               {[&estimate](const SendConfirmation &confirmation) {
@@ -451,7 +465,8 @@ void measure(benchmark::State &state, int displayCount, const std::function<void
         pool.TerminateAll();
         ProcessState::instance().shutdown = false;
         SqlStatement::execute(db, QStringLiteral("DELETE FROM TabTasklist"));
-        SqlStatement::execute(db, QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState=?"), {QStringLiteral("未提交")});
+        SqlStatement::execute(db, QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState=?"),
+                              {QStringLiteral("未提交")});
     }
 }
 
@@ -471,7 +486,8 @@ void BM_EstimateProgramsTo100Displays(benchmark::State &state)
 void BM_EstimatePowerOnTo1000Displays(benchmark::State &state)
 {
     measure(
-        state, 1000, [](TaskProducer &producer) { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); },
+        state, 1000,
+        [](TaskProducer &producer) { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); },
         [](const QSqlDatabase &) {});
 }
 
@@ -481,8 +497,18 @@ BENCHMARK(BM_SendProgramsFor2000Displays)->UseManualTime()->Iterations(3)->Unit(
 BENCHMARK(BM_PowerOnOverQueues)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServeThroughput)->Arg(1)->Arg(2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleSendThreadsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EstimateProgramsTo100Displays)->Arg(1000)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EstimatePowerOnTo1000Displays)->Arg(1000)->Arg(200)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimateProgramsTo100Displays)
+    ->Arg(1000)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimatePowerOnTo1000Displays)
+    ->Arg(1000)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -30,7 +30,8 @@ QSqlDatabase openConnection(const QString &name, const DatabaseTarget &target)
 // The same statements serve both databases: the server copy has the local tables' names and columns.
 void markNormal(const QSqlDatabase &db, int programId)
 {
-    SqlStatement::execute(db, QStringLiteral("UPDATE Tab_ProgramInfo SET Custom2=? WHERE PI_ID=?"), {kNormal, programId});
+    SqlStatement::execute(db, QStringLiteral("UPDATE Tab_ProgramInfo SET Custom2=? WHERE PI_ID=?"),
+                          {kNormal, programId});
 }
 
 void deleteWithLinks(const QSqlDatabase &db, int programId)
@@ -73,9 +74,9 @@ std::optional<DatabaseTarget> RecycleBin::configuredServer()
 const QStringList &RecycleBin::listedColumns()
 {
     static const QStringList columns{
-        QStringLiteral("PI_ID"),        QStringLiteral("PI_Matter"), QStringLiteral("PI_DateTime"),
-        QStringLiteral("PI_Single"),    QStringLiteral("PI_LineSpace"), QStringLiteral("StartDate"),
-        QStringLiteral("EndDate"),      QStringLiteral("IsSend"),
+        QStringLiteral("PI_ID"),     QStringLiteral("PI_Matter"),    QStringLiteral("PI_DateTime"),
+        QStringLiteral("PI_Single"), QStringLiteral("PI_LineSpace"), QStringLiteral("StartDate"),
+        QStringLiteral("EndDate"),   QStringLiteral("IsSend"),
     };
     return columns;
 }

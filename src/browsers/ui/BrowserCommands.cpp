@@ -4,7 +4,6 @@
 #include "browsers/ui/Tfrm_program_crash.h"
 #include "browsers/ui/Tfrmsendlog.h"
 
-
 BrowserCommands::BrowserCommands(QWidget *window)
     : QObject(window)
     , m_window(window)

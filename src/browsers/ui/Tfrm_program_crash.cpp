@@ -28,7 +28,8 @@ QList<GridColumn> listColumns()
     QList<GridColumn> columns;
     const QStringList &fields = RecycleBin::listedColumns();
     for (int i = 0; i < fields.size(); ++i)
-        columns << GridColumn{fields[i], captions[i], widths[i], i == 1 ? GridTotal::Count : GridTotal::None, contents[i]};
+        columns << GridColumn{fields[i], captions[i], widths[i], i == 1 ? GridTotal::Count : GridTotal::None,
+                              contents[i]};
     return columns;
 }
 
@@ -141,9 +142,9 @@ void Tfrm_program_crash::tbtn_deleteClick()
     for (int row : m_grid->selectedRows())
         ids << m_grid->model().text(row, kIdField);
     m_status->showProgress(static_cast<int>(ids.size()));
-    const int answer = DialogService::instance().messageBox(QStringLiteral("信息"), QStringLiteral("是否真的要彻底删除所选记录?"),
-                                                            DialogService::Icon::Warning,
-                                                            DialogService::Ok | DialogService::Cancel);
+    const int answer =
+        DialogService::instance().messageBox(QStringLiteral("信息"), QStringLiteral("是否真的要彻底删除所选记录?"),
+                                             DialogService::Icon::Warning, DialogService::Ok | DialogService::Cancel);
     if (answer != DialogService::Ok) {
         m_status->hideProgress();
         return;

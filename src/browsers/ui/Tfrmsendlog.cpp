@@ -101,8 +101,10 @@ Tfrmsendlog::Tfrmsendlog(QWidget *parent)
 QToolBar *Tfrmsendlog::buildToolBar()
 {
     QToolBar *toolBar = BrowserWindowFrame::newToolBar(this);
-    toolBar->addAction(QStringLiteral("导出(&E)"), this, &Tfrmsendlog::tbtn_exportClick)->setObjectName(QStringLiteral("tbtn_export"));
-    toolBar->addAction(QStringLiteral("清空"), this, &Tfrmsendlog::tbtn_clearClick)->setObjectName(QStringLiteral("tbtn_clear"));
+    toolBar->addAction(QStringLiteral("导出(&E)"), this, &Tfrmsendlog::tbtn_exportClick)
+        ->setObjectName(QStringLiteral("tbtn_export"));
+    toolBar->addAction(QStringLiteral("清空"), this, &Tfrmsendlog::tbtn_clearClick)
+        ->setObjectName(QStringLiteral("tbtn_clear"));
     BrowserWindowFrame::addExitButton(toolBar, this);
     return toolBar;
 }

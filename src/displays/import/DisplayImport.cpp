@@ -37,7 +37,8 @@ const QString kNumberTaken = QStringLiteral("您指定的GPRS编号已存在，�
 
 bool isBlank(const TableRow &row)
 {
-    return std::all_of(row.cells.begin(), row.cells.end(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
+    return std::all_of(row.cells.begin(), row.cells.end(),
+                       [](const QString &cell) { return cell.trimmed().isEmpty(); });
 }
 
 // Checks and adds one row after another inside the import's transaction, so that each row is also

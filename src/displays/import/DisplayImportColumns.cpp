@@ -18,8 +18,8 @@ QString headerName(const QString &cell)
 const std::array<QString, DisplayImportColumns::FieldCount> &DisplayImportColumns::headers()
 {
     static const std::array<QString, FieldCount> names = {
-        QStringLiteral("显示屏名称"), QStringLiteral("所属分组"),     QStringLiteral("GPRS编号(11位)"),
-        QStringLiteral("显示屏宽度"), QStringLiteral("显示屏高度"),   QStringLiteral("安装位置"),
+        QStringLiteral("显示屏名称"),   QStringLiteral("所属分组"),   QStringLiteral("GPRS编号(11位)"),
+        QStringLiteral("显示屏宽度"),   QStringLiteral("显示屏高度"), QStringLiteral("安装位置"),
         QStringLiteral("显示屏手机号"), QStringLiteral("备注"),       QStringLiteral("定时开关时间段"),
         QStringLiteral("亮度"),
     };

@@ -27,7 +27,19 @@
 class DisplayImportColumns final
 {
 public:
-    enum Field { Name, Group, GprsNumber, Width, Height, InstallPlace, Mobile, Remark, Schedule, Brightness, FieldCount };
+    enum Field {
+        Name,
+        Group,
+        GprsNumber,
+        Width,
+        Height,
+        InstallPlace,
+        Mobile,
+        Remark,
+        Schedule,
+        Brightness,
+        FieldCount
+    };
 
     static const std::array<QString, FieldCount> &headers();
 

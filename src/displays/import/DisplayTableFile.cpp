@@ -15,7 +15,8 @@ QByteArray csvContent(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("不能打开文件：") + path + QStringLiteral("（") + file.errorString() + QStringLiteral("）"));
+        throw AppError(QStringLiteral("不能打开文件：") + path + QStringLiteral("（") + file.errorString()
+                       + QStringLiteral("）"));
     if (file.size() > kMaxCsvSize)
         throw AppError(QStringLiteral("文件太大：") + path);
     return file.readAll();

@@ -46,7 +46,7 @@ std::variant<int, QString> ImportGroups::child(const GroupRow &parent, const QSt
         return create(name, parent.id).id;
     if (found->parentId != parent.id)
         return QStringLiteral("分组") + bracketed(name) + QStringLiteral("已存在，但不在") + bracketed(parent.name)
-               + QStringLiteral("之下");
+            + QStringLiteral("之下");
     return found->id;
 }
 

@@ -33,7 +33,7 @@ std::optional<QString> ScheduleText::parse(const QString &text)
         if (!slot.hasMatch())
             return std::nullopt;
         slotTexts[i] = twoDigits(slot.captured(1)) + QLatin1Char(':') + slot.captured(2) + QLatin1Char('-')
-                       + twoDigits(slot.captured(3)) + QLatin1Char(':') + slot.captured(4);
+            + twoDigits(slot.captured(3)) + QLatin1Char(':') + slot.captured(4);
     }
     return OnOffSchedule::build(slotTexts);
 }

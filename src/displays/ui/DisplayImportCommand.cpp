@@ -20,7 +20,8 @@ DisplayImportCommand::DisplayImportCommand(DisplayTree *tree)
 
 void DisplayImportCommand::mu_importdisplaysClick()
 {
-    const QString path = DialogService::instance().openFileName(QStringLiteral("导入显示屏"), DisplayTableFile::filter());
+    const QString path =
+        DialogService::instance().openFileName(QStringLiteral("导入显示屏"), DisplayTableFile::filter());
     if (path.isEmpty())
         return;
     const DisplayImportReport report = [&path] {

@@ -18,7 +18,7 @@ public:
     struct Hooks
     {
         std::function<void(const QString &)> showStatus; // the status bar's message panel
-        std::function<void()> refreshOnline;              // asks the gateway which displays are online
+        std::function<void()> refreshOnline;             // asks the gateway which displays are online
     };
 
     explicit DisplayImportCommand(DisplayTree *tree);

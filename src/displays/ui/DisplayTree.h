@@ -18,8 +18,16 @@ class DisplayTree final : public QTreeWidget
 {
     Q_OBJECT
 public:
-    enum Role { KindRole = Qt::UserRole, IdRole, NameRole, GprsNumberRole, WidthRole, HeightRole, CaptionCopyRole,
-                OnlineRole };
+    enum Role {
+        KindRole = Qt::UserRole,
+        IdRole,
+        NameRole,
+        GprsNumberRole,
+        WidthRole,
+        HeightRole,
+        CaptionCopyRole,
+        OnlineRole
+    };
 
     explicit DisplayTree(QWidget *parent = nullptr);
 

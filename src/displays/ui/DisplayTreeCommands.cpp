@@ -24,7 +24,8 @@ void DisplayTreeCommands::TBAddDisplayClick()
     if (m_tree->currentItem() == nullptr && m_tree->topLevelItemCount() > 0)
         m_tree->setCurrentItem(m_tree->topLevelItem(0));
     const QTreeWidgetItem *highlighted = m_tree->currentItem();
-    const bool groupHighlighted = highlighted != nullptr && DisplayTree::kindOf(highlighted) == DisplayTreeNode::Kind::Group;
+    const bool groupHighlighted =
+        highlighted != nullptr && DisplayTree::kindOf(highlighted) == DisplayTreeNode::Kind::Group;
 
     TfrmDisplayInfo editor(m_tree);
     editor.setAddMode(groupHighlighted ? highlighted->data(0, DisplayTree::NameRole).toString() : QString());
@@ -88,7 +89,8 @@ void DisplayTreeCommands::SMenuDelDisplayClick()
     const QString name = node->data(0, DisplayTree::NameRole).toString();
     const int displayId = node->data(0, DisplayTree::IdRole).toInt();
     DialogService &dialogs = DialogService::instance();
-    if (dialogs.messageBox(QStringLiteral("提示:"), QStringLiteral("您确认要删除显示屏[") + name + QStringLiteral("]吗？"),
+    if (dialogs.messageBox(QStringLiteral("提示:"),
+                           QStringLiteral("您确认要删除显示屏[") + name + QStringLiteral("]吗？"),
                            DialogService::Icon::Question, DialogService::Yes | DialogService::No)
         != DialogService::Yes)
         return;
@@ -125,7 +127,7 @@ bool DisplayTreeCommands::confirmed(const QString &question) const
 {
     return DialogService::instance().showMessageBox(question, DialogService::KindConfirm,
                                                     DialogService::Yes | DialogService::No)
-           == DialogService::Yes;
+        == DialogService::Yes;
 }
 
 void DisplayTreeCommands::showStatus(const QString &text) const

@@ -17,10 +17,10 @@ class DisplayTreeCommands final : public QObject
 public:
     struct Hooks
     {
-        std::function<void(const QString &)> showStatus;  // the status bar's message panel
-        std::function<void()> refreshOnline;               // asks the gateway which displays are online
-        std::function<void()> sendSchedule;                // queues the on/off schedule for the selected displays
-        std::function<bool()> editingEnabled;              // the display commands are enabled (logged in)
+        std::function<void(const QString &)> showStatus; // the status bar's message panel
+        std::function<void()> refreshOnline;             // asks the gateway which displays are online
+        std::function<void()> sendSchedule;              // queues the on/off schedule for the selected displays
+        std::function<bool()> editingEnabled;            // the display commands are enabled (logged in)
     };
 
     explicit DisplayTreeCommands(DisplayTree *tree);

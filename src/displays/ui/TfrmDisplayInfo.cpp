@@ -286,9 +286,10 @@ bool TfrmDisplayInfo::wholeFleetConfirmed(const QString &what) const
     int displays = 0;
     if (!CommandGuard::run([&displays] { displays = DisplayStore(Database::local()).count(); }))
         return false;
-    return DialogService::instance().showMessageBox(QStringLiteral("将修改全部%1个显示屏的%2，是否继续？").arg(displays).arg(what),
-                                                    DialogService::KindConfirm, DialogService::Yes | DialogService::No)
-           == DialogService::Yes;
+    return DialogService::instance().showMessageBox(
+               QStringLiteral("将修改全部%1个显示屏的%2，是否继续？").arg(displays).arg(what),
+               DialogService::KindConfirm, DialogService::Yes | DialogService::No)
+        == DialogService::Yes;
 }
 
 bool TfrmDisplayInfo::slotsComplete() const

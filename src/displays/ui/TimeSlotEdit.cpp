@@ -34,8 +34,8 @@ bool TimeSlotEdit::isComplete() const
 {
     const QString text = slotText();
     return OnOffSchedule::isBlank(text)
-           || std::all_of(std::begin(kRequiredDigitPositions), std::end(kRequiredDigitPositions),
-                          [&text](int position) { return text[position].isDigit(); });
+        || std::all_of(std::begin(kRequiredDigitPositions), std::end(kRequiredDigitPositions),
+                       [&text](int position) { return text[position].isDigit(); });
 }
 
 void TimeSlotEdit::focusOutEvent(QFocusEvent *event)
@@ -47,7 +47,7 @@ void TimeSlotEdit::focusOutEvent(QFocusEvent *event)
     }
     const Qt::FocusReason reason = event->reason();
     const bool movedWithinWindow = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                                   || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
+        || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
     if (movedWithinWindow)
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }

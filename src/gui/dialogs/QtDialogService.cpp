@@ -18,11 +18,16 @@ namespace {
 QMessageBox::Icon toQtIcon(DialogService::Icon icon)
 {
     switch (icon) {
-    case DialogService::Icon::Information: return QMessageBox::Information;
-    case DialogService::Icon::Warning: return QMessageBox::Warning;
-    case DialogService::Icon::Critical: return QMessageBox::Critical;
-    case DialogService::Icon::Question: return QMessageBox::Question;
-    case DialogService::Icon::None: break;
+    case DialogService::Icon::Information:
+        return QMessageBox::Information;
+    case DialogService::Icon::Warning:
+        return QMessageBox::Warning;
+    case DialogService::Icon::Critical:
+        return QMessageBox::Critical;
+    case DialogService::Icon::Question:
+        return QMessageBox::Question;
+    case DialogService::Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -35,10 +40,8 @@ struct ButtonText
 
 // Set explicitly, so the texts are right even where the Qt translation is missing.
 const ButtonText kButtonTexts[] = {
-    {QMessageBox::Yes, "是"},
-    {QMessageBox::No, "否"},
-    {QMessageBox::Ok, "确定"},
-    {QMessageBox::Open, "打开所在文件夹"},
+    {QMessageBox::Yes, "是"},      {QMessageBox::No, "否"},
+    {QMessageBox::Ok, "确定"},     {QMessageBox::Open, "打开所在文件夹"},
     {QMessageBox::Cancel, "取消"},
 };
 
@@ -59,7 +62,8 @@ void keepWidthForCaptionAndText(QMessageBox &box)
     for (const QString &line : box.text().split(QLatin1Char('\n')))
         longestLine = std::max(longestLine, metrics.horizontalAdvance(line));
     const auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
-    const int iconRoom = icon != nullptr && !icon->pixmap().isNull() ? icon->sizeHint().width() + 2 * grid->horizontalSpacing() : 0;
+    const int iconRoom =
+        icon != nullptr && !icon->pixmap().isNull() ? icon->sizeHint().width() + 2 * grid->horizontalSpacing() : 0;
     const QMargins margins = grid->contentsMargins();
     const int width = std::max(WindowWidth::forCaption(box.windowTitle()) - margins.left() - margins.right(),
                                longestLine + iconRoom + 2 * metrics.averageCharWidth());

@@ -37,13 +37,15 @@ void GridFooter::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().button());
     painter.setPen(palette().color(QPalette::Mid));
     const QHeaderView *header = m_view->horizontalHeader();
-    const int left = m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
+    const int left =
+        m_view->frameWidth() + (m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0);
     painter.setClipRect(left, 0, width() - left, height());
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (header->isSectionHidden(logical))
             continue;
-        const QRect cell(left + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height() - 1);
+        const QRect cell(left + header->sectionViewportPosition(logical), 0, header->sectionSize(logical),
+                         height() - 1);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(cell);
         painter.setPen(palette().color(QPalette::ButtonText));

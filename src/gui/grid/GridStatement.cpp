@@ -41,7 +41,8 @@ QString GridStatement::compose(const QStringList &fields) const
             throw AppError(QStringLiteral("表格列名无效：%1").arg(field));
     QString text = m_template;
     text.replace(QLatin1String("$Columns"), fields.isEmpty() ? QStringLiteral("*") : fields.join(QLatin1Char(',')));
-    text.replace(QLatin1String("$Wherestr"), m_condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_condition);
+    text.replace(QLatin1String("$Wherestr"),
+                 m_condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_condition);
     text.replace(QLatin1String("$Orderby"), m_orderBy.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + m_orderBy);
     return text;
 }

@@ -88,8 +88,10 @@ ListGrid::ListGrid(const QString &name, QWidget *parent)
     buildMenu();
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menu->popup(m_view->viewport()->mapToGlobal(at)); });
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
-    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(m_view, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { emit cellClicked(index.row(), index.column()); });
+    connect(m_view, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -232,19 +234,22 @@ void ListGrid::extendContextMenu(QMenu *windowMenu)
 QAction *ListGrid::menuAction(const QString &objectName) const
 {
     const QList<QAction *> actions = m_menu->actions();
-    auto found = std::find_if(actions.begin(), actions.end(), [&](QAction *a) { return a->objectName() == objectName; });
+    auto found =
+        std::find_if(actions.begin(), actions.end(), [&](QAction *a) { return a->objectName() == objectName; });
     return found == actions.end() ? nullptr : *found;
 }
 
 QString ListGrid::exportRows(const QString &suggestedName)
 {
-    const QString path = ExportFile::ask(suggestedName.isEmpty() ? objectName() + QStringLiteral(".xlsx") : suggestedName,
-                                         QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
+    const QString path =
+        ExportFile::ask(suggestedName.isEmpty() ? objectName() + QStringLiteral(".xlsx") : suggestedName,
+                        QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return {};
     const OperationProgress progress(this, QStringLiteral("导出"));
     const DisabledCommand exporting(m_exportAction);
-    const QString writeError = GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
+    const QString writeError =
+        GridExporter::write(GridExporter::visibleTexts(*m_model, *m_view->horizontalHeader()), path);
     if (!writeError.isEmpty()) {
         ExportFile::showFailure(WrittenDocument::writeFailure(path, writeError));
         return {};

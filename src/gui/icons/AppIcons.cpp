@@ -19,21 +19,36 @@ Drawing drawingOf(AppIcons::Name name)
 {
     using N = AppIcons::Name;
     switch (name) {
-    case N::Login: return {"login", nullptr};
-    case N::DisplayAdd: return {"display-online", "badge-add"};
-    case N::DisplayEdit: return {"display-online", "badge-edit"};
-    case N::DisplayDelete: return {"display-online", "badge-delete"};
-    case N::Group: return {"group", nullptr};
-    case N::ProgramAdd: return {"program", "badge-add"};
-    case N::ProgramEdit: return {"program", "badge-edit"};
-    case N::ProgramDelete: return {"program", "badge-delete"};
-    case N::PowerOn: return {"power-on", nullptr};
-    case N::PowerOff: return {"power-off", nullptr};
-    case N::Send: return {"send", nullptr};
-    case N::Refresh: return {"refresh", nullptr};
-    case N::Exit: return {"exit", nullptr};
-    case N::DisplayOnline: return {"display-online", nullptr};
-    case N::DisplayOffline: return {"display-offline", nullptr};
+    case N::Login:
+        return {"login", nullptr};
+    case N::DisplayAdd:
+        return {"display-online", "badge-add"};
+    case N::DisplayEdit:
+        return {"display-online", "badge-edit"};
+    case N::DisplayDelete:
+        return {"display-online", "badge-delete"};
+    case N::Group:
+        return {"group", nullptr};
+    case N::ProgramAdd:
+        return {"program", "badge-add"};
+    case N::ProgramEdit:
+        return {"program", "badge-edit"};
+    case N::ProgramDelete:
+        return {"program", "badge-delete"};
+    case N::PowerOn:
+        return {"power-on", nullptr};
+    case N::PowerOff:
+        return {"power-off", nullptr};
+    case N::Send:
+        return {"send", nullptr};
+    case N::Refresh:
+        return {"refresh", nullptr};
+    case N::Exit:
+        return {"exit", nullptr};
+    case N::DisplayOnline:
+        return {"display-online", nullptr};
+    case N::DisplayOffline:
+        return {"display-offline", nullptr};
     }
     return {"display-offline", nullptr};
 }

@@ -27,12 +27,14 @@ std::optional<QSqlRecord> ProgramRecords::programRow(int programId) const
 
 bool ProgramRecords::nameExists(const QString &name) const
 {
-    return SqlStatement::exists(m_db, QStringLiteral("SELECT PI_Matter FROM Tab_ProgramInfo WHERE PI_Matter=?"), {name});
+    return SqlStatement::exists(m_db, QStringLiteral("SELECT PI_Matter FROM Tab_ProgramInfo WHERE PI_Matter=?"),
+                                {name});
 }
 
 bool ProgramRecords::numberExists(int number) const
 {
-    return SqlStatement::exists(m_db, QStringLiteral("select PI_Single from Tab_ProgramInfo where PI_Single=?"), {number});
+    return SqlStatement::exists(m_db, QStringLiteral("select PI_Single from Tab_ProgramInfo where PI_Single=?"),
+                                {number});
 }
 
 bool ProgramRecords::playPositionExists(int lineSpace) const

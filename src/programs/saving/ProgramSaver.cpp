@@ -152,7 +152,8 @@ bool ProgramSaver::refuseDuplicate(const QString &name)
 {
     if (!m_records.nameExists(name))
         return false;
-    DialogService::instance().showMessageBox(QStringLiteral("节目:") + name + QStringLiteral(" 已存在，请修改节目名称。"),
+    DialogService::instance().showMessageBox(QStringLiteral("节目:") + name
+                                                 + QStringLiteral(" 已存在，请修改节目名称。"),
                                              DialogService::KindError, DialogService::Ok);
     return true;
 }
@@ -179,11 +180,11 @@ bool ProgramSaver::ConfirmProgramNumber(int number) const
 {
     if (!m_records.numberExists(number))
         return true;
-    const QString question = QStringLiteral("编号:") + QString::number(number)
-                             + QStringLiteral("节目已存在,发送时会覆盖原节目,是否继续？");
+    const QString question =
+        QStringLiteral("编号:") + QString::number(number) + QStringLiteral("节目已存在,发送时会覆盖原节目,是否继续？");
     return DialogService::instance().showMessageBox(question, DialogService::KindConfirm,
                                                     DialogService::Yes | DialogService::No)
-           == DialogService::Yes;
+        == DialogService::Yes;
 }
 
 QList<ProgramSaver::LinkStep> ProgramSaver::selectedDisplayLinks(LinkStep::Kind kind)

@@ -57,8 +57,9 @@ int EditorCanvas::fittingZoom() const
     const QSize page = m_edit->pageSize();
     const int frame = 2 * m_edit->frameWidth();
     int zoom = LedTextEdit::kMaxZoom;
-    while (zoom > LedTextEdit::kMinZoom
-           && (page.width() * zoom + frame > viewport()->width() || page.height() * zoom + frame > viewport()->height()))
+    while (
+        zoom > LedTextEdit::kMinZoom
+        && (page.width() * zoom + frame > viewport()->width() || page.height() * zoom + frame > viewport()->height()))
         --zoom;
     return zoom;
 }

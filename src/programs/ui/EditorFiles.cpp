@@ -62,8 +62,9 @@ void EditorFiles::saveDocumentAs() const
         // The save dialog asked about the name without the extension only.
         if (QFileInfo::exists(path)
             && DialogService::instance().showMessageBox(QStringLiteral("文件 %1 已存在，是否替换？").arg(path),
-                                                        DialogService::KindConfirm, DialogService::Yes | DialogService::No)
-                   != DialogService::Yes)
+                                                        DialogService::KindConfirm,
+                                                        DialogService::Yes | DialogService::No)
+                != DialogService::Yes)
             return;
     }
     if (!ProgramDocumentFile::write(*m_edit->document(), path))

@@ -149,11 +149,12 @@ void EditorFormatting::applyTextStyle(int code)
 void EditorFormatting::applyParagraphStyle(int code, int alignment)
 {
     m_c.REdit->history().setNextKind(UndoHistory::Kind::ParagraphChange);
-    SelectionFormatter::convertParagraphs(m_c.REdit->textCursor(), [this, code, alignment](const QTextBlockFormat &style) {
-        m_paragraphStyles.use(style);
-        return m_paragraphStyles.style(
-            m_paragraphStyles.use(ParagraphStyleConversion::converted(style, code, alignment)));
-    });
+    SelectionFormatter::convertParagraphs(
+        m_c.REdit->textCursor(), [this, code, alignment](const QTextBlockFormat &style) {
+            m_paragraphStyles.use(style);
+            return m_paragraphStyles.style(
+                m_paragraphStyles.use(ParagraphStyleConversion::converted(style, code, alignment)));
+        });
     refreshAlignment();
 }
 

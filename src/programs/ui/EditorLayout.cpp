@@ -35,22 +35,53 @@
 namespace {
 
 const char *const kEntryEffects[] = {
-    "随机", "快速打出", "向上拉幕", "向下拉幕", "向左拉幕", "向右拉幕", "上下闭合", "上下对开",
-    "左右闭合", "左右对开", "垂直百叶", "水平百叶", "向上移动", "向下移动", "向左移动", "向右移动",
-    "向上连移", "向下连移", "向左连移", "向右连移", "左上角覆盖(直线)", "右上角覆盖(直线)",
-    "左下角覆盖(直线)", "右下角覆盖(直线)", "四周向中间(十字)", "中间向四周(十字)", "左上角移",
-    "右上角移", "左下角移", "右下角移", "左上角覆盖(斜线)", "右上角覆盖(斜线)", "左下角覆盖(斜线)",
-    "右下角覆盖(斜线)", "中间向四周(菱形)", "四周向中间(菱形)", "四周向中间(矩形)", "中间向四周(矩形)",
+    "随机",
+    "快速打出",
+    "向上拉幕",
+    "向下拉幕",
+    "向左拉幕",
+    "向右拉幕",
+    "上下闭合",
+    "上下对开",
+    "左右闭合",
+    "左右对开",
+    "垂直百叶",
+    "水平百叶",
+    "向上移动",
+    "向下移动",
+    "向左移动",
+    "向右移动",
+    "向上连移",
+    "向下连移",
+    "向左连移",
+    "向右连移",
+    "左上角覆盖(直线)",
+    "右上角覆盖(直线)",
+    "左下角覆盖(直线)",
+    "右下角覆盖(直线)",
+    "四周向中间(十字)",
+    "中间向四周(十字)",
+    "左上角移",
+    "右上角移",
+    "左下角移",
+    "右下角移",
+    "左上角覆盖(斜线)",
+    "右上角覆盖(斜线)",
+    "左下角覆盖(斜线)",
+    "右下角覆盖(斜线)",
+    "中间向四周(菱形)",
+    "四周向中间(菱形)",
+    "四周向中间(矩形)",
+    "中间向四周(矩形)",
 };
 constexpr int kSpeeds = 62;
-const char *const kFontSizes[] = {"8", "9", "10", "11", "12", "14", "16", "18",
+const char *const kFontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                   "20", "22", "24", "26", "28", "36", "48", "72"};
 // The frame of the editing area takes 2 pixels on each side.
 constexpr int kEditFrame = 2;
 constexpr int kIconSize = 24;
 
-template <typename Widget>
-Widget *named(Widget *widget, const char *name)
+template <typename Widget> Widget *named(Widget *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -93,8 +124,10 @@ void buildFileMenu(QMenuBar *menuBar, EditorControls &c)
 void buildEditMenu(QMenuBar *menuBar, EditorControls &c)
 {
     c.editMenu = addMenu(menuBar, "mu_edit", "编辑(&E)");
-    c.mu_undo = addItem(c.editMenu, "mu_undo", UndoHistory::kOpeningUndoCaption, QKeySequence(QStringLiteral("Ctrl+Z")));
-    c.mu_redo = addItem(c.editMenu, "mu_redo", UndoHistory::kOpeningRedoCaption, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    c.mu_undo =
+        addItem(c.editMenu, "mu_undo", UndoHistory::kOpeningUndoCaption, QKeySequence(QStringLiteral("Ctrl+Z")));
+    c.mu_redo =
+        addItem(c.editMenu, "mu_redo", UndoHistory::kOpeningRedoCaption, QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     c.editMenu->addSeparator();
     c.mu_cut = addItem(c.editMenu, "mu_cut", "剪切", QKeySequence(QStringLiteral("Ctrl+X")));
     c.mu_copy = addItem(c.editMenu, "mu_copy", "复制", QKeySequence(QStringLiteral("Ctrl+C")));
@@ -265,10 +298,11 @@ QWidget *buildAttributeBand(EditorControls &c)
 
     auto *band = new QWidget;
     auto *layout = new QHBoxLayout(band);
-    addLabelled(layout, {{"节目名称", c.edt_name},
-                         {"进入模式：", c.CboModel1},
-                         {"移动速度：", c.CboMove1},
-                         {"停留时间(1秒)", c.EdtTime1}});
+    addLabelled(layout,
+                {{"节目名称", c.edt_name},
+                 {"进入模式：", c.CboModel1},
+                 {"移动速度：", c.CboMove1},
+                 {"停留时间(1秒)", c.EdtTime1}});
     layout->setStretchFactor(c.edt_name, 1);
     layout->addWidget(c.chk_send);
     return band;
@@ -290,10 +324,11 @@ QWidget *buildPlayTimeGroup(EditorControls &c)
 
     auto *group = named(new QGroupBox(QStringLiteral("节目播放时间")), "grp_playtime");
     auto *layout = new QHBoxLayout(group);
-    addLabelled(layout, {{"开始日期时间", c.dtStartDate},
-                         {"开始时间", c.dtStartTime},
-                         {"结束日期时间", c.dtEndDate},
-                         {"结束时间", c.dtEndTime}});
+    addLabelled(layout,
+                {{"开始日期时间", c.dtStartDate},
+                 {"开始时间", c.dtStartTime},
+                 {"结束日期时间", c.dtEndDate},
+                 {"结束时间", c.dtEndTime}});
     layout->addWidget(c.edt_leftmar);
     layout->addWidget(named(new QPushButton(QStringLiteral("左边距")), "btn_leftmargin"));
     layout->addWidget(named(new QPushButton(QStringLiteral("右边距")), "btn_rightmargin"));

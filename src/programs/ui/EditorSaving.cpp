@@ -106,7 +106,7 @@ bool EditorSaving::mayStoreReducedDocument()
     return DialogService::instance().showMessageBox(
                m_files.droppedParts() + QStringLiteral("\n保存后节目中不再有这些部分，是否继续保存？"),
                DialogService::KindConfirm, DialogService::Yes | DialogService::No)
-           == DialogService::Yes;
+        == DialogService::Yes;
 }
 
 void EditorSaving::LockSaveCommands()

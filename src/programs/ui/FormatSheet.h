@@ -4,8 +4,7 @@
 
 // The editor's style sheet for one kind of format: a conversion looks for a style with exactly the
 // wanted properties and adds one at the end only when there is none.
-template <typename Format>
-class FormatSheet final
+template <typename Format> class FormatSheet final
 {
 public:
     explicit FormatSheet(const Format &first) { m_styles.append(first); }

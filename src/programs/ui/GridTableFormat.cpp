@@ -22,8 +22,8 @@ QTextTableFormat GridTableFormat::format(int columns, const QColor &lineColour, 
     table.setCellPadding(0);
     table.setCellSpacing(0);
     table.setMargin(0);
-    table.setColumnWidthConstraints(
-        QList<QTextLength>(columns, QTextLength(QTextLength::FixedLength, cellWidth(programWidth, columns, lineWidth))));
+    table.setColumnWidthConstraints(QList<QTextLength>(
+        columns, QTextLength(QTextLength::FixedLength, cellWidth(programWidth, columns, lineWidth))));
     table.setProperty(QTextFormat::UserProperty, QString::fromLatin1(kItemName));
     return table;
 }

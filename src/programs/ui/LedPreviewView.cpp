@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-LedPreviewView::LedPreviewView(QWidget *parent) : QWidget(parent)
+LedPreviewView::LedPreviewView(QWidget *parent)
+    : QWidget(parent)
 {
     setAutoFillBackground(true);
     setPalette(QPalette(Qt::black));

@@ -66,10 +66,18 @@ void LedTextEdit::setPageMargin(Margin margin, int pixels)
 {
     QTextFrameFormat root = document()->rootFrame()->frameFormat();
     switch (margin) {
-    case Margin::Left: root.setLeftMargin(pixels); break;
-    case Margin::Top: root.setTopMargin(pixels); break;
-    case Margin::Right: root.setRightMargin(pixels); break;
-    case Margin::Bottom: root.setBottomMargin(pixels); break;
+    case Margin::Left:
+        root.setLeftMargin(pixels);
+        break;
+    case Margin::Top:
+        root.setTopMargin(pixels);
+        break;
+    case Margin::Right:
+        root.setRightMargin(pixels);
+        break;
+    case Margin::Bottom:
+        root.setBottomMargin(pixels);
+        break;
     }
     document()->rootFrame()->setFrameFormat(root);
 }
@@ -78,10 +86,14 @@ int LedTextEdit::pageMargin(Margin margin) const
 {
     const QTextFrameFormat root = document()->rootFrame()->frameFormat();
     switch (margin) {
-    case Margin::Left: return int(root.leftMargin());
-    case Margin::Top: return int(root.topMargin());
-    case Margin::Right: return int(root.rightMargin());
-    case Margin::Bottom: return int(root.bottomMargin());
+    case Margin::Left:
+        return int(root.leftMargin());
+    case Margin::Top:
+        return int(root.topMargin());
+    case Margin::Right:
+        return int(root.rightMargin());
+    case Margin::Bottom:
+        return int(root.bottomMargin());
     }
     return 0;
 }
@@ -221,8 +233,7 @@ void LedTextEdit::passOnPage(QMouseEvent *event, const std::function<void(QMouse
     event->setAccepted(page.isAccepted());
 }
 
-template <typename DropEvent, typename Handle>
-void LedTextEdit::dropOnPage(DropEvent *event, const Handle &handle)
+template <typename DropEvent, typename Handle> void LedTextEdit::dropOnPage(DropEvent *event, const Handle &handle)
 {
     DropEvent page(pagePoint(event->position()), event->possibleActions(), event->mimeData(), event->buttons(),
                    event->modifiers());

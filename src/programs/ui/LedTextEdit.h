@@ -77,8 +77,7 @@ private:
     QMouseEvent onPage(const QMouseEvent *event) const;
     // Hands a pointer or drop event to the text edit with its position on the page.
     void passOnPage(QMouseEvent *event, const std::function<void(QMouseEvent *)> &handle);
-    template <typename DropEvent, typename Handle>
-    void dropOnPage(DropEvent *event, const Handle &handle);
+    template <typename DropEvent, typename Handle> void dropOnPage(DropEvent *event, const Handle &handle);
     void restartCaret();
 
     UndoHistory *m_history;

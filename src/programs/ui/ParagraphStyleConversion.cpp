@@ -24,10 +24,14 @@ QTextBlockFormat ParagraphStyleConversion::converted(const QTextBlockFormat &sty
 Qt::Alignment ParagraphStyleConversion::qtAlignment(int alignment)
 {
     switch (alignment) {
-    case Right: return Qt::AlignRight | Qt::AlignAbsolute;
-    case Centre: return Qt::AlignHCenter;
-    case Justify: return Qt::AlignJustify;
-    default: return Qt::AlignLeft | Qt::AlignAbsolute;
+    case Right:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case Centre:
+        return Qt::AlignHCenter;
+    case Justify:
+        return Qt::AlignJustify;
+    default:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
     }
 }
 

@@ -110,14 +110,29 @@ void TableOperations::run(int tag)
         return;
     m_cursor.beginEditBlock();
     switch (tag) {
-    case InsertRowAbove: m_table->insertRows(m_range.firstRow, 1); break;
-    case InsertRowBelow: m_table->insertRows(m_range.firstRow + m_range.rows, 1); break;
-    case InsertColumnLeft: insertColumn(m_range.firstColumn); break;
-    case InsertColumnRight: insertColumn(m_range.firstColumn + m_range.columns); break;
-    case DeleteRows: deleteRows(); break;
-    case DeleteColumns: deleteColumns(); break;
-    case MergeCells: merge(); break;
-    default: break;
+    case InsertRowAbove:
+        m_table->insertRows(m_range.firstRow, 1);
+        break;
+    case InsertRowBelow:
+        m_table->insertRows(m_range.firstRow + m_range.rows, 1);
+        break;
+    case InsertColumnLeft:
+        insertColumn(m_range.firstColumn);
+        break;
+    case InsertColumnRight:
+        insertColumn(m_range.firstColumn + m_range.columns);
+        break;
+    case DeleteRows:
+        deleteRows();
+        break;
+    case DeleteColumns:
+        deleteColumns();
+        break;
+    case MergeCells:
+        merge();
+        break;
+    default:
+        break;
     }
     keepOnPage();
     m_cursor.endEditBlock();

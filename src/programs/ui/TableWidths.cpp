@@ -23,8 +23,8 @@ int outerWidth(const QTextTableFormat &format, const QList<int> &widths)
 {
     const int columns = int(widths.size());
     const qreal lines = format.borderCollapse()
-                            ? format.border()
-                            : (columns + 1) * (format.border() + format.cellSpacing()) + 2 * columns * format.cellPadding();
+        ? format.border()
+        : (columns + 1) * (format.border() + format.cellSpacing()) + 2 * columns * format.cellPadding();
     return std::accumulate(widths.begin(), widths.end(), 0) + int(std::ceil(lines));
 }
 

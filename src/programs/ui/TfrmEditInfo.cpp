@@ -164,7 +164,8 @@ void TfrmEditInfo::wireCommands()
                 [this, alignment] { m_formatting->align(alignment->data().toInt()); });
     for (QAction *cellItem : m_c.tableMenu->findChildren<QAction *>())
         if (cellItem->data().isValid())
-            connect(cellItem, &QAction::triggered, this, [this, cellItem] { mCellsOperationClick(cellItem->data().toInt()); });
+            connect(cellItem, &QAction::triggered, this,
+                    [this, cellItem] { mCellsOperationClick(cellItem->data().toInt()); });
     const struct
     {
         const char *button;

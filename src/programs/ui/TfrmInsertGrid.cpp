@@ -86,9 +86,9 @@ void TfrmInsertGrid::BtOKClick()
         const QColor colour = RzColor->currentData().value<QColor>();
         QTextCursor cursor = m_editor->textCursor();
         cursor.beginEditBlock();
-        QTextTable *table = cursor.insertTable(
-            RzEdtRow->value(), RzEdtCol->value(),
-            GridTableFormat::format(RzEdtCol->value(), colour, RzEdtWidth->value(), m_programWidth));
+        QTextTable *table =
+            cursor.insertTable(RzEdtRow->value(), RzEdtCol->value(),
+                               GridTableFormat::format(RzEdtCol->value(), colour, RzEdtWidth->value(), m_programWidth));
         GridTableFormat::styleCells(*table);
         cursor.endEditBlock();
     }

@@ -11,21 +11,36 @@ UndoHistory::UndoHistory(QTextDocument *document)
 QString UndoHistory::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Delete: return QStringLiteral("删除");
-    case Kind::Insert: return QStringLiteral("插入");
-    case Kind::ParagraphChange: return QStringLiteral("段落修改");
-    case Kind::MiscTyping: return QStringLiteral("编辑");
-    case Kind::InsertPageBreak: return QStringLiteral("分页符");
-    case Kind::RemovePageBreak: return QStringLiteral("删除分页符");
-    case Kind::Typing: return QStringLiteral("输入");
-    case Kind::TagChange: return QStringLiteral("标记修改");
-    case Kind::TextStyleChange: return QStringLiteral("改变文字样式");
-    case Kind::AddCheckpoint: return QStringLiteral("插入检查点");
-    case Kind::RemoveCheckpoint: return QStringLiteral("删除检查点");
-    case Kind::ModifyCheckpoint: return QStringLiteral("编辑检查点");
-    case Kind::ModifyItem: return QStringLiteral("修改");
-    case Kind::ListChange: return QStringLiteral("项目符号");
-    case Kind::None: break;
+    case Kind::Delete:
+        return QStringLiteral("删除");
+    case Kind::Insert:
+        return QStringLiteral("插入");
+    case Kind::ParagraphChange:
+        return QStringLiteral("段落修改");
+    case Kind::MiscTyping:
+        return QStringLiteral("编辑");
+    case Kind::InsertPageBreak:
+        return QStringLiteral("分页符");
+    case Kind::RemovePageBreak:
+        return QStringLiteral("删除分页符");
+    case Kind::Typing:
+        return QStringLiteral("输入");
+    case Kind::TagChange:
+        return QStringLiteral("标记修改");
+    case Kind::TextStyleChange:
+        return QStringLiteral("改变文字样式");
+    case Kind::AddCheckpoint:
+        return QStringLiteral("插入检查点");
+    case Kind::RemoveCheckpoint:
+        return QStringLiteral("删除检查点");
+    case Kind::ModifyCheckpoint:
+        return QStringLiteral("编辑检查点");
+    case Kind::ModifyItem:
+        return QStringLiteral("修改");
+    case Kind::ListChange:
+        return QStringLiteral("项目符号");
+    case Kind::None:
+        break;
     }
     return {};
 }

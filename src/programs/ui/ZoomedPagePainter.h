@@ -12,8 +12,7 @@ class QTextDocument;
 namespace ZoomedPagePainter {
 
 // The area's pixels at 1:1 on black, with the caret and selection of context.
-QImage drawArea(QTextDocument &document, const QSize &area,
-                const QAbstractTextDocumentLayout::PaintContext &context);
+QImage drawArea(QTextDocument &document, const QSize &area, const QAbstractTextDocumentLayout::PaintContext &context);
 // Shows area enlarged by zoom at the painter's origin: the part beyond the page dimmed, and with
 // grid, dark lines between the dots once they are large enough to leave room for them.
 void show(QPainter &painter, const QImage &area, const QSize &page, int zoom, bool grid);

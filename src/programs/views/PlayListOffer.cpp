@@ -11,8 +11,9 @@ PlayListOffer::PlayListOffer(ProgramTree &tree, const ProgramViewHooks &hooks)
 
 void PlayListOffer::offer(bool checkOnlineDisplaysFirst)
 {
-    const int answer = DialogService::instance().showMessageBox(QStringLiteral("是否立即发送：更新播放列表？"),
-                                                                DialogService::KindConfirm, DialogService::Yes | DialogService::No);
+    const int answer =
+        DialogService::instance().showMessageBox(QStringLiteral("是否立即发送：更新播放列表？"),
+                                                 DialogService::KindConfirm, DialogService::Yes | DialogService::No);
     if (answer != DialogService::Yes)
         return;
     if (checkOnlineDisplaysFirst)

@@ -31,7 +31,8 @@ std::optional<ProgramTree::DisplayNode> firstSelectedDisplay(const ProgramTree &
 
 bool confirmed(const QString &text)
 {
-    return DialogService::instance().showMessageBox(text, DialogService::KindConfirm, DialogService::Yes | DialogService::No)
+    return DialogService::instance().showMessageBox(text, DialogService::KindConfirm,
+                                                    DialogService::Yes | DialogService::No)
         == DialogService::Yes;
 }
 
@@ -160,7 +161,8 @@ void ProgramCommands::deleteProgramsOfDisplay(int displayId)
             programIds << links.intValue(QStringLiteral("PI_ID"));
         const std::lock_guard lock(ProcessState::instance().databaseWriteLock);
         for (int programId : programIds) {
-            SqlStatement::execute(db, QStringLiteral("Delete From Tab_ProgramAttach where PI_ID=? and DI_ID=?"), {programId, displayId});
+            SqlStatement::execute(db, QStringLiteral("Delete From Tab_ProgramAttach where PI_ID=? and DI_ID=?"),
+                                  {programId, displayId});
             if (!SqlStatement::exists(db, QStringLiteral("SELECT * FROM Tab_ProgramAttach WHERE PI_ID=?"), {programId}))
                 SqlStatement::execute(db, QStringLiteral("Delete From Tab_ProgramInfo where PI_ID=?"), {programId});
         }

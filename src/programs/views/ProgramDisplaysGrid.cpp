@@ -25,10 +25,13 @@ ProgramDisplaysGrid::ProgramDisplaysGrid(QWidget *parent)
 
 QList<QStringList> ProgramDisplaysGrid::linkedDisplays(const QSqlDatabase &db, int programId)
 {
-    SqlStatement statement(db, QStringLiteral(" SELECT distinct(Tab_DisplayInfo.DI_ID),Tab_DisplayInfo.DI_Name,Tab_DisplayInfo.DI_OffTime,"
-                                              "Tab_DisplayInfo.DI_IP from "
-                                              " (Tab_DisplayInfo INNER JOIN Tab_ProgramAttach ON Tab_DisplayInfo.DI_ID=Tab_ProgramAttach.DI_ID)"
-                                              " Where Tab_ProgramAttach.PI_ID=?"));
+    SqlStatement statement(
+        db,
+        QStringLiteral(
+            " SELECT distinct(Tab_DisplayInfo.DI_ID),Tab_DisplayInfo.DI_Name,Tab_DisplayInfo.DI_OffTime,"
+            "Tab_DisplayInfo.DI_IP from "
+            " (Tab_DisplayInfo INNER JOIN Tab_ProgramAttach ON Tab_DisplayInfo.DI_ID=Tab_ProgramAttach.DI_ID)"
+            " Where Tab_ProgramAttach.PI_ID=?"));
     statement.bind(programId).exec();
     QList<QStringList> rows;
     while (statement.next())

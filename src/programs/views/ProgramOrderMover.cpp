@@ -14,7 +14,8 @@ namespace {
 
 void setPlayOrder(const QString &programId, const QString &lineSpace)
 {
-    SqlStatement::execute(Database::local(), QStringLiteral("UPDATE Tab_ProgramInfo SET Custom1=?,PI_LineSpace=? WHERE PI_ID=?"),
+    SqlStatement::execute(Database::local(),
+                          QStringLiteral("UPDATE Tab_ProgramInfo SET Custom1=?,PI_LineSpace=? WHERE PI_ID=?"),
                           {QStringLiteral("未上传"), lineSpace.toInt(), programId.toInt()});
 }
 
@@ -47,8 +48,8 @@ void ProgramOrderMover::move(Direction direction)
 
 int ProgramOrderMover::AskMoveCount()
 {
-    const QString text = DialogService::instance().promptText(QStringLiteral("请输入移动次数"), QStringLiteral("次数："),
-                                                              QStringLiteral("1"));
+    const QString text = DialogService::instance().promptText(QStringLiteral("请输入移动次数"),
+                                                              QStringLiteral("次数："), QStringLiteral("1"));
     if (text.isEmpty())
         return 0;
     bool ok = false;

@@ -104,4 +104,3 @@ void ProgramViews::showLowerPage(bool tellFailure)
         break;
     }
 }
-

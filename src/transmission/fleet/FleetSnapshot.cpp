@@ -33,15 +33,17 @@ private:
 
 void loadDisplays(const QSqlDatabase &db, FleetSnapshot &snapshot)
 {
-    RowReader select(db, QStringLiteral(
-                             "SELECT Tab_DisplayInfo.DI_ID,Tab_DisplayInfo.DI_Name,Tab_DisplayInfo.GI_ID,Tab_GroupInfo.GI_Name,"
-                             "Tab_DisplayInfo.DI_IP,Tab_DisplayInfo.DI_OnTime,Tab_DisplayInfo.DI_IsNet,"
-                             "Tab_DisplaySeen.DS_LastOnline FROM ((Tab_DisplayInfo LEFT JOIN Tab_GroupInfo ON "
-                             "Tab_DisplayInfo.GI_ID=Tab_GroupInfo.GI_ID) LEFT JOIN Tab_DisplaySeen ON "
-                             "Tab_DisplayInfo.DI_ID=Tab_DisplaySeen.DI_ID) ORDER BY Tab_DisplayInfo.DI_ID"));
+    RowReader select(
+        db,
+        QStringLiteral(
+            "SELECT Tab_DisplayInfo.DI_ID,Tab_DisplayInfo.DI_Name,Tab_DisplayInfo.GI_ID,Tab_GroupInfo.GI_Name,"
+            "Tab_DisplayInfo.DI_IP,Tab_DisplayInfo.DI_OnTime,Tab_DisplayInfo.DI_IsNet,"
+            "Tab_DisplaySeen.DS_LastOnline FROM ((Tab_DisplayInfo LEFT JOIN Tab_GroupInfo ON "
+            "Tab_DisplayInfo.GI_ID=Tab_GroupInfo.GI_ID) LEFT JOIN Tab_DisplaySeen ON "
+            "Tab_DisplayInfo.DI_ID=Tab_DisplaySeen.DI_ID) ORDER BY Tab_DisplayInfo.DI_ID"));
     while (select.next())
-        snapshot.displays.push_back({select.integer(0), select.text(1), select.integer(2), select.text(3), select.text(4),
-                                     select.text(5), select.integer(6), select.text(7)});
+        snapshot.displays.push_back({select.integer(0), select.text(1), select.integer(2), select.text(3),
+                                     select.text(4), select.text(5), select.integer(6), select.text(7)});
 }
 
 // The links in program order, merged with the programs in program order: on SQLite each is read by
@@ -56,17 +58,19 @@ void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
         int displayId;
     };
     std::vector<ProgramLink> links;
-    RowReader linkRows(db, QStringLiteral("SELECT PI_ID,DI_ID FROM Tab_ProgramAttach WHERE PI_ID IS NOT NULL ORDER BY PI_ID"));
+    RowReader linkRows(
+        db, QStringLiteral("SELECT PI_ID,DI_ID FROM Tab_ProgramAttach WHERE PI_ID IS NOT NULL ORDER BY PI_ID"));
     while (linkRows.next())
         links.push_back({linkRows.integer(0), linkRows.integer(1)});
 
     constexpr int kContentColumn = 4;
-    RowReader programs(db,
-                       QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
-                                      "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END,Tab_ProgramInfo.PI_Matter,%1 "
-                                      "FROM Tab_ProgramInfo WHERE Tab_ProgramInfo.PI_ID IS NOT NULL ORDER BY Tab_ProgramInfo.PI_ID")
-                           .arg(DeliveryContent::programColumns(db)),
-                       {TaskWords::kRecycleBin});
+    RowReader programs(
+        db,
+        QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_LineSpace,"
+                       "CASE WHEN Tab_ProgramInfo.Custom2=? THEN 1 ELSE 0 END,Tab_ProgramInfo.PI_Matter,%1 "
+                       "FROM Tab_ProgramInfo WHERE Tab_ProgramInfo.PI_ID IS NOT NULL ORDER BY Tab_ProgramInfo.PI_ID")
+            .arg(DeliveryContent::programColumns(db)),
+        {TaskWords::kRecycleBin});
     snapshot.links.reserve(links.size());
     auto link = links.cbegin();
     while (link != links.cend() && programs.next()) {
@@ -82,9 +86,10 @@ void loadLinks(const QSqlDatabase &db, FleetSnapshot &snapshot)
         for (; link != links.cend() && link->programId == programId; ++link)
             snapshot.links.push_back({link->displayId, programId, matter, hash, lineSpace, recycled});
     }
-    std::sort(snapshot.links.begin(), snapshot.links.end(), [](const FleetSnapshot::Link &a, const FleetSnapshot::Link &b) {
-        return std::tie(a.displayId, a.lineSpace, a.programId) < std::tie(b.displayId, b.lineSpace, b.programId);
-    });
+    std::sort(
+        snapshot.links.begin(), snapshot.links.end(), [](const FleetSnapshot::Link &a, const FleetSnapshot::Link &b) {
+            return std::tie(a.displayId, a.lineSpace, a.programId) < std::tie(b.displayId, b.lineSpace, b.programId);
+        });
 }
 
 // The newest acknowledged entry of each item: a display holds what it was sent last, so an older

@@ -46,7 +46,8 @@ private:
     std::unordered_map<int, std::pair<std::size_t, std::size_t>> m_links;
 };
 
-FleetStatus::Item itemOf(const Index &index, int displayId, int cmd, int programId, const QString &label, const QString &hash)
+FleetStatus::Item itemOf(const Index &index, int displayId, int cmd, int programId, const QString &label,
+                         const QString &hash)
 {
     FleetStatus::Item item{cmd, programId, label, hash, {}, {}, FleetStatus::ItemState::Missing};
     const ItemKey key{displayId, cmd, programId};
@@ -93,9 +94,8 @@ FleetStatus::State stateOf(const FleetStatus::Display &display)
     if (!display.online)
         return display.insideOnTime ? State::Offline : State::OffTime;
     const auto any = [&display](ItemState state) {
-        return std::any_of(display.items.begin(), display.items.end(), [state](const FleetStatus::Item &item) {
-            return item.state == state;
-        });
+        return std::any_of(display.items.begin(), display.items.end(),
+                           [state](const FleetStatus::Item &item) { return item.state == state; });
     };
     if (any(ItemState::Missing))
         return State::Missing;

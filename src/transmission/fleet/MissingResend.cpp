@@ -67,8 +67,9 @@ std::vector<SendEstimate::Frame> MissingResend::frames(const std::vector<FleetSt
         for (const FleetStatus::Item &item : display.items) {
             if (item.state != FleetStatus::ItemState::Missing)
                 continue;
-            planned.push_back(item.cmd == TaskCommand::Program ? planner.programFrame(display.info.id)
-                                                                : planner.commandFrame(display.info.id, item.cmd, captionOf(item)));
+            planned.push_back(item.cmd == TaskCommand::Program
+                                  ? planner.programFrame(display.info.id)
+                                  : planner.commandFrame(display.info.id, item.cmd, captionOf(item)));
         }
     }
     return planned;
@@ -81,9 +82,7 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
         m_log(QStringLiteral("所选显示屏在线的均无缺失项目，无需补发。"));
         return std::nullopt;
     }
-    const SendConfirmation confirmation{kCaption, lines,
-                                        SendEstimate::of(frames(displays), m_pacing),
-                                        {}};
+    const SendConfirmation confirmation{kCaption, lines, SendEstimate::of(frames(displays), m_pacing), {}};
     if (!m_confirm(confirmation))
         return std::nullopt;
     const QSqlDatabase db = Database::local();
@@ -100,7 +99,7 @@ std::optional<MissingResend::Queued> MissingResend::resend(const std::vector<Fle
                 continue;
             const QString caption = captionOf(item);
             rows.add(known, target, caption, item.cmd == TaskCommand::Program ? item.label : caption, item.cmd,
-                            item.programId);
+                     item.programId);
         }
         m_queues.QueueThreadFor(target.id, target.name);
     }

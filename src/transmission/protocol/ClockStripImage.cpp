@@ -44,8 +44,9 @@ void drawText(QImage &strip, const QString &text, QPoint origin, const TimeAreaG
 
 QString dateText(int format, const QDate &date)
 {
-    return formatted({"yyyy年MM月dd日", "yy年MM月dd日", "MM/dd/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "yy.MM.dd", "MM月dd日"},
-                     format, date);
+    return formatted(
+        {"yyyy年MM月dd日", "yy年MM月dd日", "MM/dd/yyyy", "yyyy/MM/dd", "yyyy-MM-dd", "yy.MM.dd", "MM月dd日"}, format,
+        date);
 }
 
 QString weekText(int format, const QDate &date)

@@ -62,7 +62,8 @@ QByteArray loadParams(int width, int height)
     QByteArray packet = start(kLoadParamsCode);
     ByteWriter::appendBe16(packet, static_cast<unsigned>(width));
     ByteWriter::appendBe16(packet, static_cast<unsigned>(height));
-    packet.append(QByteArray::fromHex("020000002040" "0C000000"));
+    packet.append(QByteArray::fromHex("020000002040"
+                                      "0C000000"));
     return withEnd(packet);
 }
 

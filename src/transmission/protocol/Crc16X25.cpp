@@ -38,11 +38,11 @@ std::uint16_t compute(const std::uint8_t *data, std::size_t length)
     for (; i + 8 <= length; i += 8) {
         const std::uint32_t low = (data[i] | (std::uint32_t(data[i + 1]) << 8) | (std::uint32_t(data[i + 2]) << 16)
                                    | (std::uint32_t(data[i + 3]) << 24))
-                                  ^ crc;
+            ^ crc;
         const std::uint8_t *high = data + i + 4;
         crc = kTables[7][low & 0xFFu] ^ kTables[6][(low >> 8) & 0xFFu] ^ kTables[5][(low >> 16) & 0xFFu]
-              ^ kTables[4][low >> 24] ^ kTables[3][high[0]] ^ kTables[2][high[1]] ^ kTables[1][high[2]]
-              ^ kTables[0][high[3]];
+            ^ kTables[4][low >> 24] ^ kTables[3][high[0]] ^ kTables[2][high[1]] ^ kTables[1][high[2]]
+            ^ kTables[0][high[3]];
     }
     for (; i < length; ++i)
         crc = (crc >> 8) ^ kTables[0][(crc ^ data[i]) & 0xFFu];

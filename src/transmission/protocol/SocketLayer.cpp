@@ -165,7 +165,8 @@ int SocketLayer::send(int socket, const char *data, int length, int waitMs, cons
             recordErrno();
             break;
         }
-        const ssize_t count = ::send(socket, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t count =
+            ::send(socket, data + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             recordErrno();
             return sent > 0 ? sent : -1;

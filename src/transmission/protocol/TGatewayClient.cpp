@@ -35,7 +35,8 @@ constexpr int kNumberListPauseMs = 100;
 constexpr int kNumberSize = GatewayFrame::kNumberSize;
 constexpr int kStaleRoom = 256;
 
-static_assert(TGatewayClient::kOnlineRoom + 2 <= GatewayFrame::kBufferSize, "the largest online reply fits the frame buffer");
+static_assert(TGatewayClient::kOnlineRoom + 2 <= GatewayFrame::kBufferSize,
+              "the largest online reply fits the frame buffer");
 
 void processInterfaceEvents()
 {
@@ -242,7 +243,8 @@ bool TGatewayClient::awaitAcknowledgement(int minimumReply, int tries, int recei
 {
     QByteArray scratch(receiveSize, '\0');
     for (int attempt = 0; attempt < tries; ++attempt) {
-        const int received = poll(m_command.socket, scratch.data(), receiveSize, m_settings().sendWaitMs, m_receiveWaitMs);
+        const int received =
+            poll(m_command.socket, scratch.data(), receiveSize, m_settings().sendWaitMs, m_receiveWaitMs);
         if (received == kStopped) {
             stopped = true;
             return false;
@@ -274,8 +276,8 @@ bool TGatewayClient::ask(Connection &connection, Kind kind)
     if (!connection.connected && !connect(connection, kind))
         return false;
     const QByteArray &request = GatewayFrame::syncHeader();
-    SocketLayer::send(connection.socket, request.constData(), static_cast<int>(request.size()), sendBoundMs(m_settings()),
-                      &stopRequested);
+    SocketLayer::send(connection.socket, request.constData(), static_cast<int>(request.size()),
+                      sendBoundMs(m_settings()), &stopRequested);
     return true;
 }
 
@@ -308,8 +310,8 @@ bool TGatewayClient::sendCommand(const QByteArray &packet)
         return false;
     }
     m_packet = packet;
-    const bool acknowledged = SendPacket(static_cast<int>(packet.size()), kReplyMinimum, kTries)
-                              && Acknowledgement::isGood(m_reply);
+    const bool acknowledged =
+        SendPacket(static_cast<int>(packet.size()), kReplyMinimum, kTries) && Acknowledgement::isGood(m_reply);
     m_packet.clear();
     m_reply.clear();
     return acknowledged;
@@ -318,8 +320,7 @@ bool TGatewayClient::sendCommand(const QByteArray &packet)
 void TGatewayClient::SetClockArea(const QFont &font, int x, int y, int width, int height, int dateFormat,
                                   int weekFormat, int timeFormat)
 {
-    m_parameters.setClockArea(
-        ClockStripLayout::area(font, x, y, width, height, dateFormat, weekFormat, timeFormat));
+    m_parameters.setClockArea(ClockStripLayout::area(font, x, y, width, height, dateFormat, weekFormat, timeFormat));
 }
 
 bool TGatewayClient::SendPowerOn()

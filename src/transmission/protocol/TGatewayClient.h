@@ -25,9 +25,9 @@ public:
     // The settings in force, read at each use so that changed time-outs reach a running client.
     using SettingsSource = std::function<SettingsValues()>;
 
-    static constexpr int kMaxOnline = 255;        // the online reply's count is one byte
+    static constexpr int kMaxOnline = 255;                                     // the online reply's count is one byte
     static constexpr int kOnlineRoom = kMaxOnline * GatewayFrame::kNumberSize; // bytes of online numbers
-    static constexpr int kReceivedRoom = 3071;    // transaction numbers kept
+    static constexpr int kReceivedRoom = 3071;                                 // transaction numbers kept
     static constexpr int kQueryTries = 5;
     // The connect and send bound when neither TcpConnTimeoutMS nor SendTimeoutMS gives one.
     static constexpr int kDefaultWaitMs = 8000;

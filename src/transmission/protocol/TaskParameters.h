@@ -24,8 +24,8 @@ public:
     // number and dates, clock strip, page area and page data stay.
     void reset();
 
-    void setProgramInfo(int programNumber, bool pageList, bool clockArea, bool countdownArea,
-                        bool secondPageList, const QDateTime &start, const QDateTime &end);
+    void setProgramInfo(int programNumber, bool pageList, bool clockArea, bool countdownArea, bool secondPageList,
+                        const QDateTime &start, const QDateTime &end);
     void setClockArea(const ClockArea &area) { m_clockArea = area; }
     void setPageArea(const PageArea &area) { m_pageArea = area; }
     bool addPageRecord(int programId, int entryMode, int stay, int step);

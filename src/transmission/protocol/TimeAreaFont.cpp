@@ -26,7 +26,8 @@ const GlyphSet kGlyphSets[] = {
 // The controller's own zero: the face's zero is slashed, which reads badly at this size.
 const QByteArray &zeroRecord()
 {
-    static const QByteArray record = QByteArray::fromHex("06010CFFFF8F777777777777" "8FFFFF");
+    static const QByteArray record = QByteArray::fromHex("06010CFFFF8F777777777777"
+                                                         "8FFFFF");
     return record;
 }
 

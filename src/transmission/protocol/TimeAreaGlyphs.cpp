@@ -25,7 +25,8 @@ bool TimeAreaGlyphs::Glyph::lit(int x, int y) const
 TimeAreaGlyphs::TimeAreaGlyphs(const QByteArray &packet)
 {
     const QStringList texts = TimeAreaFont::glyphTexts();
-    if (packet.size() < kFirstRecord + kTrailerSize || static_cast<unsigned char>(packet.at(kCountOffset)) != texts.size())
+    if (packet.size() < kFirstRecord + kTrailerSize
+        || static_cast<unsigned char>(packet.at(kCountOffset)) != texts.size())
         throw malformed();
     const qsizetype end = packet.size() - kTrailerSize;
     qsizetype offset = kFirstRecord;

@@ -20,8 +20,7 @@ GatewayQuestion::GatewayQuestion(const SettingsValues &settings, ProcessEvents p
 {
 }
 
-template <typename Answer, typename Ask>
-Answer GatewayQuestion::ask(int portOffset, Ask question) const
+template <typename Answer, typename Ask> Answer GatewayQuestion::ask(int portOffset, Ask question) const
 {
     const SettingsValues settings = m_settings;
     std::future<Answer> pending = std::async(std::launch::async, [settings, portOffset, question] {

@@ -40,8 +40,7 @@ public:
     static QString failureText(int failure);
 
 private:
-    template <typename Answer, typename Ask>
-    Answer ask(int portOffset, Ask question) const;
+    template <typename Answer, typename Ask> Answer ask(int portOffset, Ask question) const;
 
     SettingsValues m_settings;
     ProcessEvents m_processEvents;

@@ -20,8 +20,8 @@ LedScreenImage forProgram(int programId, const QDateTime &moment)
 
 LedScreenImage forPage(const QImage &page, const QDateTime &moment)
 {
-    const DisplayData data =
-        DisplayDataConverter::convert(PageImageWriter::encode(page), ProgramScreen::kPageWidth, ProgramScreen::kPageHeight);
+    const DisplayData data = DisplayDataConverter::convert(PageImageWriter::encode(page), ProgramScreen::kPageWidth,
+                                                           ProgramScreen::kPageHeight);
     return {compose(data.bytes.left(data.count), moment), data.failure};
 }
 

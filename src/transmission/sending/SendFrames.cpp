@@ -30,7 +30,8 @@ QByteArray commandPacket(int code, const QString &cmdStr, int playListLength)
     case TaskCommand::Reset:
         return CommandPackets::reset();
     case TaskCommand::LoadParams:
-        return CommandPackets::loadParams(PageImageRenderer::kPageWidth, PageImageRenderer::kPageHeight + kClockStripHeight);
+        return CommandPackets::loadParams(PageImageRenderer::kPageWidth,
+                                          PageImageRenderer::kPageHeight + kClockStripHeight);
     case TaskCommand::Brightness:
         return CommandPackets::brightness(0, kDefaultBrightness);
     case TaskCommand::TimeSync:
@@ -63,8 +64,8 @@ const QByteArray &SendFrames::pageData()
     static const QByteArray data = [] {
         QImage blank(PageImageRenderer::kPageWidth, PageImageRenderer::kPageHeight, QImage::Format_RGB32);
         blank.fill(Qt::black);
-        const DisplayData packed = DisplayDataConverter::convert(PageImageWriter::encode(blank), PageImageRenderer::kPageWidth,
-                                                                 PageImageRenderer::kPageHeight);
+        const DisplayData packed = DisplayDataConverter::convert(
+            PageImageWriter::encode(blank), PageImageRenderer::kPageWidth, PageImageRenderer::kPageHeight);
         return packed.bytes.left(packed.count);
     }();
     return data;
@@ -83,7 +84,8 @@ SendEstimate::Frame SendFrames::programFrame(int displayId)
     parameters.setPageArea({0, 0, PageImageRenderer::kPageWidth, PageImageRenderer::kPageHeight, 0});
     parameters.addPageRecord(0, 0, 0, 0);
     parameters.setPageData(pageData());
-    const QByteArray packet = ProgramPacket::build(parameters, QByteArray(playListLength(displayId), '\0'), Clock::now());
+    const QByteArray packet =
+        ProgramPacket::build(parameters, QByteArray(playListLength(displayId), '\0'), Clock::now());
     return {displayId, frameBytes(packet), true};
 }
 

@@ -4,7 +4,8 @@
 
 SendPlan::SendPlan(const QSqlDatabase &db, int cmd, const QString &cmdStr)
 {
-    SqlStatement rows(db, QStringLiteral("SELECT DI_ID,PI_ID,SubmitState FROM TabTasklist WHERE PI_CMD=? AND PI_CMDSTR=?"));
+    SqlStatement rows(db,
+                      QStringLiteral("SELECT DI_ID,PI_ID,SubmitState FROM TabTasklist WHERE PI_CMD=? AND PI_CMDSTR=?"));
     rows.bind(cmd).bind(cmdStr).exec();
     while (rows.next()) {
         m_equalRows.emplace(std::pair{rows.value(0).toInt(), rows.value(1).toInt()}, rows.value(2).toString());
@@ -35,7 +36,8 @@ void SendPlan::add(const DisplaySelection::Display &display, int programId, cons
 
 SendConfirmation SendPlan::confirmation(const QString &caption, const QStringList &lines,
                                         const SendEstimate::Pacing &pacing,
-                                        std::vector<TaskConflicts::Conflict> conflicts, const QString &emptyReason) const
+                                        std::vector<TaskConflicts::Conflict> conflicts,
+                                        const QString &emptyReason) const
 {
     SendConfirmation confirmation(caption, lines, SendEstimate::of(m_frames, pacing), std::move(conflicts));
     confirmation.existing = m_existing;

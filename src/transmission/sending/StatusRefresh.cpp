@@ -69,10 +69,11 @@ void StatusRefresh::refreshOnline(OnlinePictures &pictures)
     const QString now = TextFormat::dateTime(Clock::now());
     for (const QString &number : answer.numbers)
         DeliveryHistory::seenOnline(Database::local(), number, now);
-    m_services.setStatusPanel(2, QStringLiteral("在线总数:%1  脱机总数:%2 (刷新时间):%3")
-                                     .arg(pictures.onlineCount())
-                                     .arg(pictures.offlineCount())
-                                     .arg(Clock::now().toString(QStringLiteral(" hh:mm:ss"))));
+    m_services.setStatusPanel(2,
+                              QStringLiteral("在线总数:%1  脱机总数:%2 (刷新时间):%3")
+                                  .arg(pictures.onlineCount())
+                                  .arg(pictures.offlineCount())
+                                  .arg(Clock::now().toString(QStringLiteral(" hh:mm:ss"))));
     reportFailure(answer.failure, 2);
     pictures.repaint();
 }
@@ -91,9 +92,10 @@ void StatusRefresh::refreshSendResults()
     const GatewayQuestion::Received answer = GatewayQuestion(m_settings(), m_services.processEvents).askReceived();
     logMessages(answer.messages);
     ReceiptStore::store(Database::local(), answer.numbers, Clock::now(), m_settings().deliveryHistoryDays);
-    m_services.setStatusPanel(3, QStringLiteral("接收总数:%1%2")
-                                     .arg(answer.count)
-                                     .arg(Clock::now().toString(QStringLiteral(" (刷新时间)hh:mm:ss"))));
+    m_services.setStatusPanel(3,
+                              QStringLiteral("接收总数:%1%2")
+                                  .arg(answer.count)
+                                  .arg(Clock::now().toString(QStringLiteral(" (刷新时间)hh:mm:ss"))));
     reportFailure(answer.failure, 3);
     if (answer.count >= 1)
         m_services.refreshTaskGrid();

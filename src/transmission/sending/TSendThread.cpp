@@ -186,7 +186,8 @@ TSendThread::Pass TSendThread::submitPass()
         m_log.QueueThreadLine(QStringLiteral("%1个屏正由其他席位发送,稍后再试,队列:%2").arg(refused).arg(m_queue), 1);
     if (m_claims.lostCount() > 0)
         m_log.QueueThreadLine(
-            QStringLiteral("%1个屏的发送权随数据库连接失效,已重新确认,队列:%2").arg(m_claims.lostCount()).arg(m_queue), 0);
+            QStringLiteral("%1个屏的发送权随数据库连接失效,已重新确认,队列:%2").arg(m_claims.lostCount()).arg(m_queue),
+            0);
     if (m_results.empty())
         releaseClaims();
     return Pass::Worked;
@@ -205,9 +206,10 @@ TaskDataSet TSendThread::fetchWaitingRows()
 void TSendThread::visitRows(const TaskDataSet &rows)
 {
     const SettingsValues settings = m_settings();
-    const TaskSubmitter submitter({settings.serverIp, settings.serverPort, settings.sendTimeoutMs},
-                                  [this](int programId, int width, int height) { return pageData(programId, width, height); },
-                                  [this](const QString &line, int level) { m_log.QueueThreadLine(line, level); });
+    const TaskSubmitter submitter(
+        {settings.serverIp, settings.serverPort, settings.sendTimeoutMs},
+        [this](int programId, int width, int height) { return pageData(programId, width, height); },
+        [this](const QString &line, int level) { m_log.QueueThreadLine(line, level); });
     std::unique_ptr<TGatewayClient> client = newClient();
     int failures = 0;
     CurrentDisplay current;
@@ -243,14 +245,16 @@ void TSendThread::visitRows(const TaskDataSet &rows)
             // Named before the send: once a task went out, nothing may keep its result from the list.
             const QString task = taskName(row);
             ResultStatements::Outcome outcome;
-            const TaskSubmitter::Result result = submitter.submit(*client, row, current.number(), current.playList(), outcome);
+            const TaskSubmitter::Result result =
+                submitter.submit(*client, row, current.number(), current.playList(), outcome);
             if (result == TaskSubmitter::Result::Unknown)
                 continue;
             if (result == TaskSubmitter::Result::Failed)
                 ++failures;
             for (const ResultStatements::Line &line : outcome.lines)
                 m_log.QueueThreadLine(line.text, line.level);
-            m_results.push_back({QStringLiteral("%1,结果:%2").arg(task, resultWord(result)), std::move(outcome.statements)});
+            m_results.push_back(
+                {QStringLiteral("%1,结果:%2").arg(task, resultWord(result)), std::move(outcome.statements)});
             if (m_claims.shared())
                 saveWhileClaimed();
             if (result == TaskSubmitter::Result::Failed)
@@ -265,7 +269,8 @@ void TSendThread::visitRows(const TaskDataSet &rows)
 
 bool TSendThread::mayNowSubmit(const TaskRecord &row)
 {
-    return m_claims.mayNowSubmit(Database::local(), row.intValue(QStringLiteral("DI_ID")), row.intValue(QStringLiteral("rid")));
+    return m_claims.mayNowSubmit(Database::local(), row.intValue(QStringLiteral("DI_ID")),
+                                 row.intValue(QStringLiteral("rid")));
 }
 
 void TSendThread::releaseClaims()
@@ -280,9 +285,10 @@ void TSendThread::releaseClaims()
 
 void TSendThread::reportRowError(const TaskRecord &row, const QString &message)
 {
-    m_log.QueueThreadLine(QStringLiteral("屏:(%1):%2 发生异常:%3")
-                              .arg(row.textValue(QStringLiteral("DI_Name")), row.textValue(QStringLiteral("PI_CMDSTR")), message),
-                          1);
+    m_log.QueueThreadLine(
+        QStringLiteral("屏:(%1):%2 发生异常:%3")
+            .arg(row.textValue(QStringLiteral("DI_Name")), row.textValue(QStringLiteral("PI_CMDSTR")), message),
+        1);
 }
 
 std::unique_ptr<TGatewayClient> TSendThread::newClient()
@@ -335,9 +341,9 @@ void TSendThread::saveBeforeExit()
         return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitSaveMs);
     const auto remainingMs = [&deadline] {
-        return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                       deadline - std::chrono::steady_clock::now())
-                                       .count());
+        return std::max<qint64>(
+            0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
     };
     queueSaveLine();
     std::unique_lock writeLock(ProcessState::instance().databaseWriteLock, std::defer_lock);

@@ -40,8 +40,9 @@ std::vector<TaskConflicts::Conflict> TaskConflicts::find(int code, const QString
     for (const DisplaySelection::Display &display : displays)
         names.emplace(display.id, display.name);
     std::vector<Conflict> conflicts;
-    SqlStatement waiting(m_db, QStringLiteral("SELECT rid,DI_ID,PI_CMD,PI_CMDSTR,PI_Matter FROM TabTasklist "
-                                              "WHERE SubmitState=? ORDER BY rid"));
+    SqlStatement waiting(m_db,
+                         QStringLiteral("SELECT rid,DI_ID,PI_CMD,PI_CMDSTR,PI_Matter FROM TabTasklist "
+                                        "WHERE SubmitState=? ORDER BY rid"));
     waiting.bind(TaskWords::kNotSubmitted).exec();
     while (waiting.next()) {
         const auto name = names.find(waiting.value(1).toInt());

@@ -78,7 +78,8 @@ SendEstimate::Pacing TaskProducer::pacing() const
     return SendEstimate::Pacing::of(m_services.settings ? m_services.settings() : Settings::instance().values());
 }
 
-SendPlan TaskProducer::commandPlan(const TaskCommand &command, const std::vector<DisplaySelection::Display> &displays) const
+SendPlan TaskProducer::commandPlan(const TaskCommand &command,
+                                   const std::vector<DisplaySelection::Display> &displays) const
 {
     SendFrames frames(db());
     SendPlan plan(db(), command.code, command.caption);
@@ -171,7 +172,7 @@ void TaskProducer::produceFirmwareUpgrade()
         commandPlan(command, {*display}).confirmation(command.caption, {display->name}, pacing(), {}, {});
     const QString nothing = planned.nothingToSend(false);
     const QString question = QStringLiteral("请确认开始固件升级:[%1]？").arg(display->name) + QLatin1Char('\n')
-                             + (nothing.isEmpty() ? SendEstimate::text(planned.estimate) : nothing);
+        + (nothing.isEmpty() ? SendEstimate::text(planned.estimate) : nothing);
     if (dialogs.showMessageBox(question, DialogService::KindConfirm, DialogService::Yes | DialogService::No)
         != DialogService::Yes)
         return;
@@ -191,10 +192,11 @@ void TaskProducer::sendPrograms()
     if (TaskTable(db()).RowCount() > 0
         && DialogService::instance().messageBox(QStringLiteral("提示"), QStringLiteral("是否自动清空当前任务列表？"),
                                                 DialogService::Icon::Question, DialogService::Yes | DialogService::No)
-               == DialogService::Yes)
+            == DialogService::Yes)
         clearAllTasks();
     const std::vector<DisplaySelection::Display> selected = m_displays.selectedDisplays();
-    const auto decision = confirmSelected(TaskWords::kSendProgram, programPlan(selected), {}, programsEmptyReason(selected));
+    const auto decision =
+        confirmSelected(TaskWords::kSendProgram, programPlan(selected), {}, programsEmptyReason(selected));
     if (!decision)
         return;
     m_services.processEvents();
@@ -218,12 +220,14 @@ QString TaskProducer::programsEmptyReason(const std::vector<DisplaySelection::Di
 {
     if (displays.empty())
         return SendPlan::kNoDisplaySelected;
-    const bool anyOnline = std::any_of(displays.begin(), displays.end(),
-                                       [this](const DisplaySelection::Display &display) { return m_displays.isOnline(display.id); });
+    const bool anyOnline =
+        std::any_of(displays.begin(), displays.end(),
+                    [this](const DisplaySelection::Display &display) { return m_displays.isOnline(display.id); });
     return anyOnline ? SendPlan::kNoProgramPending : SendPlan::kNoDisplayOnline;
 }
 
-void TaskProducer::queuePendingPrograms(const TaskTable &tasks, CommandRows &rows, const DisplaySelection::Display &display)
+void TaskProducer::queuePendingPrograms(const TaskTable &tasks, CommandRows &rows,
+                                        const DisplaySelection::Display &display)
 {
     if (!m_displays.isOnline(display.id)) {
         m_services.addLogLine(QStringLiteral("屏:%1不在线，不发送节目.").arg(display.gprsNumber));

@@ -73,8 +73,8 @@ TaskSubmitter::Result TaskSubmitter::submit(TGatewayClient &client, const TaskRe
     const int code = row.intValue(QStringLiteral("PI_CMD"));
     const bool program = code == TaskCommand::Program;
     if (!program && !knownCommand(code)) {
-        m_log(QStringLiteral("  未知命令字%1(%2)").arg(row.textValue(QStringLiteral("PI_CMDSTR")),
-                                                     row.textValue(QStringLiteral("DI_Name"))),
+        m_log(QStringLiteral("  未知命令字%1(%2)")
+                  .arg(row.textValue(QStringLiteral("PI_CMDSTR")), row.textValue(QStringLiteral("DI_Name"))),
               1);
         return Result::Unknown;
     }
@@ -82,15 +82,18 @@ TaskSubmitter::Result TaskSubmitter::submit(TGatewayClient &client, const TaskRe
     const QString now = TextFormat::dateTime(Clock::now());
     if (program) {
         m_log(QStringLiteral("  开始提交节目(%1),编号:%2 名称:%3")
-                  .arg(task.displayName, QString::number(task.programNumber), task.matter), 1);
+                  .arg(task.displayName, QString::number(task.programNumber), task.matter),
+              1);
         const bool acknowledged = sendProgram(client, row, number, playList);
-        outcome = acknowledged ? ResultStatements::programAcknowledged(task, now) : ResultStatements::programFailed(task, now);
+        outcome = acknowledged ? ResultStatements::programAcknowledged(task, now)
+                               : ResultStatements::programFailed(task, now);
         return acknowledged ? Result::Acknowledged : Result::Failed;
     }
     aim(client, number, row.intValue(QStringLiteral("CMDID")));
     m_log(startLine(code, task), 1);
     const bool acknowledged = sendCommand(client, code, row, playList);
-    outcome = acknowledged ? ResultStatements::commandAcknowledged(task, now) : ResultStatements::commandFailed(task, now);
+    outcome =
+        acknowledged ? ResultStatements::commandAcknowledged(task, now) : ResultStatements::commandFailed(task, now);
     return acknowledged ? Result::Acknowledged : Result::Failed;
 }
 
@@ -101,7 +104,8 @@ void TaskSubmitter::aim(TGatewayClient &client, const QString &number, int cmdId
     client.SetTarget(number.toLatin1(), 1, static_cast<quint16>(cmdId));
 }
 
-bool TaskSubmitter::sendCommand(TGatewayClient &client, int code, const TaskRecord &row, const QStringList &playList) const
+bool TaskSubmitter::sendCommand(TGatewayClient &client, int code, const TaskRecord &row,
+                                const QStringList &playList) const
 {
     TaskParameters &parameters = client.parameters();
     switch (code) {
@@ -110,7 +114,8 @@ bool TaskSubmitter::sendCommand(TGatewayClient &client, int code, const TaskReco
     case TaskCommand::Reset:
         return client.SendReset();
     case TaskCommand::LoadParams:
-        return client.SendLoadParams(ProgramScreen::kPageWidth, ProgramScreen::kPageHeight + ProgramScreen::kStripHeight);
+        return client.SendLoadParams(ProgramScreen::kPageWidth,
+                                     ProgramScreen::kPageHeight + ProgramScreen::kStripHeight);
     case TaskCommand::Brightness: {
         const int level = row.intValue(QStringLiteral("DI_IsNet"));
         return client.SendBrightness(0, level >= 0 && level <= kMaxBrightness ? level : kDefaultBrightness);
@@ -127,7 +132,7 @@ bool TaskSubmitter::sendCommand(TGatewayClient &client, int code, const TaskReco
         return client.SendSchedule();
     case TaskCommand::Power:
         return row.textValue(QStringLiteral("PI_CMDSTR")) == TaskWords::kPowerOn ? client.SendPowerOn()
-                                                                                  : client.SendPowerOff();
+                                                                                 : client.SendPowerOff();
     case TaskCommand::DeletePrograms:
         for (int entry = 0; entry < kDeletedPrograms; ++entry)
             parameters.addDeleteEntry(entry);

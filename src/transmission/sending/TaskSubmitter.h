@@ -38,7 +38,8 @@ public:
 private:
     void aim(TGatewayClient &client, const QString &number, int cmdId) const;
     bool sendCommand(TGatewayClient &client, int code, const TaskRecord &row, const QStringList &playList) const;
-    bool sendProgram(TGatewayClient &client, const TaskRecord &row, const QString &number, const QStringList &playList) const;
+    bool sendProgram(TGatewayClient &client, const TaskRecord &row, const QString &number,
+                     const QStringList &playList) const;
 
     Target m_target;
     PageData m_pageData;

@@ -80,16 +80,18 @@ void CommandRows::rearm(const TaskRow &row)
 {
     // The equal row may be one of this command's, still held.
     writeTasks();
-    SqlStatement select(m_db, QStringLiteral("SELECT rid FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
+    SqlStatement select(
+        m_db, QStringLiteral("SELECT rid FROM TabTasklist WHERE DI_ID=? AND PI_ID=? AND PI_CMD=? AND PI_CMDSTR=?"));
     select.bindAll({row.displayId, row.programId, row.cmd, row.cmdStr}).exec();
     std::vector<int> rids;
     while (select.next())
         rids.push_back(select.value(0).toInt());
     for (const int rid : rids)
-        SqlStatement::execute(m_db,
-                              QStringLiteral("UPDATE TabTasklist SET CMDID=?,SubmitState=?,SendState=?,TL_Operator=?,TL_Desk=? "
-                                             "WHERE rid=?"),
-                              {row.cmdId, TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk, rid});
+        SqlStatement::execute(
+            m_db,
+            QStringLiteral("UPDATE TabTasklist SET CMDID=?,SubmitState=?,SendState=?,TL_Operator=?,TL_Desk=? "
+                           "WHERE rid=?"),
+            {row.cmdId, TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk, rid});
     m_rearmed.insert(m_rearmed.end(), rids.begin(), rids.end());
 }
 
@@ -97,7 +99,8 @@ QString CommandRows::refusedLine(const QString &caption) const
 {
     if (m_refused.isEmpty())
         return {};
-    return QStringLiteral("「%1」有%2条未排队：%3已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。")
+    return QStringLiteral(
+               "「%1」有%2条未排队：%3已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。")
         .arg(caption)
         .arg(m_refused.size())
         .arg(m_refused.join(QStringLiteral("、")));

@@ -75,10 +75,11 @@ namespace DeliveryContent {
 
 QString programColumns(const QSqlDatabase &db)
 {
-    const QString utf8 = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("convert_to(Tab_ProgramInfo.%1,'UTF8')")
-                                                                    : QStringLiteral("CAST(Tab_ProgramInfo.%1 AS BLOB)");
+    const QString utf8 = db.driverName() == QLatin1String("QPSQL")
+        ? QStringLiteral("convert_to(Tab_ProgramInfo.%1,'UTF8')")
+        : QStringLiteral("CAST(Tab_ProgramInfo.%1 AS BLOB)");
     const QString number = QStringLiteral("Tab_ProgramInfo.%1");
-    return QStringList{utf8.arg(QLatin1String("PI_Hash")),   number.arg(QLatin1String("PI_Single")),
+    return QStringList{utf8.arg(QLatin1String("PI_Hash")),         number.arg(QLatin1String("PI_Single")),
                        number.arg(QLatin1String("PI_EnterModel")), number.arg(QLatin1String("PI_Step")),
                        number.arg(QLatin1String("PI_StayTime")),   utf8.arg(QLatin1String("StartDate")),
                        utf8.arg(QLatin1String("StartTime")),       utf8.arg(QLatin1String("EndDate")),

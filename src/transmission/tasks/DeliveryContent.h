@@ -31,12 +31,11 @@ struct Program
 QString programColumns(const QSqlDatabase &db);
 // The program whose programColumns() start at column first of the current row of a RowReader or
 // an SqlStatement.
-template <typename Row>
-Program programAt(const Row &row, int first)
+template <typename Row> Program programAt(const Row &row, int first)
 {
-    return {row.bytes(first),     row.integer(first + 1), row.integer(first + 2),
+    return {row.bytes(first),       row.integer(first + 1), row.integer(first + 2),
             row.integer(first + 3), row.integer(first + 4), row.bytes(first + 5),
-            row.bytes(first + 6), row.bytes(first + 7),   row.bytes(first + 8)};
+            row.bytes(first + 6),   row.bytes(first + 7),   row.bytes(first + 8)};
 }
 
 QString programHash(const Program &program);

@@ -42,7 +42,8 @@ QString DeliveryHistory::programHash(int programId)
     SqlStatement &select = m_statements.get(
         QStringLiteral("SELECT %1 FROM Tab_ProgramInfo WHERE PI_ID=?").arg(DeliveryContent::programColumns(m_db)));
     select.bind(programId).exec();
-    const QString hash = select.next() ? DeliveryContent::programHash(DeliveryContent::programAt(select, 0)) : QString();
+    const QString hash =
+        select.next() ? DeliveryContent::programHash(DeliveryContent::programAt(select, 0)) : QString();
     select.query().finish();
     m_programHashes.emplace(programId, hash);
     return hash;
@@ -50,7 +51,8 @@ QString DeliveryHistory::programHash(int programId)
 
 DeliveryHistory::DisplaySettings DeliveryHistory::displaySettings(int displayId)
 {
-    SqlStatement &select = m_statements.get(QStringLiteral("SELECT DI_OnTime,DI_IsNet FROM Tab_DisplayInfo WHERE DI_ID=?"));
+    SqlStatement &select =
+        m_statements.get(QStringLiteral("SELECT DI_OnTime,DI_IsNet FROM Tab_DisplayInfo WHERE DI_ID=?"));
     select.bind(displayId).exec();
     DisplaySettings settings;
     if (select.next())
@@ -68,11 +70,12 @@ BoundStatement DeliveryHistory::acknowledged(int displayId, int cmdId, const QSt
 
 void DeliveryHistory::received(const QSqlDatabase &db, int cmdId, const QString &now)
 {
-    SqlStatement::execute(db,
-                          QStringLiteral("UPDATE Tab_DeliveryHistory SET DH_ReceivedAt=? WHERE DH_ReceivedAt IS NULL AND "
-                                         "DH_ID=(SELECT DH_ID FROM Tab_DeliveryHistory WHERE CMDID=? AND DH_AckAt IS NOT "
-                                         "NULL ORDER BY DH_AckAt DESC,DH_ID DESC LIMIT 1)"),
-                          {now, cmdId});
+    SqlStatement::execute(
+        db,
+        QStringLiteral("UPDATE Tab_DeliveryHistory SET DH_ReceivedAt=? WHERE DH_ReceivedAt IS NULL AND "
+                       "DH_ID=(SELECT DH_ID FROM Tab_DeliveryHistory WHERE CMDID=? AND DH_AckAt IS NOT "
+                       "NULL ORDER BY DH_AckAt DESC,DH_ID DESC LIMIT 1)"),
+        {now, cmdId});
 }
 
 void DeliveryHistory::purge(const QSqlDatabase &db, const QString &queuedBefore)
@@ -80,10 +83,11 @@ void DeliveryHistory::purge(const QSqlDatabase &db, const QString &queuedBefore)
     const QString newestOfEachItem = QStringLiteral(
         "SELECT MAX(DH_ID) FROM Tab_DeliveryHistory WHERE %1 DI_ID IN (SELECT DI_ID FROM Tab_DisplayInfo) AND "
         "(PI_CMD<>? OR PI_ID IN (SELECT PI_ID FROM Tab_ProgramInfo)) GROUP BY DI_ID,PI_CMD,PI_ID");
-    SqlStatement::execute(db,
-                          QStringLiteral("DELETE FROM Tab_DeliveryHistory WHERE DH_QueuedAt<? AND DH_ID NOT IN (%1 UNION %2)")
-                              .arg(newestOfEachItem.arg(QString()), newestOfEachItem.arg(QStringLiteral("DH_AckAt IS NOT NULL AND"))),
-                          {queuedBefore, TaskCommand::Program, TaskCommand::Program});
+    SqlStatement::execute(
+        db,
+        QStringLiteral("DELETE FROM Tab_DeliveryHistory WHERE DH_QueuedAt<? AND DH_ID NOT IN (%1 UNION %2)")
+            .arg(newestOfEachItem.arg(QString()), newestOfEachItem.arg(QStringLiteral("DH_AckAt IS NOT NULL AND"))),
+        {queuedBefore, TaskCommand::Program, TaskCommand::Program});
 }
 
 void DeliveryHistory::seenOnline(const QSqlDatabase &db, const QString &number, const QString &now)

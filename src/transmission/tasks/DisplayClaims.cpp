@@ -31,9 +31,11 @@ bool DisplayClaims::mayNowSubmit(const QSqlDatabase &db, int displayId, int rid)
     if (m_held.contains(displayId)) {
         // A lock this session holds was taken before this statement began, so the row's state it
         // reads is the one the claim protects.
-        SqlStatement check(db, QStringLiteral("SELECT (SELECT SubmitState FROM TabTasklist WHERE rid=?),"
-                                              "EXISTS(SELECT 1 FROM pg_locks WHERE locktype='advisory' AND "
-                                              "pid=pg_backend_pid() AND classid=? AND objid=? AND objsubid=2 AND granted)"));
+        SqlStatement check(
+            db,
+            QStringLiteral("SELECT (SELECT SubmitState FROM TabTasklist WHERE rid=?),"
+                           "EXISTS(SELECT 1 FROM pg_locks WHERE locktype='advisory' AND "
+                           "pid=pg_backend_pid() AND classid=? AND objid=? AND objsubid=2 AND granted)"));
         check.bindAll({rid, kClaimKeyClass, displayId}).exec();
         if (check.next() && check.value(1).toBool())
             return waiting(check.value(0));
@@ -52,9 +54,12 @@ bool DisplayClaims::mayNowSubmit(const QSqlDatabase &db, int displayId, int rid)
 // claim is granted: a connection without claims may sleep as long as its thread does.
 bool DisplayClaims::claim(const QSqlDatabase &db, int displayId) const
 {
-    SqlStatement lock(db, QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(?,?) THEN "
-                                         "set_config('idle_session_timeout',?,false) IS NOT NULL ELSE false END"));
-    lock.bindAll({kClaimKeyClass, displayId, QStringLiteral("%1s").arg(ConnectionLimits::current().claimReleaseSeconds)}).exec();
+    SqlStatement lock(db,
+                      QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(?,?) THEN "
+                                     "set_config('idle_session_timeout',?,false) IS NOT NULL ELSE false END"));
+    lock.bindAll(
+            {kClaimKeyClass, displayId, QStringLiteral("%1s").arg(ConnectionLimits::current().claimReleaseSeconds)})
+        .exec();
     return lock.next() && lock.value(0).toBool();
 }
 
@@ -73,5 +78,6 @@ void DisplayClaims::releaseAll(const QSqlDatabase &db)
         return;
     m_held.clear();
     // The connection is this thread's own: every advisory lock on it is a claim of this thread.
-    SqlStatement::execute(db, QStringLiteral("SELECT pg_advisory_unlock_all(),set_config('idle_session_timeout','0',false)"));
+    SqlStatement::execute(
+        db, QStringLiteral("SELECT pg_advisory_unlock_all(),set_config('idle_session_timeout','0',false)"));
 }

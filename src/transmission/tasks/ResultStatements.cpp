@@ -56,7 +56,10 @@ Outcome programFailed(const SubmittedTask &task, const QString &now)
                              "DI_ID=? AND PI_ID=?"),
               {TaskWords::kNotSubmitted, TaskWords::kNotReceived, now, task.displayId, task.programId}},
              taskUpdate(task, TaskWords::kNotSubmitted, now)},
-            {{QStringLiteral("失败:提交节目编号:%1 名称:%2 (%3) ").arg(task.programNumber).arg(task.matter, task.displayName), 1},
+            {{QStringLiteral("失败:提交节目编号:%1 名称:%2 (%3) ")
+                  .arg(task.programNumber)
+                  .arg(task.matter, task.displayName),
+              1},
              {QStringLiteral("  提交节目:%1 失败,%2 ").arg(task.programNumber).arg(task.displayName), 0}}};
 }
 

@@ -28,13 +28,14 @@ const std::vector<TaskCommand> &TaskCommand::selectedDisplayCommands()
 
 const TaskCommand &TaskCommand::firmwareUpgrade()
 {
-    static const TaskCommand command{FirmwareUpgrade, text("固件升级"), text("mu_firmwareClick"), {text("mu_firmware")}};
+    static const TaskCommand command{
+        FirmwareUpgrade, text("固件升级"), text("mu_firmwareClick"), {text("mu_firmware")}};
     return command;
 }
 
 const TaskCommand &TaskCommand::sendProgram()
 {
-    static const TaskCommand command{Program, text("发送节目"), text("tlbtn_sendprogClick"),
-                                     {text("tlbtn_sendprog"), text("SMenuSendSingle")}};
+    static const TaskCommand command{
+        Program, text("发送节目"), text("tlbtn_sendprogClick"), {text("tlbtn_sendprog"), text("SMenuSendSingle")}};
     return command;
 }

@@ -30,33 +30,34 @@ BoundStatement forQueue(const QString &select, const QString &joined, int queue,
     const int runStep = perRun * Queues::kCount;
     const QVariantList waiting{perRun, Queues::kCount, queue, TaskWords::kSubmitted};
     // Rows go out in the order they were queued, whatever plan the database picks.
-    return {kQueueRuns + select +
-                QStringLiteral(" FROM QueueRuns INNER JOIN TabTasklist ON TabTasklist.DI_ID BETWEEN QueueRuns.First AND "
-                               "QueueRuns.First+? INNER JOIN ") +
-                joined + QStringLiteral(" WHERE ") + kWaitingInQueue + QStringLiteral(" UNION ALL ") + select +
-                QStringLiteral(" FROM TabTasklist INNER JOIN ") + joined +
-                QStringLiteral(" WHERE TabTasklist.DI_ID BETWEEN (SELECT MIN(DI_ID) FROM TabTasklist) AND -1 AND ") +
-                kWaitingInQueue + QStringLiteral(" ORDER BY rid"),
-            QVariantList{queue * perRun, runStep, runStep, perRun - 1} + waiting + waiting};
+    return {
+        kQueueRuns + select
+            + QStringLiteral(" FROM QueueRuns INNER JOIN TabTasklist ON TabTasklist.DI_ID BETWEEN QueueRuns.First AND "
+                             "QueueRuns.First+? INNER JOIN ")
+            + joined + QStringLiteral(" WHERE ") + kWaitingInQueue + QStringLiteral(" UNION ALL ") + select
+            + QStringLiteral(" FROM TabTasklist INNER JOIN ") + joined
+            + QStringLiteral(" WHERE TabTasklist.DI_ID BETWEEN (SELECT MIN(DI_ID) FROM TabTasklist) AND -1 AND ")
+            + kWaitingInQueue + QStringLiteral(" ORDER BY rid"),
+        QVariantList{queue * perRun, runStep, runStep, perRun - 1} + waiting + waiting};
 }
 
 } // namespace
 
 BoundStatement TaskQueries::programTasks(int queue, int threadSendCount)
 {
-    return forQueue(kTaskColumns + QStringLiteral(
-                                       "Tab_ProgramInfo.PI_Single,Tab_ProgramInfo.StartDate,Tab_ProgramInfo.StartTime,"
-                                       "Tab_ProgramInfo.EndDate,Tab_ProgramInfo.EndTime,Tab_ProgramInfo.PI_Matter,"
-                                       "Tab_ProgramInfo.PI_EnterModel,Tab_ProgramInfo.PI_Step,Tab_ProgramInfo.PI_StayTime"),
-                    QStringLiteral("Tab_ProgramInfo ON TabTasklist.PI_ID=Tab_ProgramInfo.PI_ID"),
-                    queue, threadSendCount);
+    return forQueue(
+        kTaskColumns
+            + QStringLiteral("Tab_ProgramInfo.PI_Single,Tab_ProgramInfo.StartDate,Tab_ProgramInfo.StartTime,"
+                             "Tab_ProgramInfo.EndDate,Tab_ProgramInfo.EndTime,Tab_ProgramInfo.PI_Matter,"
+                             "Tab_ProgramInfo.PI_EnterModel,Tab_ProgramInfo.PI_Step,Tab_ProgramInfo.PI_StayTime"),
+        QStringLiteral("Tab_ProgramInfo ON TabTasklist.PI_ID=Tab_ProgramInfo.PI_ID"), queue, threadSendCount);
 }
 
 BoundStatement TaskQueries::commandTasks(int queue, int threadSendCount)
 {
     return forQueue(kTaskColumns + QStringLiteral("Tab_DisplayInfo.DI_OnTime,Tab_DisplayInfo.DI_IsNet"),
-                    QStringLiteral("Tab_DisplayInfo ON Tab_DisplayInfo.DI_ID=TabTasklist.DI_ID"),
-                    queue, threadSendCount);
+                    QStringLiteral("Tab_DisplayInfo ON Tab_DisplayInfo.DI_ID=TabTasklist.DI_ID"), queue,
+                    threadSendCount);
 }
 
 BoundStatement TaskQueries::firstWaitingRowOfEachQueue(int threadSendCount)

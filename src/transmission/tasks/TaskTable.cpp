@@ -13,11 +13,12 @@ const QString kProgramsToSubmit = QStringLiteral(
     "Tab_DisplayInfo ON Tab_ProgramAttach.DI_ID=Tab_DisplayInfo.DI_ID) Where Tab_DisplayInfo.DI_ID=? AND "
     "Tab_ProgramInfo.Custom2<>? AND Tab_ProgramAttach.PA_SubmitState<>?");
 const QString kProgramsSelect =
-    QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter %1 ORDER BY Tab_ProgramInfo.PI_LineSpace").arg(kProgramsToSubmit);
+    QStringLiteral("SELECT Tab_ProgramInfo.PI_ID,Tab_ProgramInfo.PI_Matter %1 ORDER BY Tab_ProgramInfo.PI_LineSpace")
+        .arg(kProgramsToSubmit);
 const QString kProgramsCount = QStringLiteral("SELECT COUNT(*) %1").arg(kProgramsToSubmit);
 
 const QString kTable = QStringLiteral("TabTasklist");
-const QStringList kInsertColumns{"CMDID",     "DI_ID",     "PI_ID",       "PI_CMD",    "DI_GPRSNum", "DI_Name",
+const QStringList kInsertColumns{"CMDID",     "DI_ID",     "PI_ID",       "PI_CMD",    "DI_GPRSNum",  "DI_Name",
                                  "PI_Matter", "PI_CMDSTR", "SubmitState", "SendState", "TL_Operator", "TL_Desk"};
 
 } // namespace
@@ -40,7 +41,8 @@ void TaskTable::DisplayRows::add(const TaskRow &row)
 
 TaskTable::DisplayRows TaskTable::RowsOf(int displayId) const
 {
-    SqlStatement &select = m_rowStatements.get(QStringLiteral("SELECT PI_ID,PI_CMD,PI_CMDSTR FROM TabTasklist WHERE DI_ID=?"));
+    SqlStatement &select =
+        m_rowStatements.get(QStringLiteral("SELECT PI_ID,PI_CMD,PI_CMDSTR FROM TabTasklist WHERE DI_ID=?"));
     select.bind(displayId).exec();
     DisplayRows rows;
     while (select.next())
@@ -84,8 +86,18 @@ RowInserter TaskTable::rowInserter(const QSqlDatabase &db)
 
 QVariantList TaskTable::insertValues(const TaskRow &row)
 {
-    return {row.cmdId,  row.displayId, row.programId,          row.cmd,                  row.gprsNumber,   row.displayName,
-            row.matter, row.cmdStr,    TaskWords::kNotSubmitted, TaskWords::kNotReceived, row.operatorName, row.desk};
+    return {row.cmdId,
+            row.displayId,
+            row.programId,
+            row.cmd,
+            row.gprsNumber,
+            row.displayName,
+            row.matter,
+            row.cmdStr,
+            TaskWords::kNotSubmitted,
+            TaskWords::kNotReceived,
+            row.operatorName,
+            row.desk};
 }
 
 std::vector<TaskTable::PendingProgram> TaskTable::ProgramsToSubmit(int displayId) const
@@ -116,9 +128,9 @@ void TaskTable::ClearAll() const
 void TaskTable::MarkReceived(int cmdId) const
 {
     // Numbers are reused after 3000: a waiting row may carry the number of an old receipt.
-    SqlStatement::execute(m_db,
-                          QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=? AND SubmitState=?"),
-                          {TaskWords::kReceived, TaskWords::kSubmitted, cmdId, TaskWords::kSubmitted});
+    SqlStatement::execute(
+        m_db, QStringLiteral("UPDATE TabTasklist SET SendState=?,SubmitState=? WHERE CMDID=? AND SubmitState=?"),
+        {TaskWords::kReceived, TaskWords::kSubmitted, cmdId, TaskWords::kSubmitted});
 }
 
 int TaskTable::RowCount() const

@@ -2,7 +2,6 @@
 
 #include "displays/ui/DisplayTree.h"
 
-
 DisplayTreeTargets::DisplayTreeTargets(DisplayTree &tree)
     : m_tree(tree)
 {

@@ -77,21 +77,22 @@ FleetStatusPage::FleetStatusPage(Hooks hooks, QWidget *parent)
     layout->addLayout(filters);
     layout->addWidget(m_grid);
 
-    m_grid->setColumns({{QStringLiteral("DI_Name"), QStringLiteral("显示屏"), 100, GridTotal::Count},
-                        {QStringLiteral("GI_Name"), QStringLiteral("分组"), 80},
-                        {QStringLiteral("DI_IP"), QStringLiteral("GPRS编号"), 100},
-                        {QStringLiteral("State"), QStringLiteral("状态"), 70},
-                        {QStringLiteral("Online"), QStringLiteral("在线"), 40},
-                        {QStringLiteral("LastOnline"), QStringLiteral("最后在线"), 140, GridTotal::None, GridContent::DateTime},
-                        {QStringLiteral("OnTime"), QStringLiteral("开机时段"), 60},
-                        {QStringLiteral("Missing"), QStringLiteral("缺失"), 160},
-                        {QStringLiteral("Waiting"), QStringLiteral("待发送"), 120},
-                        {QStringLiteral("Confirmed"), QStringLiteral("最近确认"), 140, GridTotal::None, GridContent::DateTime}});
+    m_grid->setColumns(
+        {{QStringLiteral("DI_Name"), QStringLiteral("显示屏"), 100, GridTotal::Count},
+         {QStringLiteral("GI_Name"), QStringLiteral("分组"), 80},
+         {QStringLiteral("DI_IP"), QStringLiteral("GPRS编号"), 100},
+         {QStringLiteral("State"), QStringLiteral("状态"), 70},
+         {QStringLiteral("Online"), QStringLiteral("在线"), 40},
+         {QStringLiteral("LastOnline"), QStringLiteral("最后在线"), 140, GridTotal::None, GridContent::DateTime},
+         {QStringLiteral("OnTime"), QStringLiteral("开机时段"), 60},
+         {QStringLiteral("Missing"), QStringLiteral("缺失"), 160},
+         {QStringLiteral("Waiting"), QStringLiteral("待发送"), 120},
+         {QStringLiteral("Confirmed"), QStringLiteral("最近确认"), 140, GridTotal::None, GridContent::DateTime}});
     m_grid->setMultiSelection(true);
-    m_grid->model().setCellBrush([](const GridTableModel &model, int row, int) {
-        return QBrush(colourOf(model.text(row, kStateColumn)));
-    });
-    connect(m_grid->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    m_grid->model().setCellBrush(
+        [](const GridTableModel &model, int row, int) { return QBrush(colourOf(model.text(row, kStateColumn))); });
+    connect(m_grid->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { sortBy(column); });
     connect(m_group, &QComboBox::currentIndexChanged, this, [this] { showRows(); });
     connect(m_state, &QComboBox::currentIndexChanged, this, [this] { showRows(); });
     connect(refreshButton, &QPushButton::clicked, this, [this] { CommandGuard::run([this] { refresh(); }); });
@@ -219,6 +220,7 @@ QString FleetStatusPage::totalsText() const
                                         FleetStatus::State::OffTime};
     QStringList parts;
     for (const FleetStatus::State state : order)
-        parts << QStringLiteral("%1:%2").arg(FleetStatus::stateWord(state)).arg(totals[static_cast<std::size_t>(state)]);
+        parts
+            << QStringLiteral("%1:%2").arg(FleetStatus::stateWord(state)).arg(totals[static_cast<std::size_t>(state)]);
     return parts.join(QStringLiteral("  "));
 }

@@ -23,7 +23,6 @@ const QList<GridColumn> kColumns = {
     {QStringLiteral("TL_Desk"), QStringLiteral("席位"), 90},
 };
 
-
 } // namespace
 
 TaskListPage::TaskListPage(QWidget *parent)

@@ -69,10 +69,12 @@ void Tfrm_confirm::prepare(const SendConfirmation &confirmation)
     for (const QString &line : confirmation.lines)
         m_memo->appendPlainText(line);
     const QStringList conflicts = TaskConflicts::lines(confirmation.conflicts);
-    m_conflicts->setText(QStringList{SendConfirmation::kConflictHeading, conflicts.join(QLatin1Char('\n'))}.join(QLatin1Char('\n')));
+    m_conflicts->setText(
+        QStringList{SendConfirmation::kConflictHeading, conflicts.join(QLatin1Char('\n'))}.join(QLatin1Char('\n')));
     m_conflicts->setVisible(!conflicts.isEmpty());
     const QStringList existing = confirmation.existingLines();
-    m_existing->setText(QStringList{SendConfirmation::kExistingHeading, existing.join(QLatin1Char('\n'))}.join(QLatin1Char('\n')));
+    m_existing->setText(
+        QStringList{SendConfirmation::kExistingHeading, existing.join(QLatin1Char('\n'))}.join(QLatin1Char('\n')));
     m_existing->setVisible(!existing.isEmpty());
     m_rearm->setChecked(false);
     m_rearm->setVisible(!existing.isEmpty());

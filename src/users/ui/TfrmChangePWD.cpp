@@ -62,8 +62,8 @@ void TfrmChangePWD::btnOkClick()
 {
     const QString newPassword = m_newPassword->text().trimmed();
     const QString message = newPassword != m_confirmation->text().trimmed()
-                                ? QStringLiteral("新密码两次输入不一致，请确认！")
-                                : changePassword(m_oldPassword->text().trimmed(), newPassword);
+        ? QStringLiteral("新密码两次输入不一致，请确认！")
+        : changePassword(m_oldPassword->text().trimmed(), newPassword);
     ShowHintBox(message);
     accept();
 }

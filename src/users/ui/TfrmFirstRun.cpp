@@ -21,7 +21,8 @@ TfrmFirstRun::TfrmFirstRun(const DatabaseTarget &target, QWidget *parent)
     setObjectName(QStringLiteral("frmFirstRun"));
     setWindowTitle(QStringLiteral("首次运行"));
 
-    auto *note = new QLabel(QStringLiteral("将在 %1 创建数据库。请设置管理员 admin 的密码：").arg(target.sqliteFile()), this);
+    auto *note =
+        new QLabel(QStringLiteral("将在 %1 创建数据库。请设置管理员 admin 的密码：").arg(target.sqliteFile()), this);
     note->setWordWrap(true);
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("密码："), m_password);

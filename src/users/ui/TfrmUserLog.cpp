@@ -137,7 +137,8 @@ StringGrid TfrmUserLog::gridTexts() const
 
 void TfrmUserLog::exportLog()
 {
-    const QString path = ExportFile::ask(QStringLiteral("显示屏管理系统操作日志.xlsx"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const QString path =
+        ExportFile::ask(QStringLiteral("显示屏管理系统操作日志.xlsx"), QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (path.isEmpty())
         return;
     const OperationProgress progress(this, QStringLiteral("导出"));

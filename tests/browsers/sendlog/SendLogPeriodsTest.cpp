@@ -41,28 +41,27 @@ TEST_P(PeriodRange, CoversTheCalendarDays)
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, PeriodRange,
-    ::testing::Values(
-        PeriodCase{"2026-12-16", Period::Today, "2026-12-16", "2026-12-16"},
-        PeriodCase{"2027-01-01", Period::Yesterday, "2026-12-31", "2026-12-31"},
-        // Weeks run from Sunday to Saturday: 2026-12-13 is a Sunday, 2026-12-19 a Saturday.
-        PeriodCase{"2026-12-13", Period::ThisWeek, "2026-12-13", "2026-12-19"},
-        PeriodCase{"2026-12-19", Period::ThisWeek, "2026-12-13", "2026-12-19"},
-        PeriodCase{"2026-12-16", Period::ThisWeek, "2026-12-13", "2026-12-19"},
-        PeriodCase{"2026-12-13", Period::LastWeek, "2026-12-06", "2026-12-12"},
-        PeriodCase{"2026-12-19", Period::LastWeek, "2026-12-06", "2026-12-12"},
-        PeriodCase{"2027-01-02", Period::ThisWeek, "2026-12-27", "2027-01-02"},
-        PeriodCase{"2026-12-16", Period::ThisMonth, "2026-12-01", "2026-12-31"},
-        PeriodCase{"2026-04-30", Period::ThisMonth, "2026-04-01", "2026-04-30"},
-        // February: leap years, centuries that are not, and those that are.
-        PeriodCase{"2024-02-10", Period::ThisMonth, "2024-02-01", "2024-02-29"},
-        PeriodCase{"2026-02-10", Period::ThisMonth, "2026-02-01", "2026-02-28"},
-        PeriodCase{"2100-02-10", Period::ThisMonth, "2100-02-01", "2100-02-28"},
-        PeriodCase{"2000-02-10", Period::ThisMonth, "2000-02-01", "2000-02-29"},
-        PeriodCase{"2024-03-31", Period::LastMonth, "2024-02-01", "2024-02-29"},
-        PeriodCase{"2027-01-15", Period::LastMonth, "2026-12-01", "2026-12-31"},
-        PeriodCase{"2026-07-31", Period::LastMonth, "2026-06-01", "2026-06-30"},
-        PeriodCase{"2026-12-16", Period::ThisYear, "2026-01-01", "2026-12-31"},
-        PeriodCase{"2026-01-01", Period::LastYear, "2025-01-01", "2025-12-31"}));
+    ::testing::Values(PeriodCase{"2026-12-16", Period::Today, "2026-12-16", "2026-12-16"},
+                      PeriodCase{"2027-01-01", Period::Yesterday, "2026-12-31", "2026-12-31"},
+                      // Weeks run from Sunday to Saturday: 2026-12-13 is a Sunday, 2026-12-19 a Saturday.
+                      PeriodCase{"2026-12-13", Period::ThisWeek, "2026-12-13", "2026-12-19"},
+                      PeriodCase{"2026-12-19", Period::ThisWeek, "2026-12-13", "2026-12-19"},
+                      PeriodCase{"2026-12-16", Period::ThisWeek, "2026-12-13", "2026-12-19"},
+                      PeriodCase{"2026-12-13", Period::LastWeek, "2026-12-06", "2026-12-12"},
+                      PeriodCase{"2026-12-19", Period::LastWeek, "2026-12-06", "2026-12-12"},
+                      PeriodCase{"2027-01-02", Period::ThisWeek, "2026-12-27", "2027-01-02"},
+                      PeriodCase{"2026-12-16", Period::ThisMonth, "2026-12-01", "2026-12-31"},
+                      PeriodCase{"2026-04-30", Period::ThisMonth, "2026-04-01", "2026-04-30"},
+                      // February: leap years, centuries that are not, and those that are.
+                      PeriodCase{"2024-02-10", Period::ThisMonth, "2024-02-01", "2024-02-29"},
+                      PeriodCase{"2026-02-10", Period::ThisMonth, "2026-02-01", "2026-02-28"},
+                      PeriodCase{"2100-02-10", Period::ThisMonth, "2100-02-01", "2100-02-28"},
+                      PeriodCase{"2000-02-10", Period::ThisMonth, "2000-02-01", "2000-02-29"},
+                      PeriodCase{"2024-03-31", Period::LastMonth, "2024-02-01", "2024-02-29"},
+                      PeriodCase{"2027-01-15", Period::LastMonth, "2026-12-01", "2026-12-31"},
+                      PeriodCase{"2026-07-31", Period::LastMonth, "2026-06-01", "2026-06-30"},
+                      PeriodCase{"2026-12-16", Period::ThisYear, "2026-01-01", "2026-12-31"},
+                      PeriodCase{"2026-01-01", Period::LastYear, "2025-01-01", "2025-12-31"}));
 
 TEST(SendLogPeriods, RangeAroundTheClocksToday)
 {
@@ -89,10 +88,14 @@ TEST(DateFieldCheck, RefusesEmptyAndInvalidDates)
         bool valid;
     };
     const Case cases[] = {
-        {QStringLiteral("2026-12-13"), true}, {QStringLiteral("2024-02-29"), true},
-        {QString(), false},                  {QStringLiteral("    "), false},
-        {QStringLiteral("2026-02-29"), false}, {QStringLiteral("2026-13-01"), false},
-        {QStringLiteral("2026-1-5"), false},  {QStringLiteral("13/12/2026"), false},
+        {QStringLiteral("2026-12-13"), true},
+        {QStringLiteral("2024-02-29"), true},
+        {QString(), false},
+        {QStringLiteral("    "), false},
+        {QStringLiteral("2026-02-29"), false},
+        {QStringLiteral("2026-13-01"), false},
+        {QStringLiteral("2026-1-5"), false},
+        {QStringLiteral("13/12/2026"), false},
     };
     for (const Case &c : cases) {
         const std::optional<QString> problem = DateFieldCheck::problem(QStringLiteral("从(&B)："), c.text);

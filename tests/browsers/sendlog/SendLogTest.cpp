@@ -18,8 +18,7 @@ TEST(SendLogCondition, BoundsOnlyTheFilledFields)
         QVariantList values;
     };
     const Case cases[] = {
-        {"2026-12-13", "2026-12-19", "SendDate >= ? AND SendDate <= ?",
-         {"2026-12-13 00:00:00", "2026-12-19 23:59:59"}},
+        {"2026-12-13", "2026-12-19", "SendDate >= ? AND SendDate <= ?", {"2026-12-13 00:00:00", "2026-12-19 23:59:59"}},
         {"2026-12-13", "", "SendDate >= ?", {"2026-12-13 00:00:00"}},
         {"", "2026-12-19", "SendDate <= ?", {"2026-12-19 23:59:59"}},
         {"", "", "", {}},
@@ -44,8 +43,8 @@ protected:
 
     QStringList namesWhere(const SendLogCondition &condition)
     {
-        SqlStatement select(m_database.db(), "SELECT DI_Name FROM Tab_SendLog WHERE " + condition.text
-                                                 + " ORDER BY SendDate");
+        SqlStatement select(m_database.db(),
+                            "SELECT DI_Name FROM Tab_SendLog WHERE " + condition.text + " ORDER BY SendDate");
         for (const QVariant &value : condition.values)
             select.bind(value);
         select.exec();

@@ -25,8 +25,8 @@ protected:
         Clock::setFixedNow(QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7)));
         const QSqlDatabase db = m_database.db();
         SqlStatement::execute(db, "insert into Tab_GroupInfo (GI_ID,GI_Name,GI_PID) values (1,'东区',0),(2,'西区',0)");
-        const QVariantList displays[] = {{1, 1, "东门", "BX-GP000001"}, {2, 2, "西门", "BX-GP000002"},
-                                         {3, 1, "北门", "BX-GP000003"}};
+        const QVariantList displays[] = {
+            {1, 1, "东门", "BX-GP000001"}, {2, 2, "西门", "BX-GP000002"}, {3, 1, "北门", "BX-GP000003"}};
         for (const QVariantList &display : displays)
             SqlStatement::execute(db,
                                   "insert into Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_Width,DI_Height) "

@@ -72,7 +72,8 @@ protected:
         QItemSelectionModel *selection = grid(window).view()->selectionModel();
         selection->clearSelection();
         for (int row : rows)
-            selection->select(grid(window).model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection->select(grid(window).model().index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     static void press(Tfrm_program_crash &window, const QString &action)

@@ -25,8 +25,8 @@ protected:
     {
         Clock::setFixedNow(QDateTime(QDate(2027, 1, 15), QTime(12, 0, 0)));
         const std::pair<const char *, const char *> rows[] = {
-            {"yesterday-last", "2027-01-14 23:59:59"},  {"today-first", "2027-01-15 00:00:00"},
-            {"today-last", "2027-01-15 23:59:59"},      {"tomorrow-first", "2027-01-16 00:00:00"},
+            {"yesterday-last", "2027-01-14 23:59:59"}, {"today-first", "2027-01-15 00:00:00"},
+            {"today-last", "2027-01-15 23:59:59"},     {"tomorrow-first", "2027-01-16 00:00:00"},
             {"december-first", "2026-12-01 00:00:00"}, {"december-last", "2026-12-31 23:59:59"},
         };
         for (const auto &[name, sendDate] : rows)
@@ -75,7 +75,8 @@ TEST_F(SendLogWindow, OpensWithTodaysRowsUpToTheLastSecond)
 
 TEST_F(SendLogWindow, ShowsWhoQueuedEachSubmission)
 {
-    SqlStatement::execute(m_database.db(), "UPDATE Tab_SendLog SET SL_Operator='值班员',SL_Desk='一号台' WHERE DI_Name='today-last'");
+    SqlStatement::execute(m_database.db(),
+                          "UPDATE Tab_SendLog SET SL_Operator='值班员',SL_Desk='一号台' WHERE DI_Name='today-last'");
     auto window = openWindow();
     const GridTableModel &model = window->grid().model();
     ASSERT_EQ(model.rowCount(), 2);

@@ -40,7 +40,8 @@ DisplayListFile fleet()
     for (int n = 1; n <= 1000; ++n) {
         const QString group = fleetGroup(n);
         file.rows << displayRow(QStringLiteral("屏%1").arg(n), group, gprsNumber(n), "160", "128",
-                                QStringLiteral("路口%1").arg(n), QStringLiteral("1380000%1").arg(n, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("路口%1").arg(n),
+                                QStringLiteral("1380000%1").arg(n, 4, 10, QLatin1Char('0')),
                                 QStringLiteral("备注%1").arg(n), "7:30-9:00,17:00-19:30", QString::number(n % 16));
     }
     return file;
@@ -50,14 +51,16 @@ DisplayListFile fleet()
 QStringList registerRows(const QSqlDatabase &db)
 {
     QStringList rows;
-    SqlStatement groups(db, "select g.GI_Name, p.GI_Name from Tab_GroupInfo g left join Tab_GroupInfo p "
-                            "on p.GI_ID=g.GI_PID order by g.GI_ID");
+    SqlStatement groups(db,
+                        "select g.GI_Name, p.GI_Name from Tab_GroupInfo g left join Tab_GroupInfo p "
+                        "on p.GI_ID=g.GI_PID order by g.GI_ID");
     groups.exec();
     while (groups.next())
         rows << "group " + groups.value(0).toString() + " in " + groups.value(1).toString();
-    SqlStatement displays(db, "select d.DI_ID, d.DI_Name, g.GI_Name, d.DI_IP, d.DI_Width, d.DI_Height, d.DI_IsNet, "
-                              "d.DI_OnTime, d.DI_OffTime, d.DI_ComTrueIP, d.DI_Company, d.DI_Port from Tab_DisplayInfo d "
-                              "left join Tab_GroupInfo g on g.GI_ID=d.GI_ID order by d.DI_ID");
+    SqlStatement displays(db,
+                          "select d.DI_ID, d.DI_Name, g.GI_Name, d.DI_IP, d.DI_Width, d.DI_Height, d.DI_IsNet, "
+                          "d.DI_OnTime, d.DI_OffTime, d.DI_ComTrueIP, d.DI_Company, d.DI_Port from Tab_DisplayInfo d "
+                          "left join Tab_GroupInfo g on g.GI_ID=d.GI_ID order by d.DI_ID");
     displays.exec();
     while (displays.next()) {
         QStringList fields;
@@ -104,8 +107,9 @@ TEST_F(DisplayImportTest, AThousandDisplaysInTwentyGroupsAreAddedWithTheirGroups
         << rows.mid(20, 8).join('\n').toStdString();
     EXPECT_TRUE(rows.contains("105|屏105|区5|BX-GP000105|160|128|9|07:30-09:00,17:00-19:30,99:99-99:99,|路口105|"
                               "13800000105|备注105|27694"));
-    EXPECT_EQ(DisplayRows::count(database.db(), "Tab_DisplayInfo d", "(select count(*) from Tab_DisplayInfo e where "
-                                                                     "e.GI_ID=d.GI_ID)<>50"),
+    EXPECT_EQ(DisplayRows::count(database.db(), "Tab_DisplayInfo d",
+                                 "(select count(*) from Tab_DisplayInfo e where "
+                                 "e.GI_ID=d.GI_ID)<>50"),
               0)
         << "each group holds 50 displays";
 }
@@ -147,7 +151,8 @@ TEST_F(DisplayImportTest, EveryBadRowIsNamedWithTheEditorsMessageAndNothingIsSto
         {displayRow("辛", "", "BX-GP000008", "160", "128", "", "", "", "", "16"), "亮度须为 0 到 15 之间的整数：16"},
         {displayRow("壬", "", "BX-GP000009", "160", "128", "", "", "", "7:3-9:00"),
          "定时开关时间段应为至多三段 hh:mm-hh:mm，以逗号分隔：7:3-9:00"},
-        {displayRow("癸", "", "BX-GP000010", "160", "128", "", "", "", "07:00-08:00,09:00-10:00,11:00-12:00,13:00-14:00"),
+        {displayRow("癸", "", "BX-GP000010", "160", "128", "", "", "",
+                    "07:00-08:00,09:00-10:00,11:00-12:00,13:00-14:00"),
          "定时开关时间段应为至多三段 hh:mm-hh:mm，以逗号分隔：07:00-08:00,09:00-10:00,11:00-12:00,13:00-14:00"},
         {displayRow("子", "北区\\一街\\小巷", "BX-GP000011"), "分组最多两级（上级\\下级）：北区\\一街\\小巷"},
         {displayRow("丑", "北区\\ ", "BX-GP000012"), "分组名称不能为空：北区\\"},
@@ -228,11 +233,11 @@ TEST_F(DisplayImportTest, ColumnsMayStandInAnyOrderAndMissingOnesTakeTheEditorsD
     ASSERT_TRUE(report.succeeded()) << report.badRowTexts().join('\n').toStdString();
     EXPECT_EQ(report.groupsAdded, 1);
     const QString defaults = "|160|128|1|07:00-09:30,16:30-19:00,99:99-99:99,||||27694";
-    EXPECT_EQ(registerRows(database.db()),
-              (QStringList{"group 北区 in ", "group 一街 in 北区", "group 二街 in 北区",
-                           "1|甲|北区|BX-GP000001" + defaults, "2|乙|一街|BX-GP000002" + defaults,
-                           "3|丙|一街|BX-GP000003" + defaults, "4|丁||BX-GP000004" + defaults,
-                           "5|戊|二街|BX-GP000005" + defaults}));
+    EXPECT_EQ(
+        registerRows(database.db()),
+        (QStringList{"group 北区 in ", "group 一街 in 北区", "group 二街 in 北区", "1|甲|北区|BX-GP000001" + defaults,
+                     "2|乙|一街|BX-GP000002" + defaults, "3|丙|一街|BX-GP000003" + defaults,
+                     "4|丁||BX-GP000004" + defaults, "5|戊|二街|BX-GP000005" + defaults}));
 }
 
 TEST_F(DisplayImportTest, CsvAndXlsxFilesGiveTheSameRegister)

@@ -78,7 +78,8 @@ const QByteArray kRelationships =
     "Target=\"worksheets/sheet1.xml\"/>"
     "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
     "Target=\"/xl/worksheets/sheet2.xml\"/>"
-    "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "<Relationship Id=\"rId9\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
     "Target=\"strings.xml\"/>"
     "</Relationships>";
 
@@ -100,7 +101,7 @@ const QByteArray kSharedStrings =
 QByteArray sheet(const QByteArray &rows)
 {
     return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
-           + "</sheetData></worksheet>";
+        + "</sheetData></worksheet>";
 }
 
 QByteArray workbook(const QByteArray &firstSheetRows, const QByteArray &strings = kSharedStrings)
@@ -117,16 +118,18 @@ TEST(XlsxTableReader, ReadsTheFirstSheetWithSharedAndInlineStringsAndNumbersAsSh
 {
     TempProgramFolder folder;
     const QString path = folder.filePath(QStringLiteral("list.xlsx"));
-    writeFile(path, workbook(
-        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
-        // Row 2 is left out by the spreadsheet; rows keep their sheet numbers.
-        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>BX-GP000001</t></is></c>"
-        "<c r=\"C3\"><v>160</v></c><c r=\"D3\"><v>1.3800138E10</v></c><c r=\"E3\" t=\"n\"><v>2.5</v></c></row>"
-        "<row r=\"4\"><c r=\"B4\" t=\"b\"><v>1</v></c><c r=\"C4\" t=\"str\"><f>A1</f><v>显示屏名称</v></c>"
-        "<c r=\"D4\" s=\"3\"/></row>"
-        "<row r=\"5\"/>"
-        // Cells and rows without a reference follow the one before.
-        "<row><c t=\"inlineStr\"><is><t>x</t></is></c><c><v>7</v></c></row>"));
+    writeFile(
+        path,
+        workbook(
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+            // Row 2 is left out by the spreadsheet; rows keep their sheet numbers.
+            "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>BX-GP000001</t></is></c>"
+            "<c r=\"C3\"><v>160</v></c><c r=\"D3\"><v>1.3800138E10</v></c><c r=\"E3\" t=\"n\"><v>2.5</v></c></row>"
+            "<row r=\"4\"><c r=\"B4\" t=\"b\"><v>1</v></c><c r=\"C4\" t=\"str\"><f>A1</f><v>显示屏名称</v></c>"
+            "<c r=\"D4\" s=\"3\"/></row>"
+            "<row r=\"5\"/>"
+            // Cells and rows without a reference follow the one before.
+            "<row><c t=\"inlineStr\"><is><t>x</t></is></c><c><v>7</v></c></row>"));
     EXPECT_EQ(flattened(XlsxTableReader::read(path)),
               (QStringList{"1:显示屏名称||GPRS编号(11位)", "3:北区一号 |BX-GP000001|160|13800138000|2.5",
                            "4:|TRUE|显示屏名称|", "5:", "6:x|7"}));

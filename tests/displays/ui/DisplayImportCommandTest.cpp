@@ -59,7 +59,8 @@ TEST_F(DisplayImportCommandTest, AnImportedListRebuildsTheTreeAndAsksWhoIsOnline
     ASSERT_NE(tree->FindDisplayNodeByNumber("BX-GP000001"), nullptr);
     EXPECT_EQ(tree->FindDisplayNodeByNumber("BX-GP000001")->parent()->text(0), QStringLiteral("[组] 北区(1)"));
     EXPECT_NE(tree->FindDisplayNodeByNumber("BX-GP000002"), nullptr);
-    EXPECT_EQ(DisplayRows::count(database.db(), "Tab_UserLog", "U_Name='fleet.csv' and UL_Information='导入显示屏'"), 1);
+    EXPECT_EQ(DisplayRows::count(database.db(), "Tab_UserLog", "U_Name='fleet.csv' and UL_Information='导入显示屏'"),
+              1);
 }
 
 TEST_F(DisplayImportCommandTest, BadRowsAllGoToTheLogAndTheFirstTwentyIntoTheErrorBox)
@@ -77,9 +78,9 @@ TEST_F(DisplayImportCommandTest, BadRowsAllGoToTheLogAndTheFirstTwentyIntoTheErr
 
     ASSERT_EQ(dialogs->asked().size(), 2);
     EXPECT_EQ(dialogs->asked()[1].caption, QStringLiteral("错误!"));
-    EXPECT_EQ(dialogs->asked()[1].text, QStringLiteral("导入失败：25 行有误，未导入任何显示屏。\n")
-                                            + expectedRows.mid(0, 20).join('\n')
-                                            + QStringLiteral("\n……其余 5 行见发送日志"));
+    EXPECT_EQ(dialogs->asked()[1].text,
+              QStringLiteral("导入失败：25 行有误，未导入任何显示屏。\n") + expectedRows.mid(0, 20).join('\n')
+                  + QStringLiteral("\n……其余 5 行见发送日志"));
     EXPECT_EQ(log.lines(), expectedRows);
     EXPECT_EQ(displayCount(), 1);
     EXPECT_EQ(tree->displayItems().size(), 1);

@@ -104,7 +104,13 @@ TEST_F(DisplayTreeCommandsTest, AddingWithNothingHighlightedHighlightsTheRootAnd
 
 TEST_F(DisplayTreeCommandsTest, EditingLogsRebuildsAndOffersToSendAChangedSchedule)
 {
-    struct Case { const char *what; int answer; QStringList sent; int refreshes; };
+    struct Case
+    {
+        const char *what;
+        int answer;
+        QStringList sent;
+        int refreshes;
+    };
     for (const Case &c : {Case{"Yes", DialogService::Yes, {"北门"}, 1}, Case{"No", DialogService::No, {}, 0}}) {
         dialogs->clear();
         scheduleSentTo.clear();
@@ -120,7 +126,8 @@ TEST_F(DisplayTreeCommandsTest, EditingLogsRebuildsAndOffersToSendAChangedSchedu
         dialogs->answerNext(DialogService::Ok);
         dialogs->answerNext(c.answer);
         commands->TBEditDisplayClick();
-        EXPECT_EQ(dialogs->askedTexts(), QStringList({"显示屏信息保存成功！", "您修改了显示屏定时开关时间表，是否现在发送至显示屏？"}))
+        EXPECT_EQ(dialogs->askedTexts(),
+                  QStringList({"显示屏信息保存成功！", "您修改了显示屏定时开关时间表，是否现在发送至显示屏？"}))
             << c.what;
         EXPECT_EQ(dialogs->asked().at(1).caption, "确认!") << c.what;
         EXPECT_EQ(sentNames(), c.sent) << c.what;
@@ -227,7 +234,8 @@ TEST_F(DisplayTreeCommandsTest, DeletingADisplayThatIsGoneOrThatTheDatabaseRefus
     EXPECT_EQ(dialogs->asked().last().caption, "提示");
     EXPECT_EQ(onlineRefreshes, 0);
 
-    SqlStatement::execute(db(), "CREATE TRIGGER refuse BEFORE DELETE ON Tab_DisplayInfo BEGIN SELECT RAISE(ABORT,'refused'); END");
+    SqlStatement::execute(
+        db(), "CREATE TRIGGER refuse BEFORE DELETE ON Tab_DisplayInfo BEGIN SELECT RAISE(ABORT,'refused'); END");
     tree->setCurrentItem(node("南门'\"(201)"));
     commands->SMenuDelDisplayClick();
     ASSERT_EQ(statusTexts.size(), 1);

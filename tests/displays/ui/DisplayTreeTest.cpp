@@ -146,12 +146,17 @@ TEST_F(DisplayTreeTest, AHighlightedGroupIsNoSelectedDisplay)
 
 TEST_F(DisplayTreeTest, RequireSelectedDisplayAsksForADisplay)
 {
-    struct Case { QString highlighted; bool answer; };
+    struct Case
+    {
+        QString highlighted;
+        bool answer;
+    };
     for (const Case &c : {Case{"", false}, Case{root, false}, Case{north, false}, Case{"北门(101)", true}}) {
         dialogs->clear();
         tree.setCurrentItem(c.highlighted.isEmpty() ? nullptr : node(c.highlighted));
         EXPECT_EQ(tree.RequireSelectedDisplay(), c.answer) << c.highlighted.toStdString();
-        const QStringList expected = c.answer ? QStringList() : QStringList({"请先在右边树型列表，选中某一显示屏后，再操作."});
+        const QStringList expected =
+            c.answer ? QStringList() : QStringList({"请先在右边树型列表，选中某一显示屏后，再操作."});
         EXPECT_EQ(dialogs->askedTexts(), expected);
         if (!c.answer) {
             EXPECT_EQ(dialogs->asked().front().caption, "信息!");
@@ -211,7 +216,9 @@ TEST_F(DisplayTreeTest, DisplaysNamedByAListAreCheckedAlone)
 // A rebuild forgets the operator's marks but not what the last online refresh reported.
 TEST_F(DisplayTreeTest, RebuildingDropsChecksButKeepsTheOnlinePictures)
 {
-    const auto online = [this](const QString &caption) { return node(caption)->data(0, DisplayTree::OnlineRole).toBool(); };
+    const auto online = [this](const QString &caption) {
+        return node(caption)->data(0, DisplayTree::OnlineRole).toBool();
+    };
     tree.checkAll(true);
     tree.MarkDisplayOnline("BX-GP000301");
     tree.MarkDisplayOnline("BX-GP000999"); // no display yet

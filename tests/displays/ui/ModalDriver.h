@@ -13,8 +13,7 @@
 
 // Acts on the next visible dialog of type Dialog once a command has opened it modally; gives up
 // (and closes every modal dialog) after a bounded wait so a test never hangs.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog &)> act)
+template <typename Dialog> void whenShown(std::function<void(Dialog &)> act)
 {
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();

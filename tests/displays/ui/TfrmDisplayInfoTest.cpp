@@ -47,8 +47,7 @@ protected:
         editor->setEditMode(displayId);
         editor->show();
     }
-    template <typename T>
-    T *field(const char *name)
+    template <typename T> T *field(const char *name)
     {
         T *w = editor->findChild<T *>(QLatin1String(name));
         if (w == nullptr)
@@ -101,9 +100,14 @@ TEST_F(DisplayEditorTest, OpensAddModeWithTheInitialFieldsAndTheTwoLevelGroupLis
 TEST_F(DisplayEditorTest, FieldsKeepToTheirLimits)
 {
     openAdd();
-    struct Case { const char *box; int set; int shown; };
-    for (const Case &c : {Case{"EdtDisplayWidth", 500, 160}, Case{"EdtDisplayWidth", 3, 16}, Case{"EdtDisplayHeight", 500, 128},
-                          Case{"EdtDisplayHeight", -4, 16}}) {
+    struct Case
+    {
+        const char *box;
+        int set;
+        int shown;
+    };
+    for (const Case &c : {Case{"EdtDisplayWidth", 500, 160}, Case{"EdtDisplayWidth", 3, 16},
+                          Case{"EdtDisplayHeight", 500, 128}, Case{"EdtDisplayHeight", -4, 16}}) {
         field<QSpinBox>(c.box)->setValue(c.set);
         EXPECT_EQ(field<QSpinBox>(c.box)->value(), c.shown) << c.box << " " << c.set;
     }
@@ -148,11 +152,12 @@ TEST_P(DisplayEditorValidation, RefusesWithTheFirstFailingCheckAndKeepsTheEntrie
 
 INSTANTIATE_TEST_SUITE_P(
     InOrder, DisplayEditorValidation,
-    ::testing::Values(ValidationCase{"blank name", "   ", "BX-GP0000xx", "提示", "请输入显示屏名称！"},
-                      ValidationCase{"same name", "已有'屏", "BX-GP0000xx", "提示", "已经存在相同名称的显示屏，请确认！"},
-                      ValidationCase{"same name once trimmed", " 已有'屏 ", "short", "提示", "已经存在相同名称的显示屏，请确认！"},
-                      ValidationCase{"placeholder number", "新屏", "BX-GP0000xx", "信息!", "请设置显示屏GPRS编号."},
-                      ValidationCase{"short number", "新屏", "BX-GP00001", "信息!", "请修改显示屏GPRS编号长度: 11位."}));
+    ::testing::Values(
+        ValidationCase{"blank name", "   ", "BX-GP0000xx", "提示", "请输入显示屏名称！"},
+        ValidationCase{"same name", "已有'屏", "BX-GP0000xx", "提示", "已经存在相同名称的显示屏，请确认！"},
+        ValidationCase{"same name once trimmed", " 已有'屏 ", "short", "提示", "已经存在相同名称的显示屏，请确认！"},
+        ValidationCase{"placeholder number", "新屏", "BX-GP0000xx", "信息!", "请设置显示屏GPRS编号."},
+        ValidationCase{"short number", "新屏", "BX-GP00001", "信息!", "请修改显示屏GPRS编号长度: 11位."}));
 
 TEST_F(DisplayEditorTest, SavingANewDisplayWritesItAndClosesWithOk)
 {
@@ -188,9 +193,14 @@ TEST_F(DisplayEditorTest, SavingANewDisplayWritesItAndClosesWithOk)
 
 TEST_F(DisplayEditorTest, GroupToPreselectMatchesTheListedTextOnly)
 {
-    struct Case { QString passed; int groupId; };
+    struct Case
+    {
+        QString passed;
+        int groupId;
+    };
     int id = 0;
-    for (const Case &c : {Case{"北区", 1}, Case{"南'区\"", 4}, Case{"一栋", 0}, Case{"北区\\一栋", 2}, Case{"无此组", 0}}) {
+    for (const Case &c :
+         {Case{"北区", 1}, Case{"南'区\"", 4}, Case{"一栋", 0}, Case{"北区\\一栋", 2}, Case{"无此组", 0}}) {
         ++id;
         openAdd(c.passed);
         fill(QString("D%1").arg(id), QString("BX-GP00000%1").arg(id));
@@ -201,11 +211,19 @@ TEST_F(DisplayEditorTest, GroupToPreselectMatchesTheListedTextOnly)
 
 TEST_F(DisplayEditorTest, ScheduleSlotsAreStoredWithDefaultsAndZerosForLeftOutDigits)
 {
-    struct Case { const char *what; QString slot1; QString slot2; QString slot3; QString stored; };
+    struct Case
+    {
+        const char *what;
+        QString slot1;
+        QString slot2;
+        QString slot3;
+        QString stored;
+    };
     const Case cases[] = {
         {"all blank", "", "", "", defaultSchedule},
         {"leading hour digits typed as blanks", " 730-1800", "", "", "07:30-18:00,16:30-19:00,99:99-99:99,"},
-        {"single hour digit typed before the colon", "7:30-18:00", "", "9:00-9:15", "07:30-18:00,16:30-19:00,09:00-09:15,"},
+        {"single hour digit typed before the colon", "7:30-18:00", "", "9:00-9:15",
+         "07:30-18:00,16:30-19:00,09:00-09:15,"},
         {"every slot typed", "06:00-07:00", "11:00-12:30", "20:00-21:00", "06:00-07:00,11:00-12:30,20:00-21:00,"},
     };
     int id = 0;
@@ -288,12 +306,16 @@ TEST_F(DisplayEditorTest, EditingShowsTheRecordAndRenamingToItsOwnNamePasses)
 
 TEST_F(DisplayEditorTest, EditedDisplaysKeepOrLeaveTheirGroupAsTheListSays)
 {
-    struct Case { const char *what; int groupId; int pickIndex; int storedGroup; };
+    struct Case
+    {
+        const char *what;
+        int groupId;
+        int pickIndex;
+        int storedGroup;
+    };
     const Case cases[] = {
-        {"child group untouched", 2, -2, 2},
-        {"group below the listed levels untouched", 3, -2, 3},
-        {"deleted group untouched", -1, -2, 0},
-        {"empty entry picked", 1, 0, 0},
+        {"child group untouched", 2, -2, 2},    {"group below the listed levels untouched", 3, -2, 3},
+        {"deleted group untouched", -1, -2, 0}, {"empty entry picked", 1, 0, 0},
         {"other group picked", 3, 3, 4},
     };
     int id = 0;
@@ -310,11 +332,18 @@ TEST_F(DisplayEditorTest, EditedDisplaysKeepOrLeaveTheirGroupAsTheListSays)
 
 TEST_F(DisplayEditorTest, ScheduleChangeIndicator)
 {
-    struct Case { const char *what; std::function<void()> act; bool save; int indicator; int result; };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        bool save;
+        int indicator;
+        int result;
+    };
     const Case cases[] = {
         {"unchanged", [] {}, true, TfrmDisplayInfo::NoScheduleChange, QDialog::Accepted},
-        {"one slot changed", [this] { typeSlot(2, "17:00-19:00"); }, true,
-         TfrmDisplayInfo::ScheduleChanged, QDialog::Accepted},
+        {"one slot changed", [this] { typeSlot(2, "17:00-19:00"); }, true, TfrmDisplayInfo::ScheduleChanged,
+         QDialog::Accepted},
         {"all schedules rewritten then saved unchanged", [this] { click("btn_sendallled"); }, true,
          TfrmDisplayInfo::AllSchedulesRewritten, QDialog::Accepted},
         {"all schedules rewritten then exit", [this] { click("btn_sendallled"); }, false,
@@ -351,10 +380,11 @@ TEST_F(DisplayEditorTest, BulkCommandsRewriteEveryDisplayAndKeepTheWindowOpen)
     click("btn_sendallled");
     field<QSlider>("trackbar_light")->setValue(0);
     click("btn_updatealllight");
-    EXPECT_EQ(dialogs->askedTexts(), QStringList({"将修改全部3个显示屏的定时开关时间，是否继续？",
-                                                  "完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。",
-                                                  "将修改全部3个显示屏的亮度，是否继续？",
-                                                  "完成修改所有显示屏亮度值，请及时发送至显示屏生效。"}));
+    EXPECT_EQ(
+        dialogs->askedTexts(),
+        QStringList({"将修改全部3个显示屏的定时开关时间，是否继续？",
+                     "完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。",
+                     "将修改全部3个显示屏的亮度，是否继续？", "完成修改所有显示屏亮度值，请及时发送至显示屏生效。"}));
     EXPECT_EQ(dialogs->asked().front().caption, "确认!");
     EXPECT_EQ(dialogs->asked()[1].caption, "信息!");
     EXPECT_TRUE(editor->isVisible());
@@ -379,7 +409,8 @@ TEST_F(DisplayEditorTest, BulkCommandsAnsweredNoChangeNothing)
     click("btn_sendallled");
     dialogs->answerNext(DialogService::No);
     click("btn_updatealllight");
-    EXPECT_EQ(dialogs->askedTexts(), QStringList({"将修改全部2个显示屏的定时开关时间，是否继续？", "将修改全部2个显示屏的亮度，是否继续？"}));
+    EXPECT_EQ(dialogs->askedTexts(),
+              QStringList({"将修改全部2个显示屏的定时开关时间，是否继续？", "将修改全部2个显示屏的亮度，是否继续？"}));
     EXPECT_EQ(stored(2).schedule, before.schedule);
     EXPECT_EQ(stored(2).brightness, before.brightness);
     click("BtCancel");
@@ -388,7 +419,8 @@ TEST_F(DisplayEditorTest, BulkCommandsAnsweredNoChangeNothing)
 
 TEST_F(DisplayEditorTest, AFailingInsertIsReportedAndClosesWithCancel)
 {
-    SqlStatement::execute(db(), "CREATE TRIGGER refuse BEFORE INSERT ON Tab_DisplayInfo BEGIN SELECT RAISE(ABORT,'refused'); END");
+    SqlStatement::execute(
+        db(), "CREATE TRIGGER refuse BEFORE INSERT ON Tab_DisplayInfo BEGIN SELECT RAISE(ABORT,'refused'); END");
     openAdd();
     fill("D", "BX-GP000001");
     click("BtSave");

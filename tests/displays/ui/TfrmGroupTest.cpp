@@ -120,7 +120,8 @@ TEST_F(GroupDialogTest, ASubgroupTakesNoSubgroup)
     click("BtNew");
     name()->setText("一单元");
     click("BtSave");
-    EXPECT_EQ(dialogs->askedTexts(), QStringList({"分组最多两级，子组下不能再建分组！", "分组最多两级，子组下不能再建分组！"}));
+    EXPECT_EQ(dialogs->askedTexts(),
+              QStringList({"分组最多两级，子组下不能再建分组！", "分组最多两级，子组下不能再建分组！"}));
     EXPECT_EQ(count(db(), "Tab_GroupInfo"), 2);
     pick("一栋");
     name()->setText("一号栋");
@@ -154,7 +155,11 @@ TEST_F(GroupDialogTest, DuplicateNamesAreRefusedAtAnyLevelButStillCountAsAChange
 {
     addGroup(db(), 1, "北区'\"");
     addGroup(db(), 2, "一栋", 1);
-    struct Case { const char *pickFirst; QString typed; };
+    struct Case
+    {
+        const char *pickFirst;
+        QString typed;
+    };
     for (const Case &c : {Case{nullptr, "北区'\""}, Case{nullptr, "一栋"}, Case{"北区'\"", "一栋"}}) {
         dialogs->clear();
         open();
@@ -178,7 +183,8 @@ TEST_F(GroupDialogTest, NoticesForAnEmptyNameAndASubgroupWithoutAGroup)
     click("BtSubGroup");
     pick("全部分组");
     click("BtSubGroup");
-    EXPECT_EQ(dialogs->askedTexts(), QStringList({"请输入分组名称！", "请先选中某组，再操作！", "请先选中某组，再操作！"}));
+    EXPECT_EQ(dialogs->askedTexts(),
+              QStringList({"请输入分组名称！", "请先选中某组，再操作！", "请先选中某组，再操作！"}));
     EXPECT_EQ(dialogs->asked().at(0).caption, "提示");
     EXPECT_EQ(dialogs->asked().at(1).caption, "信息!");
     EXPECT_EQ(count(db(), "Tab_GroupInfo"), 0);

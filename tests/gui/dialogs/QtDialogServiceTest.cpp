@@ -126,12 +126,14 @@ TEST(QtDialogService, MessageBoxesAreAsWideAsTheirCaptionAndLongestTextLine)
     };
     const Case cases[] = {
         {"请确认对以下显示屏操作：发送定时开关机", "好"},
-        {"信息", "完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。完成修改所有显示屏亮度值，请及时发送至显示屏生效。"},
+        {"信息",
+         "完成修改所有显示屏定时开关电信息，请及时发送至显示屏生效。完成修改所有显示屏亮度值，请及时发送至显示屏生效"
+         "。"},
         {"错误!", "导出失败：/home/operator/Documents/显示屏管理系统操作日志.xlsx\n无法创建文件"},
     };
     for (const Case &c : cases) {
-        const auto box = QtDialogService::buildMessageBox(c.caption, c.text, DialogService::Icon::Information,
-                                                          DialogService::Ok);
+        const auto box =
+            QtDialogService::buildMessageBox(c.caption, c.text, DialogService::Icon::Information, DialogService::Ok);
         box->show();
         QApplication::processEvents();
         const QFontMetrics metrics(QApplication::font());
@@ -141,7 +143,8 @@ TEST(QtDialogService, MessageBoxesAreAsWideAsTheirCaptionAndLongestTextLine)
         const QStringList lines = QString(c.text).split('\n');
         for (const QString &line : lines)
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(line)) << c.caption;
-        EXPECT_LT(label->height(), (lines.size() + 1) * label->fontMetrics().lineSpacing()) << "a line wrapped: " << c.caption;
+        EXPECT_LT(label->height(), (lines.size() + 1) * label->fontMetrics().lineSpacing())
+            << "a line wrapped: " << c.caption;
         box->hide();
     }
 }

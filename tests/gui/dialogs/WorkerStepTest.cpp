@@ -33,8 +33,9 @@ TEST(WorkerStep, TheInterfaceThreadHandlesEventsWhileTheStepRunsOnAnotherThread)
 
     const QString result = WorkerStep::run([&] {
         stepOn = QThread::currentThread();
-        return handled.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready ? QString()
-                                                                                                   : QStringLiteral("not seen");
+        return handled.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready
+            ? QString()
+            : QStringLiteral("not seen");
     });
 
     EXPECT_EQ(result, QString());
@@ -44,7 +45,8 @@ TEST(WorkerStep, TheInterfaceThreadHandlesEventsWhileTheStepRunsOnAnotherThread)
 
 TEST(WorkerStep, TheStepsTextAndItsErrorsReachTheCaller)
 {
-    EXPECT_EQ(WorkerStep::run([] { return QStringLiteral("无法写入文件：a.xlsx"); }), QStringLiteral("无法写入文件：a.xlsx"));
+    EXPECT_EQ(WorkerStep::run([] { return QStringLiteral("无法写入文件：a.xlsx"); }),
+              QStringLiteral("无法写入文件：a.xlsx"));
     EXPECT_THROW(WorkerStep::run([]() -> QString { throw std::runtime_error("disk gone"); }), std::runtime_error);
 }
 

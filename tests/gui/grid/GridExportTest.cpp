@@ -48,7 +48,7 @@ TEST_F(GridExport, XlsxHoldsTheShownColumnsInTheirShownOrder)
     XlsxTestReader sheet;
     ASSERT_EQ(sheet.read(path), QString());
     const std::map<XlsxTestReader::Position, QString> expected = {
-        {{1, 1}, QStringLiteral("GPRS号码")}, {{1, 2}, QStringLiteral("编号")},
+        {{1, 1}, QStringLiteral("GPRS号码")},    {{1, 2}, QStringLiteral("编号")},
         {{2, 1}, QStringLiteral("13800000001")}, {{2, 2}, QStringLiteral("1")},
         {{3, 1}, QStringLiteral("13800000002")}, {{3, 2}, QStringLiteral("2")},
     };
@@ -109,8 +109,10 @@ TEST_F(GridExport, CsvIsChosenByTheFileName)
     EXPECT_EQ(grid.exportRows(), path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(),
-              QByteArray("\xEF\xBB\xBF") + QStringLiteral("GPRS号码,编号,名称\r\n13800000001,1,\"南门, 东侧\"\r\n13800000002,2,北门\r\n").toUtf8());
+    EXPECT_EQ(
+        file.readAll(),
+        QByteArray("\xEF\xBB\xBF")
+            + QStringLiteral("GPRS号码,编号,名称\r\n13800000001,1,\"南门, 东侧\"\r\n13800000002,2,北门\r\n").toUtf8());
 }
 
 TEST_F(GridExport, CancelledDialogWritesNothing)

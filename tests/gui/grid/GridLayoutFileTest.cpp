@@ -12,7 +12,8 @@ TEST(GridLayoutFile, RoundTripsEveryPart)
 {
     TempProgramFolder folder;
     const QString path = folder.filePath(QStringLiteral("grd_sendlog_sel.txt"));
-    const GridLayout written{5, QByteArray("\x00\x01state\xff", 9), QStringLiteral("SELECT $Columns FROM Tab_SendLog$Wherestr$Orderby")};
+    const GridLayout written{5, QByteArray("\x00\x01state\xff", 9),
+                             QStringLiteral("SELECT $Columns FROM Tab_SendLog$Wherestr$Orderby")};
     ASSERT_EQ(GridLayoutFile::write(path, written), QString());
     GridLayout read;
     ASSERT_EQ(GridLayoutFile::read(path, read), QString());
@@ -25,7 +26,8 @@ TEST(GridLayoutFile, EveryTruncationIsRefusedAndLeavesTheLayoutAlone)
 {
     TempProgramFolder folder;
     const QString path = folder.filePath(QStringLiteral("grd_test_sel.txt"));
-    ASSERT_EQ(GridLayoutFile::write(path, GridLayout{3, QByteArray(40, 'x'), QStringLiteral("SELECT $Columns FROM T")}), QString());
+    ASSERT_EQ(GridLayoutFile::write(path, GridLayout{3, QByteArray(40, 'x'), QStringLiteral("SELECT $Columns FROM T")}),
+              QString());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray whole = file.readAll();
@@ -55,7 +57,11 @@ TEST(GridLayoutFile, TrailingBytesAndHugeLengthsAreRefused)
 
     // magic, version, column count, then a header state claiming 2 GB.
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray::fromHex("0000000c") + "MLGRIDLAYOUT" + QByteArray::fromHex("00000001" "00000001" "7ffffff0") + "abc");
+    file.write(QByteArray::fromHex("0000000c") + "MLGRIDLAYOUT"
+               + QByteArray::fromHex("00000001"
+                                     "00000001"
+                                     "7ffffff0")
+               + "abc");
     file.close();
     EXPECT_NE(GridLayoutFile::read(path, layout), QString());
 }
@@ -71,9 +77,11 @@ TEST(GridLayoutFile, MissingFilesAreReportedInOneLine)
     };
     const Case cases[] = {
         {"nothing missing", {}, {}},
-        {"three missing", {"表格布局文件不存在：/p/a.txt", "表格布局文件不存在：/p/b.txt", "表格布局文件不存在：/p/c.txt"},
+        {"three missing",
+         {"表格布局文件不存在：/p/a.txt", "表格布局文件不存在：/p/b.txt", "表格布局文件不存在：/p/c.txt"},
          {"表格布局文件不存在：/p/a.txt、/p/b.txt、/p/c.txt"}},
-        {"one unreadable among missing ones", {"表格布局文件不存在：/p/a.txt", "表格布局文件无法读取：/p/b.txt", "表格布局文件不存在：/p/c.txt"},
+        {"one unreadable among missing ones",
+         {"表格布局文件不存在：/p/a.txt", "表格布局文件无法读取：/p/b.txt", "表格布局文件不存在：/p/c.txt"},
          {"表格布局文件不存在：/p/a.txt、/p/c.txt", "表格布局文件无法读取：/p/b.txt"}},
     };
     for (const Case &c : cases)

@@ -23,13 +23,23 @@ struct ComposeCase
 TEST(GridStatement, ComposesTheTemplateFromColumnsConditionAndOrder)
 {
     const ComposeCase cases[] = {
-        {"bare", {QStringLiteral("DI_Name"), QStringLiteral("SendDate")}, {}, {},
+        {"bare",
+         {QStringLiteral("DI_Name"), QStringLiteral("SendDate")},
+         {},
+         {},
          QStringLiteral("SELECT DI_Name,SendDate FROM Tab_SendLog")},
         {"no columns", {}, {}, {}, QStringLiteral("SELECT * FROM Tab_SendLog")},
-        {"condition", {QStringLiteral("DI_Name")}, QStringLiteral("SendDate >= ?"), {},
+        {"condition",
+         {QStringLiteral("DI_Name")},
+         QStringLiteral("SendDate >= ?"),
+         {},
          QStringLiteral("SELECT DI_Name FROM Tab_SendLog WHERE SendDate >= ?")},
-        {"both", {QStringLiteral("Tab_SendLog.DI_Name")}, QStringLiteral("SendDate >= ? AND SendDate <= ?"), QStringLiteral("SendDate"),
-         QStringLiteral("SELECT Tab_SendLog.DI_Name FROM Tab_SendLog WHERE SendDate >= ? AND SendDate <= ? ORDER BY SendDate")},
+        {"both",
+         {QStringLiteral("Tab_SendLog.DI_Name")},
+         QStringLiteral("SendDate >= ? AND SendDate <= ?"),
+         QStringLiteral("SendDate"),
+         QStringLiteral(
+             "SELECT Tab_SendLog.DI_Name FROM Tab_SendLog WHERE SendDate >= ? AND SendDate <= ? ORDER BY SendDate")},
     };
     for (const ComposeCase &c : cases) {
         GridStatement statement;
@@ -65,10 +75,12 @@ TEST(GridStatement, FillsTheModelWithBoundConditionValues)
         {3, QStringLiteral("北门"), QStringLiteral("2026-01-11 00:00:00")},
     };
     for (const QVariantList &row : rows)
-        SqlStatement::execute(database.db(), QStringLiteral("insert into Tab_SendLog (DI_ID,DI_Name,SendDate) values (?,?,?)"), row);
+        SqlStatement::execute(database.db(),
+                              QStringLiteral("insert into Tab_SendLog (DI_ID,DI_Name,SendDate) values (?,?,?)"), row);
 
     GridTableModel model;
-    model.setColumns({{QStringLiteral("DI_ID"), QStringLiteral("编号")}, {QStringLiteral("DI_Name"), QStringLiteral("名称")},
+    model.setColumns({{QStringLiteral("DI_ID"), QStringLiteral("编号")},
+                      {QStringLiteral("DI_Name"), QStringLiteral("名称")},
                       {QStringLiteral("Missing"), QStringLiteral("无")}});
     GridStatement statement;
     statement.setTemplate(QStringLiteral("SELECT * FROM Tab_SendLog$Wherestr$Orderby"));

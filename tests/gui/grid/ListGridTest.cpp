@@ -26,7 +26,8 @@ void fill(ListGrid &grid, int rows)
 {
     QList<QStringList> texts;
     for (int r = 0; r < rows; ++r)
-        texts << QStringList{QString::number(r + 1), QStringLiteral("节目%1").arg(r + 1), QStringLiteral("160"), QStringLiteral("2026-01-01")};
+        texts << QStringList{QString::number(r + 1), QStringLiteral("节目%1").arg(r + 1), QStringLiteral("160"),
+                             QStringLiteral("2026-01-01")};
     grid.model().setRows(texts);
 }
 
@@ -110,7 +111,8 @@ TEST(ListGrid, SelectionStaysVisibleWithoutFocusAndAlternateRowsAreCream)
 {
     ListGrid grid(QStringLiteral("grd_test"));
     const QPalette palette = grid.view()->palette();
-    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight),
+              palette.color(QPalette::Active, QPalette::Highlight));
     EXPECT_EQ(palette.color(QPalette::AlternateBase), QColor(255, 251, 240));
     EXPECT_TRUE(grid.view()->alternatingRowColors());
     EXPECT_EQ(grid.view()->selectionBehavior(), QAbstractItemView::SelectRows);

@@ -41,7 +41,8 @@ public:
     TfrmEditInfo &openExisting(int programId, const QString &name, const QList<int> &linkedDisplays = {});
 
     // Rows written directly, as another workstation would have left them.
-    void addProgram(int programId, const QString &name, int number, const QString &startDate = QStringLiteral("2026-01-02"));
+    void addProgram(int programId, const QString &name, int number,
+                    const QString &startDate = QStringLiteral("2026-01-02"));
     void addLink(int programId, int displayId, int orderId, const QString &submitState = QStringLiteral("已提交"),
                  const QString &sendState = QStringLiteral("已接收"));
     // Displays checked in the tree, in tree order, with a group node before them.
@@ -51,8 +52,7 @@ public:
     int programCount() const;
     QStringList programNames() const;
 
-    template <typename T>
-    T *child(const QString &name) const
+    template <typename T> T *child(const QString &name) const
     {
         T *found = editor->findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();

@@ -330,26 +330,40 @@ TEST_P(UndoCaptionTest, NamesTheLastActionAndRedoNamesTheUndoneOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, UndoCaptionTest,
-    ::testing::Values(
-        UndoCase{"bold", [](EditorFixture &f) { selectAll(f); f.trigger("TBtBold"); }, "撤消 改变文字样式"},
-        UndoCase{"colour", [](EditorFixture &f) { selectAll(f); f.trigger("TBtGreen"); }, "撤消 改变文字样式"},
-        UndoCase{"indent", [](EditorFixture &f) { f.trigger("TBtIndentMore"); }, "撤消 段落修改"},
-        UndoCase{"backspace",
-                 [](EditorFixture &f) {
-                     QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-                     QApplication::sendEvent(f.editor->editArea(), &key);
-                 },
-                 "撤消 删除"},
-        UndoCase{"delete item", [](EditorFixture &f) { selectAll(f); f.trigger("mu_delete"); }, "撤消 删除"},
-        UndoCase{"merge cells", [](EditorFixture &f) { f.editor->mCellsOperationClick(7); }, "撤消 修改",
-                 [](EditorFixture &f) {
-                     QTextCursor cursor = f.editor->editArea()->textCursor();
-                     cursor.movePosition(QTextCursor::End);
-                     QTextTable *table = cursor.insertTable(2, 2);
-                     cursor = table->cellAt(0, 0).firstCursorPosition();
-                     cursor.setPosition(table->cellAt(0, 1).firstPosition(), QTextCursor::KeepAnchor);
-                     f.editor->editArea()->setTextCursor(cursor);
-                 }}),
+    ::testing::Values(UndoCase{"bold",
+                               [](EditorFixture &f) {
+                                   selectAll(f);
+                                   f.trigger("TBtBold");
+                               },
+                               "撤消 改变文字样式"},
+                      UndoCase{"colour",
+                               [](EditorFixture &f) {
+                                   selectAll(f);
+                                   f.trigger("TBtGreen");
+                               },
+                               "撤消 改变文字样式"},
+                      UndoCase{"indent", [](EditorFixture &f) { f.trigger("TBtIndentMore"); }, "撤消 段落修改"},
+                      UndoCase{"backspace",
+                               [](EditorFixture &f) {
+                                   QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+                                   QApplication::sendEvent(f.editor->editArea(), &key);
+                               },
+                               "撤消 删除"},
+                      UndoCase{"delete item",
+                               [](EditorFixture &f) {
+                                   selectAll(f);
+                                   f.trigger("mu_delete");
+                               },
+                               "撤消 删除"},
+                      UndoCase{"merge cells", [](EditorFixture &f) { f.editor->mCellsOperationClick(7); }, "撤消 修改",
+                               [](EditorFixture &f) {
+                                   QTextCursor cursor = f.editor->editArea()->textCursor();
+                                   cursor.movePosition(QTextCursor::End);
+                                   QTextTable *table = cursor.insertTable(2, 2);
+                                   cursor = table->cellAt(0, 0).firstCursorPosition();
+                                   cursor.setPosition(table->cellAt(0, 1).firstPosition(), QTextCursor::KeepAnchor);
+                                   f.editor->editArea()->setTextCursor(cursor);
+                               }}),
     [](const auto &info) {
         std::string name = info.param.title;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -418,7 +432,8 @@ TEST_P(ColourButtonTest, GivesTheExactLedColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ColourButtonTest,
-                         ::testing::Values(ColourCase{"TBtRed", QColor(255, 0, 0)}, ColourCase{"TBtGreen", QColor(0, 255, 0)},
+                         ::testing::Values(ColourCase{"TBtRed", QColor(255, 0, 0)},
+                                           ColourCase{"TBtGreen", QColor(0, 255, 0)},
                                            ColourCase{"TBtYellow", QColor(255, 255, 0)}));
 
 struct BackgroundCase
@@ -498,7 +513,8 @@ TEST_F(EditorWindowTest, ClearDocumentTakesTheSideMarginsFromTheBoxAndKeepsTheTo
 TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShowsAtEveryZoom)
 {
     openNew(160, 112);
-    ASSERT_NO_FATAL_FAILURE(saveGreenAndYellowText("早上好 LED 12:30", " 黄色 text that wraps onto the next lines of the page"));
+    ASSERT_NO_FATAL_FAILURE(
+        saveGreenAndYellowText("早上好 LED 12:30", " 黄色 text that wraps onto the next lines of the page"));
 
     QFile file(ProgramFilePaths(editor->session().programId).pageImage());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -515,7 +531,8 @@ TEST_F(EditorWindowTest, StoredPageImageIsWhatTheEditingAreaShowsAtEveryZoom)
         for (int y = 0; y < 112; ++y)
             for (int x = 0; x < 160; ++x) {
                 for (const QPoint corner : {QPoint(0, 0), QPoint(zoom - 1, zoom - 1)})
-                    ASSERT_EQ(stored.pixel(x, y), shown.pixel(QPoint(x, y) * zoom + corner)) << x << "," << y << " at " << zoom;
+                    ASSERT_EQ(stored.pixel(x, y), shown.pixel(QPoint(x, y) * zoom + corner))
+                        << x << "," << y << " at " << zoom;
                 lit += stored.pixel(x, y) != qRgb(0, 0, 0);
             }
         EXPECT_GT(lit, 100);
@@ -578,7 +595,8 @@ TEST_F(EditorWindowTest, DamagedDocumentSaysWhatWasDroppedAndAsksBeforeAStoreWit
     openExisting(1, "节目");
     ASSERT_EQ(dialogs->asked().size(), 1);
     EXPECT_EQ(dialogs->asked()[0].caption, "提示");
-    EXPECT_TRUE(dialogs->asked()[0].text.startsWith("文档中未能读取的部分：图片 ")) << dialogs->asked()[0].text.toStdString();
+    EXPECT_TRUE(dialogs->asked()[0].text.startsWith("文档中未能读取的部分：图片 "))
+        << dialogs->asked()[0].text.toStdString();
     EXPECT_EQ(editor->editArea()->toPlainText().left(2), "文字");
     const QString dropped = dialogs->asked()[0].text;
 

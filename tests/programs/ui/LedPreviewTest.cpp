@@ -22,8 +22,14 @@ class LedPreviewTest : public EditorFixture
 protected:
     // The colour of dot (x, y) of the screen in what the view shows at the zoom, and of the gap
     // after it.
-    static QRgb dot(const QImage &shown, int x, int y, int zoom) { return shown.pixel(x * zoom + zoom / 2, y * zoom + zoom / 2); }
-    static QRgb gap(const QImage &shown, int x, int y, int zoom) { return shown.pixel(x * zoom + zoom - 1, y * zoom + zoom - 1); }
+    static QRgb dot(const QImage &shown, int x, int y, int zoom)
+    {
+        return shown.pixel(x * zoom + zoom / 2, y * zoom + zoom / 2);
+    }
+    static QRgb gap(const QImage &shown, int x, int y, int zoom)
+    {
+        return shown.pixel(x * zoom + zoom - 1, y * zoom + zoom - 1);
+    }
 };
 
 // What the display lights for a colour of the saved page: red from a red component of 128 or
@@ -70,7 +76,8 @@ TEST_F(LedPreviewTest, PreviewCommandShowsTheLitScreenAtTheZoomWithTheClockStrip
     for (int row = 0; row < 12; ++row)
         for (int column = 0; column < 6; ++column) {
             const bool on = !(zero[row] & (0x80 >> column));
-            EXPECT_EQ(dot(shown, 131 + column, 112 + 2 + row, 5), on ? kRed : LedPreviewView::kUnlit) << column << "," << row;
+            EXPECT_EQ(dot(shown, 131 + column, 112 + 2 + row, 5), on ? kRed : LedPreviewView::kUnlit)
+                << column << "," << row;
         }
 }
 
@@ -106,8 +113,9 @@ TEST_F(LedPreviewTest, ThePreviewsFollowTheUnsavedPageAsItIsEdited)
     const QImage unsaved = view->frame();
     setName(QStringLiteral("节目"));
     ASSERT_TRUE(editor->TBtSaveClick());
-    EXPECT_EQ(LedScreen::forProgram(editor->session().programId, QDateTime::currentDateTime()).frame.copy(0, 0, 160, 112),
-              unsaved.copy(0, 0, 160, 112));
+    EXPECT_EQ(
+        LedScreen::forProgram(editor->session().programId, QDateTime::currentDateTime()).frame.copy(0, 0, 160, 112),
+        unsaved.copy(0, 0, 160, 112));
 }
 
 } // namespace

@@ -62,12 +62,13 @@ TEST_P(EmptyNameTest, IsRefusedWithTheLabelAndNothingIsWritten)
     EXPECT_EQ(editor->focusWidget(), child<QLineEdit>("edt_name"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, EmptyNameTest,
-    ::testing::Values(EmptyNameCase{"empty_save", "", [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
-                      EmptyNameCase{"blanks_save", "   ", [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
-                      EmptyNameCase{"blanks_save_for_selected", " \t ", [](TfrmEditInfo &e) { e.mu_saveasallledClick(); }}),
-    [](const auto &info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Names, EmptyNameTest,
+                         ::testing::Values(EmptyNameCase{"empty_save", "", [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
+                                           EmptyNameCase{"blanks_save", "   ",
+                                                         [](TfrmEditInfo &e) { e.TBtSaveClick(); }},
+                                           EmptyNameCase{"blanks_save_for_selected", " \t ",
+                                                         [](TfrmEditInfo &e) { e.mu_saveasallledClick(); }}),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(SaveTest, NewProgramRowCarriesTheAttributesAndFreshNumbers)
 {
@@ -118,8 +119,8 @@ TEST_F(SaveTest, NamesWithQuotesAndSqlAreStoredAsTyped)
 struct DuplicateCase
 {
     const char *title;
-    const char *otherName;   // a second program already in the database
-    const char *openedName;  // the program being edited
+    const char *otherName;  // a second program already in the database
+    const char *openedName; // the program being edited
     const char *typedName;
     bool refused;
 };
@@ -138,7 +139,8 @@ TEST_P(DuplicateNameTest, LooksUpOnlyChangedNames)
 
     EXPECT_EQ(editor->TBtSaveClick(), !c.refused);
     EXPECT_EQ(dialogs->askedTexts().contains(duplicateMessage(QString::fromUtf8(c.typedName).trimmed())), c.refused);
-    EXPECT_EQ(programNames().first(), c.refused ? QString::fromUtf8(c.openedName) : QString::fromUtf8(c.typedName).trimmed());
+    EXPECT_EQ(programNames().first(),
+              c.refused ? QString::fromUtf8(c.openedName) : QString::fromUtf8(c.typedName).trimmed());
     EXPECT_EQ(dialogs->askedTexts().contains(kSaved), !c.refused);
 }
 
@@ -186,7 +188,9 @@ TEST_F(SaveTest, NewProgramLinksEachSelectedDisplayAtItsLargestOrder)
     setName("新节目");
     ASSERT_TRUE(editor->TBtSaveClick());
 
-    EXPECT_EQ(links(3), (QList<LinkRow>{{10, 9, "未提交", "未接收", "未上传", 1, 0}, {20, 0, "未提交", "未接收", "未上传", 1, 0}}));
+    EXPECT_EQ(
+        links(3),
+        (QList<LinkRow>{{10, 9, "未提交", "未接收", "未上传", 1, 0}, {20, 0, "未提交", "未接收", "未上传", 1, 0}}));
 }
 
 TEST_F(SaveTest, NewProgramWithoutSelectedDisplaysGetsNoLinks)
@@ -208,9 +212,10 @@ TEST_F(SaveTest, ExistingProgramTouchesOnlyTheLinksOfItsList)
     openExisting(5, "节目", {1, 3});
     ASSERT_TRUE(editor->TBtSaveClick());
 
-    EXPECT_EQ(links(5), (QList<LinkRow>{{1, 3, "未提交", "未接收", "未上传", 0, 1},
-                                        {2, 6, "已提交", "已接收", "已上传", 0, 1},
-                                        {3, 8, "未提交", "未接收", "未上传", 1, 0}}));
+    EXPECT_EQ(links(5),
+              (QList<LinkRow>{{1, 3, "未提交", "未接收", "未上传", 0, 1},
+                              {2, 6, "已提交", "已接收", "已上传", 0, 1},
+                              {3, 8, "未提交", "未接收", "未上传", 1, 0}}));
 }
 
 TEST_F(SaveTest, ExistingProgramKeepsWidthHeightAndPlayPosition)
@@ -355,8 +360,9 @@ TEST_F(SaveTest, DatabaseErrorDuringSaveAsReturnsToTheOpenedProgram)
 {
     addProgram(5, "节目", 5);
     openExisting(5, "节目");
-    SqlStatement::execute(database.db(),
-                          "create trigger refuse before insert on Tab_ProgramInfo begin select raise(abort, 'refused'); end");
+    SqlStatement::execute(
+        database.db(),
+        "create trigger refuse before insert on Tab_ProgramInfo begin select raise(abort, 'refused'); end");
     dialogs->answerNextPrompt("副本");
     editor->mu_programsaveasClick();
 
@@ -494,7 +500,8 @@ TEST_F(SaveAsTest, StoresTheNameWithItsBlanksAndCopiesTheLinks)
     EXPECT_EQ(dialogs->asked()[0].caption, "请输入新的节目名称");
     // The lowest free id below the smallest one in use.
     EXPECT_EQ(programNames(), (QStringList{"  新 节目 ", "节目", "别的"}));
-    EXPECT_EQ(links(4), (QList<LinkRow>{{1, 3, "未提交", "未接收", "未上传", 1, 0}, {2, 8, "未提交", "未接收", "未上传", 1, 0}}));
+    EXPECT_EQ(links(4),
+              (QList<LinkRow>{{1, 3, "未提交", "未接收", "未上传", 1, 0}, {2, 8, "未提交", "未接收", "未上传", 1, 0}}));
     EXPECT_EQ(links(5).size(), 2);
     EXPECT_EQ(editor->session().programId, 4);
     EXPECT_EQ(editor->session().currentName, "  新 节目 ");
@@ -546,7 +553,8 @@ TEST_F(SaveForSelectedTest, LinksASelectedDisplayAndLeavesTheOthers)
     openExisting(5, "节目", {1});
     editor->mu_saveasallledClick();
 
-    EXPECT_EQ(links(5), (QList<LinkRow>{{1, 3, "已提交", "已接收", "已上传", 0, 1}, {2, 0, "未提交", "未接收", "未上传", 1, 0}}));
+    EXPECT_EQ(links(5),
+              (QList<LinkRow>{{1, 3, "已提交", "已接收", "已上传", 0, 1}, {2, 0, "未提交", "未接收", "未上传", 1, 0}}));
 }
 
 TEST_F(SaveForSelectedTest, DeletesAndInsertsAnExistingLinkAtTheLargestRemainingOrder)
@@ -650,10 +658,9 @@ public:
         if (!m_raced) {
             m_raced = true;
             const bool id = m_taken == Taken::Id;
-            SqlStatement::execute(m_db,
-                                  "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter) values (?,?,?,'别处')",
-                                  {id ? m_session.programId : 90, id ? 2 : m_session.programNumber,
-                                   id ? 2 : m_session.playPosition});
+            SqlStatement::execute(
+                m_db, "insert into Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter) values (?,?,?,'别处')",
+                {id ? m_session.programId : 90, id ? 2 : m_session.programNumber, id ? 2 : m_session.playPosition});
         }
         return {};
     }

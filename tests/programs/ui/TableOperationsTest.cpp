@@ -27,8 +27,7 @@
 namespace {
 
 // Answers the next modal dialog of the given kind once the event loop runs it.
-template <typename Dialog>
-void answerDialog(Dialog &dialog, std::function<void(Dialog &)> fill, bool ok = true)
+template <typename Dialog> void answerDialog(Dialog &dialog, std::function<void(Dialog &)> fill, bool ok = true)
 {
     QTimer::singleShot(0, &dialog, [&dialog, fill, ok] {
         fill(dialog);
@@ -103,17 +102,18 @@ TEST_P(TableOperationTest, ChangesTheTableInOneUndoStep)
     EXPECT_EQ(editor->editArea()->toHtml(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, TableOperationTest,
-    ::testing::Values(TableCase{"row_above", 1, 1, 1, 1, 1, 4, 4}, TableCase{"row_below", 2, 0, 0, 1, 0, 4, 4},
-                      TableCase{"column_left", 3, 0, 0, 0, 0, 3, 5}, TableCase{"column_right", 4, 0, 2, 0, 3, 3, 5},
-                      TableCase{"delete_one_row", 5, 1, 0, 1, 0, 2, 4},
-                      TableCase{"delete_two_rows", 5, 0, 1, 1, 2, 1, 4},
-                      TableCase{"delete_all_rows", 5, 0, 0, 2, 1, 0, 0},
-                      TableCase{"delete_one_column", 6, 2, 1, 2, 1, 3, 3},
-                      TableCase{"delete_all_columns", 6, 1, 0, 1, 3, 0, 0},
-                      TableCase{"merge_two_rows_whole", 7, 0, 0, 1, 3, 2, 4}),
-    [](const auto &info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Tags, TableOperationTest,
+                         ::testing::Values(TableCase{"row_above", 1, 1, 1, 1, 1, 4, 4},
+                                           TableCase{"row_below", 2, 0, 0, 1, 0, 4, 4},
+                                           TableCase{"column_left", 3, 0, 0, 0, 0, 3, 5},
+                                           TableCase{"column_right", 4, 0, 2, 0, 3, 3, 5},
+                                           TableCase{"delete_one_row", 5, 1, 0, 1, 0, 2, 4},
+                                           TableCase{"delete_two_rows", 5, 0, 1, 1, 2, 1, 4},
+                                           TableCase{"delete_all_rows", 5, 0, 0, 2, 1, 0, 0},
+                                           TableCase{"delete_one_column", 6, 2, 1, 2, 1, 3, 3},
+                                           TableCase{"delete_all_columns", 6, 1, 0, 1, 3, 0, 0},
+                                           TableCase{"merge_two_rows_whole", 7, 0, 0, 1, 3, 2, 4}),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(TableTest, MergedCellsSpanTheSelection)
 {
@@ -220,7 +220,8 @@ TEST_F(TableTest, SplitCancelledChangesNothing)
 {
     QTextTable *table = insertTable(2, 2);
     selectCells(table, 0, 0, 0, 0);
-    answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(), [](TfrmGridSplit &) {}, false);
+    answerDialog<TfrmGridSplit>(
+        TfrmGridSplit::instance(), [](TfrmGridSplit &) {}, false);
     editor->mCellsOperationClick(TableOperations::SplitCells);
     EXPECT_EQ(onlyTable()->columns(), 2);
     EXPECT_EQ(onlyTable()->rows(), 2);
@@ -298,7 +299,8 @@ TEST_F(TableTest, InsertDialogDrawsTheChosenGridAndRemembersIt)
 TEST_F(TableTest, InsertDialogCancelledInsertsNothing)
 {
     openNew();
-    answerDialog<TfrmInsertGrid>(TfrmInsertGrid::instance(), [](TfrmInsertGrid &) {}, false);
+    answerDialog<TfrmInsertGrid>(
+        TfrmInsertGrid::instance(), [](TfrmInsertGrid &) {}, false);
     trigger("mu_inserttable");
     EXPECT_EQ(onlyTable(), nullptr);
 }
@@ -346,8 +348,9 @@ protected:
 void splitIntoColumns(TableTest &t, QTextTable *table, int row, int column, int columns)
 {
     t.editor->editArea()->setTextCursor(table->cellAt(row, column).firstCursorPosition());
-    answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(),
-                                [columns](TfrmGridSplit &d) { d.findChild<QSpinBox *>("RzEdtCol")->setValue(columns); });
+    answerDialog<TfrmGridSplit>(TfrmGridSplit::instance(), [columns](TfrmGridSplit &d) {
+        d.findChild<QSpinBox *>("RzEdtCol")->setValue(columns);
+    });
     t.editor->mCellsOperationClick(TableOperations::SplitCells);
 }
 
@@ -396,27 +399,25 @@ TEST_P(TableStaysOnPageTest, AndEveryCellIsOnTheStoredPage)
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, TableStaysOnPageTest,
-    ::testing::Values(
-        PageTableCase{"split_last_cell_into_three", 5,
-                      [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 0, 4, 3); },
-                      7},
-        PageTableCase{"split_single_column_into_six", 1,
-                      [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 1, 0, 6); },
-                      6},
-        PageTableCase{"insert_right_of_last", 5,
-                      [](TableTest &t, QTextTable *table) {
-                          t.editor->editArea()->setTextCursor(table->cellAt(0, 4).firstCursorPosition());
-                          t.editor->mCellsOperationClick(TableOperations::InsertColumnRight);
-                      },
-                      6},
-        PageTableCase{"insert_three_left_of_middle", 5,
-                      [](TableTest &t, QTextTable *table) {
-                          for (int i = 0; i < 3; ++i) {
-                              t.editor->editArea()->setTextCursor(table->cellAt(1, 2).firstCursorPosition());
-                              t.editor->mCellsOperationClick(TableOperations::InsertColumnLeft);
-                          }
-                      },
-                      8}),
+    ::testing::Values(PageTableCase{"split_last_cell_into_three", 5,
+                                    [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 0, 4, 3); }, 7},
+                      PageTableCase{"split_single_column_into_six", 1,
+                                    [](TableTest &t, QTextTable *table) { splitIntoColumns(t, table, 1, 0, 6); }, 6},
+                      PageTableCase{"insert_right_of_last", 5,
+                                    [](TableTest &t, QTextTable *table) {
+                                        t.editor->editArea()->setTextCursor(table->cellAt(0, 4).firstCursorPosition());
+                                        t.editor->mCellsOperationClick(TableOperations::InsertColumnRight);
+                                    },
+                                    6},
+                      PageTableCase{"insert_three_left_of_middle", 5,
+                                    [](TableTest &t, QTextTable *table) {
+                                        for (int i = 0; i < 3; ++i) {
+                                            t.editor->editArea()->setTextCursor(
+                                                table->cellAt(1, 2).firstCursorPosition());
+                                            t.editor->mCellsOperationClick(TableOperations::InsertColumnLeft);
+                                        }
+                                    },
+                                    8}),
     [](const auto &info) { return std::string(info.param.title); });
 
 TEST_F(PageTableTest, SplitPiecesShareTheCellsWidthAndANewColumnTakesItsFromItsNeighbours)

@@ -50,8 +50,9 @@ TEST_F(ProgramCommandsTest, AddingUsesTheFirstSelectedDisplayInTreeOrder)
             tree.nodes[i].checked = c.checked[i];
             tree.nodes[i].highlighted = i == c.highlighted;
         }
-        tree.highlightedNode = c.highlighted < 0 ? ProgramTree::Highlighted{}
-                                                 : ProgramTree::Highlighted{ProgramTree::NodeKind::Display, tree.nodes[c.highlighted].id};
+        tree.highlightedNode = c.highlighted < 0
+            ? ProgramTree::Highlighted{}
+            : ProgramTree::Highlighted{ProgramTree::NodeKind::Display, tree.nodes[c.highlighted].id};
         views().commands().TBAddProgramClick();
         ASSERT_EQ(editorRequests.size(), 1) << c.name;
         EXPECT_EQ(userLog, QStringList{c.target + QStringLiteral("|增加节目")}) << c.name;
@@ -118,8 +119,9 @@ TEST_F(ProgramCommandsTest, EditingOrDeletingWithoutACurrentRowOnlyAsks)
     views().ReloadAllProgramsGrid();
     views().commands().TBEditProgramClick();
     views().commands().TBDelProgramClick();
-    EXPECT_EQ(dialogs->askedTexts(), (QStringList{QStringLiteral("请先选中要编辑的节目，再点击[编辑]"),
-                                                  QStringLiteral("请先选中要删除的节目，再点击[删除]")}));
+    EXPECT_EQ(dialogs->askedTexts(),
+              (QStringList{QStringLiteral("请先选中要编辑的节目，再点击[编辑]"),
+                           QStringLiteral("请先选中要删除的节目，再点击[删除]")}));
     EXPECT_TRUE(editorRequests.isEmpty());
     EXPECT_TRUE(userLog.isEmpty());
 }
@@ -209,8 +211,9 @@ TEST_F(ProgramCommandsTest, ClearingEverythingNeedsTwoYes)
         EXPECT_EQ(count(QStringLiteral("select count(*) from Tab_ProgramInfo")), c.deleted ? 0 : 1) << c.name;
         EXPECT_EQ(count(QStringLiteral("select count(*) from Tab_ProgramAttach")), c.deleted ? 0 : 1) << c.name;
     }
-    EXPECT_EQ(dialogs->askedTexts(), (QStringList{QStringLiteral("请确认删除所有屏－所有节目？此操作不可恢复！"),
-                                                  QStringLiteral("请再次确认删除所有屏－所有节目？此操作不可恢复！")}));
+    EXPECT_EQ(dialogs->askedTexts(),
+              (QStringList{QStringLiteral("请确认删除所有屏－所有节目？此操作不可恢复！"),
+                           QStringLiteral("请再次确认删除所有屏－所有节目？此操作不可恢复！")}));
 }
 
 } // namespace

@@ -111,7 +111,8 @@ TEST_F(ProgramList, LayoutSavedFromTheGridMenuIsRestoredOnTheNextStart)
 TEST_F(ProgramList, GridMenusCarryTheWindowItemsAfterTheGridsOwn)
 {
     const ListGrid *grid = views().allPrograms().grid();
-    for (const char *name : {"grid_savelayout", "grid_export", "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls"})
+    for (const char *name :
+         {"grid_savelayout", "grid_export", "popmu_all_moveup", "popmu_all_movedown", "popmu_all_xls"})
         EXPECT_NE(grid->menuAction(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(grid->menuAction(QStringLiteral("popmu_all_xls"))->text(), QStringLiteral("导出excel"));
 }

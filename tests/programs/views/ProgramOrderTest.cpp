@@ -3,7 +3,6 @@
 #include "data/SqlStatement.h"
 #include "gui/dialogs/CommandGuard.h"
 
-
 namespace {
 
 class ProgramOrder : public ProgramViewsFixture
@@ -84,15 +83,17 @@ TEST_F(ProgramOrder, EqualPlayOrdersSwapWithoutVisibleChange)
     views().ReloadAllProgramsGrid();
     moveFromRow(0, Direction::Down, QStringLiteral("1"));
     EXPECT_EQ(listedIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_EQ(storedOrder(), (QStringList{QStringLiteral("1:7:未上传"), QStringLiteral("2:7:未上传"), QStringLiteral("3:9:已上传")}));
+    EXPECT_EQ(storedOrder(),
+              (QStringList{QStringLiteral("1:7:未上传"), QStringLiteral("2:7:未上传"), QStringLiteral("3:9:已上传")}));
 }
 
 TEST_F(ProgramOrder, SwapMarksBothProgramsNotUploadedAndExchangesTheirOrder)
 {
     addFive();
     moveFromRow(1, Direction::Down, QStringLiteral("1"));
-    EXPECT_EQ(storedOrder(), (QStringList{QStringLiteral("1:10:已上传"), QStringLiteral("2:30:未上传"), QStringLiteral("3:20:未上传"),
-                                          QStringLiteral("4:40:已上传"), QStringLiteral("5:50:已上传")}));
+    EXPECT_EQ(storedOrder(),
+              (QStringList{QStringLiteral("1:10:已上传"), QStringLiteral("2:30:未上传"), QStringLiteral("3:20:未上传"),
+                           QStringLiteral("4:40:已上传"), QStringLiteral("5:50:已上传")}));
 }
 
 TEST_F(ProgramOrder, CountsThatMoveNothing)

@@ -25,7 +25,9 @@ void ProgramViewsFixture::recreateViews()
     hooks.showPreview = [this](int id, bool) { previews << id; };
     hooks.updatePlayList = [this] { ++playListUpdates; };
     hooks.openEditor = [this](const ProgramEditRequest &request) { editorRequests << request; };
-    hooks.writeUserLog = [this](const QString &subject, const QString &operation) { userLog << subject + QLatin1Char('|') + operation; };
+    hooks.writeUserLog = [this](const QString &subject, const QString &operation) {
+        userLog << subject + QLatin1Char('|') + operation;
+    };
     hooks.showStatus = [this](const QString &text) { statusTexts << text; };
     m_views.reset();
     m_views = std::make_unique<ProgramViews>(tree, hooks);
@@ -34,17 +36,21 @@ void ProgramViewsFixture::recreateViews()
 
 void ProgramViewsFixture::addProgram(int id, int lineSpace, const QString &endDate, const QString &custom2)
 {
-    SqlStatement::execute(database.db(),
-                          QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,PI_Single,PI_Width,PI_Height,"
-                                         "EndDate,Custom1,Custom2) values (?,?,?,?,?,?,?,?,?)"),
-                          {id, QStringLiteral("节目%1").arg(id), lineSpace, id, 160, 112, endDate, QStringLiteral("已上传"), custom2});
+    SqlStatement::execute(
+        database.db(),
+        QStringLiteral("insert into Tab_ProgramInfo (PI_ID,PI_Matter,PI_LineSpace,PI_Single,PI_Width,PI_Height,"
+                       "EndDate,Custom1,Custom2) values (?,?,?,?,?,?,?,?,?)"),
+        {id, QStringLiteral("节目%1").arg(id), lineSpace, id, 160, 112, endDate, QStringLiteral("已上传"), custom2});
 }
 
 void ProgramViewsFixture::addDisplay(int id, const QString &name, int width, int height, bool online)
 {
-    SqlStatement::execute(database.db(),
-                          QStringLiteral("insert into Tab_DisplayInfo (DI_ID,DI_Name,DI_Width,DI_Height,DI_OffTime,DI_IP) values (?,?,?,?,?,?)"),
-                          {id, name, width, height, QStringLiteral("路口%1").arg(id), QStringLiteral("1380000%1").arg(id, 4, 10, QLatin1Char('0'))});
+    SqlStatement::execute(
+        database.db(),
+        QStringLiteral(
+            "insert into Tab_DisplayInfo (DI_ID,DI_Name,DI_Width,DI_Height,DI_OffTime,DI_IP) values (?,?,?,?,?,?)"),
+        {id, name, width, height, QStringLiteral("路口%1").arg(id),
+         QStringLiteral("1380000%1").arg(id, 4, 10, QLatin1Char('0'))});
     ProgramTree::DisplayNode node;
     node.id = id;
     node.name = name;
@@ -54,7 +60,8 @@ void ProgramViewsFixture::addDisplay(int id, const QString &name, int width, int
 
 void ProgramViewsFixture::link(int programId, int displayId)
 {
-    SqlStatement::execute(database.db(), QStringLiteral("insert into Tab_ProgramAttach (PI_ID,DI_ID) values (?,?)"), {programId, displayId});
+    SqlStatement::execute(database.db(), QStringLiteral("insert into Tab_ProgramAttach (PI_ID,DI_ID) values (?,?)"),
+                          {programId, displayId});
 }
 
 QStringList ProgramViewsFixture::listedIds()
@@ -69,7 +76,8 @@ QStringList ProgramViewsFixture::listedIds()
 QStringList ProgramViewsFixture::storedOrder()
 {
     QStringList order;
-    SqlStatement s(database.db(), QStringLiteral("select PI_ID,PI_LineSpace,Custom1 from Tab_ProgramInfo order by PI_ID"));
+    SqlStatement s(database.db(),
+                   QStringLiteral("select PI_ID,PI_LineSpace,Custom1 from Tab_ProgramInfo order by PI_ID"));
     s.exec();
     while (s.next())
         order << QStringLiteral("%1:%2:%3").arg(s.value(0).toString(), s.value(1).toString(), s.value(2).toString());

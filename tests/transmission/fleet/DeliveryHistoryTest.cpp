@@ -20,7 +20,8 @@ protected:
     void queue(int number, int displayId = 1)
     {
         DeliveryHistory history(s.db());
-        history.queued({number, displayId, "开电", "开电", "甲", "BX-GP000001", TaskCommand::Power, 0}, "2026-12-14 07:00:00");
+        history.queued({number, displayId, "开电", "开电", "甲", "BX-GP000001", TaskCommand::Power, 0},
+                       "2026-12-14 07:00:00");
         history.flush();
     }
     void acknowledge(int number, const QString &at, int displayId = 1)
@@ -98,9 +99,10 @@ TEST_F(ProducerHistoryTest, EachQueuedRowHasItsHistoryEntryWithWhoQueuedItAndOne
 {
     h.producer.produceCommand(TaskCommand::selectedDisplayCommands().front());
     const int first = h.producer.lastNumbers().first;
-    EXPECT_EQ(h.column("SELECT DI_ID||':'||CMDID||':'||DH_Operator||':'||DH_Desk FROM Tab_DeliveryHistory ORDER BY DH_ID"),
-              (QStringList{QStringLiteral("1:%1:值班员:").arg(first) + LocalComputerName(),
-                           QStringLiteral("2:%1:值班员:").arg(first + 1) + LocalComputerName()}));
+    EXPECT_EQ(
+        h.column("SELECT DI_ID||':'||CMDID||':'||DH_Operator||':'||DH_Desk FROM Tab_DeliveryHistory ORDER BY DH_ID"),
+        (QStringList{QStringLiteral("1:%1:值班员:").arg(first) + LocalComputerName(),
+                     QStringLiteral("2:%1:值班员:").arg(first + 1) + LocalComputerName()}));
     EXPECT_EQ(h.column("SELECT DI_ID||':'||CMDID FROM TabTasklist ORDER BY rid"),
               (QStringList{QStringLiteral("1:%1").arg(first), QStringLiteral("2:%1").arg(first + 1)}));
     EXPECT_EQ(h.column("SELECT TL_Operator FROM TabTasklist ORDER BY rid"), (QStringList{"值班员", "值班员"}));
@@ -129,10 +131,13 @@ TEST_F(ProducerHistoryTest, ResendMissingReArmsAnEqualRowUnderAFreshNumberAndQue
     std::vector<FleetStatus::Display> displays =
         FleetStatus::compute(FleetSnapshot::load(h.db()), {1}, QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
     QStringList confirmed;
-    MissingResend resend(h.pool, [&confirmed](const SendConfirmation &confirmation) {
-        confirmed << confirmation.caption << confirmation.lines;
-        return true;
-    }, [](const QString &) {});
+    MissingResend resend(
+        h.pool,
+        [&confirmed](const SendConfirmation &confirmation) {
+            confirmed << confirmation.caption << confirmation.lines;
+            return true;
+        },
+        [](const QString &) {});
     const std::optional<MissingResend::Queued> queued = resend.resend(displays);
     h.pool.TerminateAll();
 

@@ -34,14 +34,18 @@ void addProgramsAndLinks(const QSqlDatabase &db)
         QString custom2;
     };
     const Program programs[] = {
-        {12, 4, 1, "十二", "正常"}, {5, 1, 2, "五", "正常"}, {9, 3, 3, QVariant(), "正常"}, {7, 2, 1, "七", TaskWords::kRecycleBin},
+        {12, 4, 1, "十二", "正常"},
+        {5, 1, 2, "五", "正常"},
+        {9, 3, 3, QVariant(), "正常"},
+        {7, 2, 1, "七", TaskWords::kRecycleBin},
     };
     for (const Program &p : programs)
-        SqlStatement::execute(db,
-                              "INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,PI_EnterModel,PI_Step,"
-                              "PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash) "
-                              "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59',?,'3f9a')",
-                              {p.id, p.single, p.lineSpace, p.matter, p.custom2});
+        SqlStatement::execute(
+            db,
+            "INSERT INTO Tab_ProgramInfo (PI_ID,PI_Single,PI_LineSpace,PI_Matter,PI_EnterModel,PI_Step,"
+            "PI_StayTime,StartDate,StartTime,EndDate,EndTime,Custom2,PI_Hash) "
+            "VALUES (?,?,?,?,1,5,10,'2026-01-01','00:00:00','2026-12-31','23:59:59',?,'3f9a')",
+            {p.id, p.single, p.lineSpace, p.matter, p.custom2});
     const QVariantList links[] = {{3, 1}, {5, 1}, {13, 2}, {5, 2}, {7, 2}, {8, 1}, {9, 1}, {12, 1}, {QVariant(), 1}};
     for (const QVariantList &link : links)
         SqlStatement::execute(db, "INSERT INTO Tab_ProgramAttach (PI_ID,DI_ID) VALUES (?,?)", link);
@@ -52,7 +56,11 @@ QStringList linksOf(const FleetSnapshot &snapshot)
 {
     QStringList links;
     for (const FleetSnapshot::Link &link : snapshot.links)
-        links << QStringLiteral("%1:%2:%3:%4").arg(link.displayId).arg(link.programId).arg(link.matter).arg(link.recycled);
+        links << QStringLiteral("%1:%2:%3:%4")
+                     .arg(link.displayId)
+                     .arg(link.programId)
+                     .arg(link.matter)
+                     .arg(link.recycled);
     return links;
 }
 
@@ -110,8 +118,9 @@ void expectTheNewestAcknowledgedEntryOfEachItem(const QSqlDatabase &db)
         {1, TaskCommand::Power, 0, "p", "2026-12-14 07:05:00"},
     };
     for (const Entry &e : entries)
-        SqlStatement::execute(db, "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_CMD,PI_ID,DH_Hash,CMDID,DH_AckAt) VALUES (?,?,?,?,1,?)",
-                              {e.display, e.cmd, e.program, QString::fromLatin1(e.hash), e.acknowledgedAt});
+        SqlStatement::execute(
+            db, "INSERT INTO Tab_DeliveryHistory (DI_ID,PI_CMD,PI_ID,DH_Hash,CMDID,DH_AckAt) VALUES (?,?,?,?,1,?)",
+            {e.display, e.cmd, e.program, QString::fromLatin1(e.hash), e.acknowledgedAt});
     QStringList deliveries;
     for (const FleetSnapshot::Delivery &delivery : FleetSnapshot::load(db).deliveries)
         deliveries << QStringLiteral("%1:%2:%3:%4:%5")
@@ -120,8 +129,9 @@ void expectTheNewestAcknowledgedEntryOfEachItem(const QSqlDatabase &db)
                           .arg(delivery.programId)
                           .arg(delivery.hash, delivery.acknowledgedAt);
     deliveries.sort();
-    EXPECT_EQ(deliveries, (QStringList{"1:247:0:s:2026-12-14 07:02:00", "1:250:5:b:2026-12-14 07:02:00",
-                                       "1:250:9:n:2026-12-14 07:03:00", "2:250:5:y:2026-12-14 07:04:00"}));
+    EXPECT_EQ(deliveries,
+              (QStringList{"1:247:0:s:2026-12-14 07:02:00", "1:250:5:b:2026-12-14 07:02:00",
+                           "1:250:9:n:2026-12-14 07:03:00", "2:250:5:y:2026-12-14 07:04:00"}));
 }
 
 TEST(FleetSnapshotDeliveries, EachItemHoldsItsNewestAcknowledgedEntryOnSqlite)
@@ -150,7 +160,8 @@ QStringList statementsRunBy(const QSqlDatabase &db, const std::function<void()> 
 {
     QStringList statements;
     const auto collect = [](unsigned, void *context, void *statement, void *) {
-        static_cast<QStringList *>(context)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+        static_cast<QStringList *>(context)->append(
+            QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
         return 0;
     };
     sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_STMT, collect, &statements);
@@ -181,10 +192,11 @@ public:
     SenderCommit(const QSqlDatabase &db, const DatabaseTarget &target)
         : m_other(Database::open(QStringLiteral("sender"), target))
     {
-        SqlStatement::execute(db,
-                              "INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,"
-                              "SubmitState,SendState) VALUES (1,1,0,?,'BX-GP000001','屏1','亮度','亮度','未提交','未接收')",
-                              {TaskCommand::Brightness});
+        SqlStatement::execute(
+            db,
+            "INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,PI_CMDSTR,"
+            "SubmitState,SendState) VALUES (1,1,0,?,'BX-GP000001','屏1','亮度','亮度','未提交','未接收')",
+            {TaskCommand::Brightness});
     }
     ~SenderCommit()
     {
@@ -207,9 +219,11 @@ public:
 
     static bool waitingOrDelivered(const FleetSnapshot &snapshot)
     {
-        const auto brightness = [](const auto &item) { return item.displayId == 1 && item.cmd == TaskCommand::Brightness; };
+        const auto brightness = [](const auto &item) {
+            return item.displayId == 1 && item.cmd == TaskCommand::Brightness;
+        };
         return std::any_of(snapshot.waiting.begin(), snapshot.waiting.end(), brightness)
-               || std::any_of(snapshot.deliveries.begin(), snapshot.deliveries.end(), brightness);
+            || std::any_of(snapshot.deliveries.begin(), snapshot.deliveries.end(), brightness);
     }
 
 private:

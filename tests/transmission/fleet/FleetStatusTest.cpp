@@ -75,8 +75,9 @@ protected:
 
     FleetStatus::Display status(bool online = true, const QString &time = "08:00") const
     {
-        const std::vector<FleetStatus::Display> displays = FleetStatus::compute(
-            FleetSnapshot::load(s.db()), online ? QSet<int>{1} : QSet<int>{}, QDateTime(QDate(2026, 12, 14), QTime::fromString(time, "hh:mm")));
+        const std::vector<FleetStatus::Display> displays =
+            FleetStatus::compute(FleetSnapshot::load(s.db()), online ? QSet<int>{1} : QSet<int>{},
+                                 QDateTime(QDate(2026, 12, 14), QTime::fromString(time, "hh:mm")));
         return displays.at(0);
     }
 
@@ -85,7 +86,8 @@ protected:
     void deliverEverything(bool received = true)
     {
         for (const FleetStatus::Item &item : status().items)
-            deliver(s, ++m_number, 1, item.cmd, item.programId, "2026-12-14 07:00:00", received ? "2026-12-14 07:02:00" : "");
+            deliver(s, ++m_number, 1, item.cmd, item.programId, "2026-12-14 07:00:00",
+                    received ? "2026-12-14 07:02:00" : "");
     }
 
     static QStringList labelsIn(const FleetStatus::Display &display, ItemState state)
@@ -145,16 +147,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CauseCase{"everythingConfirmed", noChange, true, "08:00", State::Consistent, {}, {}},
         CauseCase{"pageEditedAfterItWasReceived",
-                  [](SendingFixture &s) { execute(s, "UPDATE Tab_ProgramInfo SET PI_Hash='edited' WHERE PI_ID=11"); }, true,
-                  "08:00", State::Missing, {"午间"}, {}},
+                  [](SendingFixture &s) { execute(s, "UPDATE Tab_ProgramInfo SET PI_Hash='edited' WHERE PI_ID=11"); },
+                  true,
+                  "08:00",
+                  State::Missing,
+                  {"午间"},
+                  {}},
         CauseCase{"stayTimeChangedAfterItWasReceived",
-                  [](SendingFixture &s) { execute(s, "UPDATE Tab_ProgramInfo SET PI_StayTime=30 WHERE PI_ID=10"); }, true,
-                  "08:00", State::Missing, {"早间"}, {}},
-        CauseCase{"newProgramChangesThePlayList", [](SendingFixture &s) { s.addProgram(12, 3, 3, "晚间", 1); }, true, "08:00",
-                  State::Missing, {"晚间", "播放列表"}, {}},
+                  [](SendingFixture &s) { execute(s, "UPDATE Tab_ProgramInfo SET PI_StayTime=30 WHERE PI_ID=10"); },
+                  true,
+                  "08:00",
+                  State::Missing,
+                  {"早间"},
+                  {}},
+        CauseCase{"newProgramChangesThePlayList",
+                  [](SendingFixture &s) { s.addProgram(12, 3, 3, "晚间", 1); },
+                  true,
+                  "08:00",
+                  State::Missing,
+                  {"晚间", "播放列表"},
+                  {}},
         CauseCase{"scheduleChanged",
-                  [](SendingFixture &s) { execute(s, "UPDATE Tab_DisplayInfo SET DI_OnTime='06:00-23:00,99:99-99:99,99:99-99:99,'"); },
-                  true, "08:00", State::Missing, {"定时开关机"}, {}},
+                  [](SendingFixture &s) {
+                      execute(s, "UPDATE Tab_DisplayInfo SET DI_OnTime='06:00-23:00,99:99-99:99,99:99-99:99,'");
+                  },
+                  true,
+                  "08:00",
+                  State::Missing,
+                  {"定时开关机"},
+                  {}},
         // The display holds what went out last: a level set back to one it had before is missing.
         CauseCase{"levelSetBackAfterAnotherWentOut",
                   [](SendingFixture &s) {
@@ -162,21 +183,38 @@ INSTANTIATE_TEST_SUITE_P(
                       deliver(s, 90, 1, TaskCommand::Brightness, 0, "2026-12-14 07:30:00", "2026-12-14 07:32:00");
                       execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=5");
                   },
-                  true, "08:00", State::Missing, {"亮度"}, {}},
+                  true,
+                  "08:00",
+                  State::Missing,
+                  {"亮度"},
+                  {}},
         // A newer send that failed leaves the display with what it was sent before.
         CauseCase{"resendFailedAfterItWasReceived",
-                  [](SendingFixture &s) { deliver(s, 90, 1, TaskCommand::Program, 10, "2026-12-14 07:30:00", "-"); }, true,
-                  "08:00", State::Consistent, {}, {}},
-        CauseCase{"brightnessQueued",
-                  [](SendingFixture &s) {
-                      execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=12");
-                      TaskTable(s.db()).InsertTask({90, 1, "发送亮度调整", "发送亮度调整", "甲", "BX-GP000001", 242, 0});
-                  },
-                  true, "08:00", State::Waiting, {}, {"亮度"}},
+                  [](SendingFixture &s) { deliver(s, 90, 1, TaskCommand::Program, 10, "2026-12-14 07:30:00", "-"); },
+                  true,
+                  "08:00",
+                  State::Consistent,
+                  {},
+                  {}},
+        CauseCase{
+            "brightnessQueued",
+            [](SendingFixture &s) {
+                execute(s, "UPDATE Tab_DisplayInfo SET DI_IsNet=12");
+                TaskTable(s.db()).InsertTask({90, 1, "发送亮度调整", "发送亮度调整", "甲", "BX-GP000001", 242, 0});
+            },
+            true,
+            "08:00",
+            State::Waiting,
+            {},
+            {"亮度"}},
         // A program in the recycle bin is no longer expected; the play list still names it.
         CauseCase{"programRecycled",
-                  [](SendingFixture &s) { execute(s, "UPDATE Tab_ProgramInfo SET Custom2='回收站' WHERE PI_ID=11"); }, true,
-                  "08:00", State::Consistent, {}, {}},
+                  [](SendingFixture &s) { execute(s, "UPDATE Tab_ProgramInfo SET Custom2='回收站' WHERE PI_ID=11"); },
+                  true,
+                  "08:00",
+                  State::Consistent,
+                  {},
+                  {}},
         CauseCase{"offlineInsideItsOnTime", noChange, false, "08:00", State::Offline, {}, {}},
         CauseCase{"offlineInsideItsOffTime", noChange, false, "12:00", State::OffTime, {}, {}}),
     [](const testing::TestParamInfo<CauseCase> &info) { return std::string(info.param.name); });
@@ -224,7 +262,8 @@ TEST_F(FleetStatusOfOneDisplay, ARefreshDropsOldEntriesTheStatusDoesNotNeedAndLe
     ReceiptStore::store(s.db(), {}, QDateTime(QDate(2026, 12, 14), QTime(8, 0)), 40);
 
     // Dropped: the first schedule and level (a newer one of each was acknowledged) and 乙's command.
-    EXPECT_EQ(s.column("SELECT CMDID FROM Tab_DeliveryHistory ORDER BY DH_ID"), (QStringList{"1", "2", "3", "6", "7", "8"}));
+    EXPECT_EQ(s.column("SELECT CMDID FROM Tab_DeliveryHistory ORDER BY DH_ID"),
+              (QStringList{"1", "2", "3", "6", "7", "8"}));
     EXPECT_EQ(itemsOf(status()), before);
     EXPECT_EQ(labelsIn(status(), ItemState::Missing), QStringList{"亮度"});
 }
@@ -241,7 +280,8 @@ TEST_F(FleetStatusOfOneDisplay, EachDisplayAndItemKeepTheirOwnScheduleAndDeliver
     const QDateTime eight(QDate(2026, 12, 14), QTime(8, 0));
     const std::vector<FleetStatus::Display> before = FleetStatus::compute(FleetSnapshot::load(s.db()), {}, eight);
     ASSERT_EQ(before.size(), 2u);
-    EXPECT_EQ(labelsIn(before[1], ItemState::Missing), (QStringList{"乙节目", "午间", "播放列表", "定时开关机", "亮度"}));
+    EXPECT_EQ(labelsIn(before[1], ItemState::Missing),
+              (QStringList{"乙节目", "午间", "播放列表", "定时开关机", "亮度"}));
     const QStringList queued{"2026-12-14 07:00:00", "2026-12-14 07:00:00", "2026-12-14 07:10:00"};
     const QStringList received{"2026-12-14 07:20:00", "", "", "2026-12-14 07:20:00", "2026-12-14 07:30:00"};
     QStringList expected;
@@ -253,7 +293,8 @@ TEST_F(FleetStatusOfOneDisplay, EachDisplayAndItemKeepTheirOwnScheduleAndDeliver
             deliver(s, ++m_number, display.info.id, item.cmd, item.programId, queuedAt, receivedAt);
             const QString acknowledgedAt =
                 QDateTime::fromString(queuedAt, "yyyy-MM-dd hh:mm:ss").addSecs(60).toString("yyyy-MM-dd hh:mm:ss");
-            expected << QStringLiteral("%1:%2:已确认:%3:%4").arg(display.info.name, item.label, acknowledgedAt, receivedAt);
+            expected
+                << QStringLiteral("%1:%2:已确认:%3:%4").arg(display.info.name, item.label, acknowledgedAt, receivedAt);
             ++k;
         }
     }

@@ -14,30 +14,39 @@ namespace {
 struct ProgramRow
 {
     const char *name;
-    QVariantList columns; // PI_Hash, PI_Single, PI_EnterModel, PI_Step, PI_StayTime, StartDate, StartTime, EndDate, EndTime
+    QVariantList
+        columns; // PI_Hash, PI_Single, PI_EnterModel, PI_Step, PI_StayTime, StartDate, StartTime, EndDate, EndTime
     const char *hash;
 };
 
 // The hashes earlier versions wrote to the history for these programs: a program still showing
 // what was sent must keep hashing alike, or an upgrade would turn the whole fleet 缺失.
 const ProgramRow kRows[] = {
-    {"plain", {"3f9a", 3, 1, 5, 10, "2026-01-01", "00:00:00", "2026-12-31", "23:59:59"}, "9ed677bd23adb132a07b09a85b6860a9"},
-    {"nothingFilledIn", {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    {"plain",
+     {"3f9a", 3, 1, 5, 10, "2026-01-01", "00:00:00", "2026-12-31", "23:59:59"},
+     "9ed677bd23adb132a07b09a85b6860a9"},
+    {"nothingFilledIn",
+     {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
      "5474097abdaaedab51fdd260f3a6c6db"},
     // Lengths count bytes, not characters.
-    {"wideCharacters", {"页面", 12, 0, 255, 3600, "二〇二六年", "早上", "2026-12-31", "23:59:59"}, "172daff7b4bfc3e8fee7ab5e81f4a135"},
+    {"wideCharacters",
+     {"页面", 12, 0, 255, 3600, "二〇二六年", "早上", "2026-12-31", "23:59:59"},
+     "172daff7b4bfc3e8fee7ab5e81f4a135"},
 };
 
 // The hash the history records for a program task queued for each row.
 QStringList queuedHashes(const QSqlDatabase &db)
 {
-    SqlStatement insert(db, QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Hash,PI_Single,PI_EnterModel,PI_Step,"
-                                           "PI_StayTime,StartDate,StartTime,EndDate,EndTime) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    SqlStatement insert(
+        db,
+        QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Hash,PI_Single,PI_EnterModel,PI_Step,"
+                       "PI_StayTime,StartDate,StartTime,EndDate,EndTime) VALUES (?,?,?,?,?,?,?,?,?,?)"));
     DeliveryHistory history(db);
     int id = 0;
     for (const ProgramRow &row : kRows) {
         insert.bind(++id).bindAll(row.columns).exec();
-        history.queued({id, 1, "发送节目", "发送节目", "甲", "BX-GP000001", TaskCommand::Program, id}, "2026-12-14 07:00:00");
+        history.queued({id, 1, "发送节目", "发送节目", "甲", "BX-GP000001", TaskCommand::Program, id},
+                       "2026-12-14 07:00:00");
     }
     history.flush();
     SqlStatement select(db, QStringLiteral("SELECT DH_Hash FROM Tab_DeliveryHistory ORDER BY DH_ID"));

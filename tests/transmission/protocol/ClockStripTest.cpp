@@ -113,13 +113,34 @@ TEST(ClockStripImageTest, IsDrawnFromTheGlyphBytesOfTheFontPacket)
     beyond.timePosition = {150, 8};
     const Case cases[] = {
         // "2024-03-05", "星期二", "14:07".
-        {"program strip", programStrip(), kMoment, {5, 2}, {77, 2}, {125, 2},
-         {2, 0, 2, 4, 11, 0, 3, 11, 0, 5}, {17, 18, 23}, {1, 4, 12, 0, 7}},
+        {"program strip",
+         programStrip(),
+         kMoment,
+         {5, 2},
+         {77, 2},
+         {125, 2},
+         {2, 0, 2, 4, 11, 0, 3, 11, 0, 5},
+         {17, 18, 23},
+         {1, 4, 12, 0, 7}},
         // "2024年03月10日", "Sun", "23:59:58".
-        {"words and week-day names", english, QDateTime(QDate(2024, 3, 10), QTime(23, 59, 58)), {0, 1}, {84, 3},
-         {104, 0}, {2, 0, 2, 4, 14, 0, 3, 15, 1, 0, 16}, {34}, {2, 3, 12, 5, 9, 12, 5, 8}},
-        {"time beyond the right and bottom edges", beyond, kMoment, {5, 2}, {77, 2}, {150, 8},
-         {2, 0, 2, 4, 11, 0, 3, 11, 0, 5}, {17, 18, 23}, {1, 4, 12, 0, 7}},
+        {"words and week-day names",
+         english,
+         QDateTime(QDate(2024, 3, 10), QTime(23, 59, 58)),
+         {0, 1},
+         {84, 3},
+         {104, 0},
+         {2, 0, 2, 4, 14, 0, 3, 15, 1, 0, 16},
+         {34},
+         {2, 3, 12, 5, 9, 12, 5, 8}},
+        {"time beyond the right and bottom edges",
+         beyond,
+         kMoment,
+         {5, 2},
+         {77, 2},
+         {150, 8},
+         {2, 0, 2, 4, 11, 0, 3, 11, 0, 5},
+         {17, 18, 23},
+         {1, 4, 12, 0, 7}},
     };
     const QByteArray &packet = TimeAreaFont::packet();
     const TimeAreaGlyphs glyphs(packet);

@@ -60,7 +60,10 @@ TEST(GatewayFrameTest, PowerOnFrameForElevenCharacterNumber)
 {
     const QByteArray frame = GatewayFrame::encode("BX-GP000001", 1, QByteArray::fromHex("01F800FF00AA"));
     const QByteArray expected = QByteArray::fromHex("ECEDEEECEDEEECEDEEECEDEEECEDEE") + QByteArray("BX-GP000001")
-                                + QByteArray::fromHex("0100" "06000000" "01F800FF00AA" "81FA");
+        + QByteArray::fromHex("0100"
+                              "06000000"
+                              "01F800FF00AA"
+                              "81FA");
     EXPECT_EQ(frame.size(), 40);
     EXPECT_EQ(frame.toHex(), expected.toHex());
 }
@@ -111,11 +114,11 @@ TEST(AcknowledgementTest, AcceptRule)
     };
     const Case cases[] = {
         {"", false},
-        {"01AA00", false},       // three bytes, last not AA: polling goes on
-        {"01AA00AA", true},      // four bytes ending in AA
+        {"01AA00", false},  // three bytes, last not AA: polling goes on
+        {"01AA00AA", true}, // four bytes ending in AA
         {"AA", true},
-        {"01AA0001FF", false},   // five bytes, last not AA
-        {"01AA00010000", true},  // six bytes, whatever the last
+        {"01AA0001FF", false},  // five bytes, last not AA
+        {"01AA00010000", true}, // six bytes, whatever the last
         {"0102030405060708", true},
     };
     for (const Case &c : cases)
@@ -130,13 +133,8 @@ TEST(AcknowledgementTest, GoodReplyNeedsAaAtOneAndOneAtThree)
         bool good;
     };
     const Case cases[] = {
-        {"01AAF80100AA", true},
-        {"00AA0001", true},
-        {"01AAF80000AA", false}, // a reply arrived, but byte 3 is 00
-        {"01ABF80100AA", false},
-        {"01AAF8", false},
-        {"01AA", false},
-        {"", false},
+        {"01AAF80100AA", true},  {"00AA0001", true}, {"01AAF80000AA", false}, // a reply arrived, but byte 3 is 00
+        {"01ABF80100AA", false}, {"01AAF8", false},  {"01AA", false},         {"", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Acknowledgement::isGood(QByteArray::fromHex(c.hex)), c.good) << c.hex;
@@ -162,7 +160,7 @@ TEST(SocketErrorsTest, ErrnoMapsToGatewayCodes)
         int code;
     };
     const Case cases[] = {
-        {ECONNREFUSED, 10061}, {ETIMEDOUT, 10060}, {EWOULDBLOCK, 10035}, {EINPROGRESS, 10036},
+        {ECONNREFUSED, 10061}, {ETIMEDOUT, 10060},   {EWOULDBLOCK, 10035},  {EINPROGRESS, 10036},
         {ECONNRESET, 10054},   {ENETUNREACH, 10051}, {EHOSTUNREACH, 10065}, {EADDRINUSE, 10048},
         {ENOTCONN, 10057},     {EPIPE, 10054},       {EBADF, 10009},
     };
@@ -178,12 +176,9 @@ TEST(SocketErrorsTest, NameTexts)
         const char *text;
     };
     const Case cases[] = {
-        {10035, "Error: [10035] - [WouldBlock]"},
-        {10061, "Error: [10061] - [ConnRefused]"},
-        {10044, "Error: [10044] - [SocktNoSupport]"},
-        {11002, "Error: [11002] - [Host not found - try again]"},
-        {10093, "Error: [10093] - [NotInitialised]"},
-        {12345, "Error: [12345] - []"},
+        {10035, "Error: [10035] - [WouldBlock]"},     {10061, "Error: [10061] - [ConnRefused]"},
+        {10044, "Error: [10044] - [SocktNoSupport]"}, {11002, "Error: [11002] - [Host not found - try again]"},
+        {10093, "Error: [10093] - [NotInitialised]"}, {12345, "Error: [12345] - []"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SocketErrors::nameText(c.code), QString::fromLatin1(c.text));

@@ -175,7 +175,8 @@ TEST_F(GatewayClientTest, EveryCommandIsAcknowledgedAndRecorded)
     EXPECT_EQ(state.value(QStringLiteral("schedule")).toArray(), QJsonArray{QStringLiteral("07:00-09:30")});
     EXPECT_EQ(state.value(QStringLiteral("playList")).toArray(), (QJsonArray{0, 2}));
     EXPECT_EQ(state.value(QStringLiteral("timeAreaFontGlyphs")).toInt(), 35);
-    const QJsonObject program = state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("2")).toObject();
+    const QJsonObject program =
+        state.value(QStringLiteral("programs")).toObject().value(QStringLiteral("2")).toObject();
     EXPECT_EQ(program.value(QStringLiteral("startDate")).toString(), QStringLiteral("2024-03-01"));
     EXPECT_EQ(program.value(QStringLiteral("pageRecords")).toArray().size(), 1);
 
@@ -209,7 +210,9 @@ TEST_F(GatewayClientTest, ConnectTextsDifferByConnection)
     const Case cases[] = {
         {"command", 0, [](TGatewayClient &c) { return c.ConnectCommand(); }, {QStringLiteral("连接设备成功:")}},
         {"status", 1, [](TGatewayClient &c) { return c.ConnectStatus(); }, {QStringLiteral("连接设备成功:")}},
-        {"result", 2, [](TGatewayClient &c) { return c.ConnectResult(); },
+        {"result",
+         2,
+         [](TGatewayClient &c) { return c.ConnectResult(); },
          {QStringLiteral("连接设备成功."), QStringLiteral("连接设备成功.")}},
     };
     for (const Case &c : cases) {
@@ -240,9 +243,13 @@ TEST_F(GatewayClientTest, TaskParametersOfOneDisplayDoNotReachTheNext)
     client->parameters().addPlayListEntry(4);
     ASSERT_TRUE(client->SendPlayList());
 
-    EXPECT_EQ(readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.json"))).value(QStringLiteral("playList")).toArray(),
+    EXPECT_EQ(readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000001.json")))
+                  .value(QStringLiteral("playList"))
+                  .toArray(),
               (QJsonArray{0, 1}));
-    EXPECT_EQ(readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000002.json"))).value(QStringLiteral("playList")).toArray(),
+    EXPECT_EQ(readJson(QDir(stateDir).filePath(QStringLiteral("BX-GP000002.json")))
+                  .value(QStringLiteral("playList"))
+                  .toArray(),
               QJsonArray{4});
 }
 
@@ -334,7 +341,9 @@ TEST_F(GatewayClientTest, RefusedConnectionFailsEveryTimeWithTheConnectText)
     EXPECT_FALSE(client->SendPowerOff());
     ASSERT_EQ(messages.size(), 2);
     for (const QString &message : messages)
-        EXPECT_EQ(message, QStringLiteral("连接设备失败:Windows socket error: Error: [10061] - [ConnRefused], on API 'WSAConnect'"));
+        EXPECT_EQ(
+            message,
+            QStringLiteral("连接设备失败:Windows socket error: Error: [10061] - [ConnRefused], on API 'WSAConnect'"));
 }
 
 TEST_F(GatewayClientTest, HostNameIsNotLookedUp)
@@ -492,7 +501,9 @@ TEST_F(GatewayClientTest, ConnectToAGatewayThatAcceptsNoConnectionIsBounded)
         EXPECT_FALSE(client->SendPowerOn()) << c.name;
         EXPECT_GE(timer.elapsed(), c.boundMs - 50) << c.name;
         EXPECT_LT(timer.elapsed(), c.boundMs + 1000) << c.name;
-        EXPECT_EQ(messages, QStringList{QStringLiteral("连接设备失败:Windows socket error: Error: [10060] - [TimedOut], on API 'WSAConnect'")})
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral(
+                      "连接设备失败:Windows socket error: Error: [10060] - [TimedOut], on API 'WSAConnect'")})
             << c.name;
     }
 }
@@ -511,7 +522,8 @@ TEST(GatewayClientBounds, ConnectAndSendAreNeverUnbounded)
         SettingsValues values;
         values.tcpConnTimeoutMs = c.connectTimeoutMs;
         values.sendTimeoutMs = c.sendTimeoutMs;
-        EXPECT_EQ(TGatewayClient::connectBoundMs(values), c.connectBoundMs) << c.connectTimeoutMs << "/" << c.sendTimeoutMs;
+        EXPECT_EQ(TGatewayClient::connectBoundMs(values), c.connectBoundMs)
+            << c.connectTimeoutMs << "/" << c.sendTimeoutMs;
         EXPECT_EQ(TGatewayClient::sendBoundMs(values), c.sendBoundMs) << c.connectTimeoutMs << "/" << c.sendTimeoutMs;
     }
 }
@@ -545,7 +557,8 @@ TEST(SocketLayerTest, ASendToAPeerThatNeverReadsEndsAtItsBoundOrAtAStop)
         QElapsedTimer timer;
         timer.start();
         const auto stop = [&] { return c.stopAfterMs >= 0 && timer.elapsed() >= c.stopAfterMs; };
-        const int sent = SocketLayer::send(opened.socket, data.constData(), static_cast<int>(data.size()), c.waitMs, stop);
+        const int sent =
+            SocketLayer::send(opened.socket, data.constData(), static_cast<int>(data.size()), c.waitMs, stop);
         const qint64 elapsed = timer.elapsed();
         EXPECT_GE(sent, 0) << c.name;
         EXPECT_LT(sent, data.size()) << c.name;
@@ -735,8 +748,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) == 0
-            && ::listen(m_listener, 1) == 0
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) == 0 && ::listen(m_listener, 1) == 0
             && ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) == 0)
             m_port = ntohs(address.sin_port);
         m_thread = std::thread([this, replies = std::move(replies)] { serve(replies); });
@@ -780,8 +792,10 @@ TEST_F(GatewayClientTest, AcknowledgementPollingOverTheWire)
         bool commandGood;
     };
     const Case cases[] = {
-        {"short reply not ending in AA is skipped", {QByteArray::fromHex("01AA00"), QByteArray::fromHex("01AA01AA")},
-         QByteArray::fromHex("01AA01AA"), false},
+        {"short reply not ending in AA is skipped",
+         {QByteArray::fromHex("01AA00"), QByteArray::fromHex("01AA01AA")},
+         QByteArray::fromHex("01AA01AA"),
+         false},
         {"good six-byte reply", {QByteArray::fromHex("01AAF80100AA")}, QByteArray::fromHex("01AAF80100AA"), true},
         {"byte 3 is 00", {QByteArray::fromHex("01AAF80000AA")}, QByteArray::fromHex("01AAF80000AA"), false},
     };
@@ -919,8 +933,8 @@ TEST_F(GatewayClientTest, AnAcknowledgementIsNeverTakenForTheNextFramesOwn)
 
 TEST(OnlineNumbersTest, NumbersEndAtZeroAndNeverPassTheBuffer)
 {
-    const QByteArray numbers = QByteArray("BX-GP000001") + QByteArray("1380") + QByteArray(7, '\0')
-                               + QByteArray("\0XXXXXXXXXX", 11);
+    const QByteArray numbers =
+        QByteArray("BX-GP000001") + QByteArray("1380") + QByteArray(7, '\0') + QByteArray("\0XXXXXXXXXX", 11);
     const QStringList expected = {QStringLiteral("BX-GP000001"), QStringLiteral("1380"), QString()};
     EXPECT_EQ(TGatewayClient::OnlineNumbers(numbers, 3), expected);
     EXPECT_EQ(TGatewayClient::OnlineNumbers(numbers, 200), expected);

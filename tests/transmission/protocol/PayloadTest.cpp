@@ -33,7 +33,9 @@ TEST(CommandPacketsTest, FixedPackets)
         {"power off", CommandPackets::powerOff(), "01f8000000aa"},
         {"reset", CommandPackets::reset(), "01f0aa"},
         {"firmware", CommandPackets::firmwareUpgrade(), "01dfa0a1a2aa"},
-        {"load params", CommandPackets::loadParams(160, 128), "01f100a00080020000002040" "0c000000aa"},
+        {"load params", CommandPackets::loadParams(160, 128),
+         "01f100a00080020000002040"
+         "0c000000aa"},
         {"brightness", CommandPackets::brightness(0, 9), "01f2000009ffffffffffffffffffffffff00aa"},
     };
     for (const Case &c : cases)
@@ -46,7 +48,8 @@ TEST(CommandPacketsTest, BrightnessWithTimedSteps)
 {
     const std::array<BrightnessStep, 4> steps = {{{QTime(6, 30), 15}, {QTime(22, 5), 3}, {QTime(1, 0), 16}, {}}};
     EXPECT_EQ(CommandPackets::brightness(0, 7, steps).toHex(),
-              QByteArray("01f200000730060f05220" "3ffffffffffff00aa"));
+              QByteArray("01f200000730060f05220"
+                         "3ffffffffffff00aa"));
 }
 
 TEST(CommandPacketsTest, TimeSynchronisation)
@@ -59,9 +62,13 @@ TEST(CommandPacketsTest, TimeSynchronisation)
     const Case cases[] = {
         {QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "01f3240305021407092eaa"},
         // 1 January 2021 is a Friday in the last week of 2020; the year byte is still 21.
-        {QDateTime(QDate(2021, 1, 1), QTime(0, 0, 0)), "01f3210101050000000" "7aa"},
+        {QDateTime(QDate(2021, 1, 1), QTime(0, 0, 0)),
+         "01f3210101050000000"
+         "7aa"},
         // Sunday is day 7; the check byte wraps at 256.
-        {QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)), "01f3231231072359591" "faa"},
+        {QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)),
+         "01f3231231072359591"
+         "faa"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CommandPackets::timeSync(c.at).toHex(), QByteArray(c.expected)) << qPrintable(c.at.toString());
@@ -70,13 +77,17 @@ TEST(CommandPacketsTest, TimeSynchronisation)
 TEST(CommandPacketsTest, ScheduleWithUnusedSlots)
 {
     const std::vector<TimePair> two = {{QTime(7, 0), QTime(9, 30)}, {QTime(16, 30), QTime(19, 0)}};
-    EXPECT_EQ(CommandPackets::schedule(two).toHex(), QByteArray("01f70200073009301600" "19ffffffff00aa"));
+    EXPECT_EQ(CommandPackets::schedule(two).toHex(),
+              QByteArray("01f70200073009301600"
+                         "19ffffffff00aa"));
     EXPECT_EQ(CommandPackets::schedule({}).toHex(), QByteArray("01f700ffffffffffffffffffffffff00aa"));
 }
 
 TEST(CommandPacketsTest, PlayListAndDeletion)
 {
-    EXPECT_EQ(CommandPackets::playList(hex("000104")).toHex(), QByteArray("01f400000005030001" "0400aa"));
+    EXPECT_EQ(CommandPackets::playList(hex("000104")).toHex(),
+              QByteArray("01f400000005030001"
+                         "0400aa"));
     QByteArray thirty;
     for (int i = 0; i < 30; ++i)
         thirty.append(static_cast<char>(i));
@@ -101,10 +112,9 @@ TEST(ClockStripLayoutTest, PositionsWithSixAndTwelvePixelMetrics)
     };
     // Digits and signs 6 pixels, Chinese 12, ascent 12, strip 160 x 16.
     const Case cases[] = {
-        {5, 1, 4, {5, 2}, {77, 2}, {125, 2}},
-        {0, 0, 4, {0, 0}, {0, 0}, {65, 2}},      // gap 130, x = 64
-        {1, 1, 1, {0, 2}, {85, 2}, {122, 2}},    // 84 + 36 + 72 > 160: no gap
-        {5, 2, 0, {20, 2}, {122, 2}, {0, 0}},   // gap 41, x = 19
+        {5, 1, 4, {5, 2}, {77, 2}, {125, 2}}, {0, 0, 4, {0, 0}, {0, 0}, {65, 2}}, // gap 130, x = 64
+        {1, 1, 1, {0, 2}, {85, 2}, {122, 2}},                                     // 84 + 36 + 72 > 160: no gap
+        {5, 2, 0, {20, 2}, {122, 2}, {0, 0}},                                     // gap 41, x = 19
         {0, 0, 0, {0, 0}, {0, 0}, {0, 0}},
     };
     for (const Case &c : cases) {
@@ -137,7 +147,9 @@ TEST(TimeAreaFontTest, PacketLayout)
     ASSERT_EQ(packet.size(), 870);
     EXPECT_EQ(packet.left(7).toHex(), QByteArray("01fc0000035d23"));
     EXPECT_EQ(packet.right(2).toHex(), QByteArray("00aa"));
-    EXPECT_EQ(packet.mid(7, 15).toHex(), QByteArray("06010cffff8f777777777777" "8fffff"));
+    EXPECT_EQ(packet.mid(7, 15).toHex(),
+              QByteArray("06010cffff8f777777777777"
+                         "8fffff"));
 
     struct Group
     {
@@ -192,7 +204,8 @@ TEST(TimeAreaFontTest, DrawnGlyphsLightPixelsWithinTheirWidth)
         int lit = 0;
         for (int row = 0; row < 12; ++row) {
             for (int x = 0; x < bytesPerRow * 8; ++x) {
-                const bool dark = (static_cast<unsigned char>(record.at(3 + row * bytesPerRow + x / 8)) & (0x80 >> (x % 8))) != 0;
+                const bool dark =
+                    (static_cast<unsigned char>(record.at(3 + row * bytesPerRow + x / 8)) & (0x80 >> (x % 8))) != 0;
                 if (x >= c.width)
                     EXPECT_TRUE(dark) << c.text << " pad column " << x;
                 else if (!dark)
@@ -312,15 +325,42 @@ TEST_F(ProgramPacketTest, SectionsLengthsAndSum)
     const int n = 3;
     const int w = 59 + n + 16 + 4 + 4480 - 1;
     ASSERT_EQ(packet.size(), w + 6);
-    const QByteArray head = hex("01fa") + QByteArray(4, '\0') + hex("03000104" "010400" "240305" "241231" "01"
-                                                                     "080000" "235959" "00");
+    const QByteArray head = hex("01fa") + QByteArray(4, '\0')
+        + hex("03000104"
+              "010400"
+              "240305"
+              "241231"
+              "01"
+              "080000"
+              "235959"
+              "00");
     EXPECT_EQ(packet.mid(6, head.size() - 6).toHex(), head.mid(6).toHex());
     EXPECT_EQ(be32(packet, 2), std::uint32_t(w - 5));
-    const QByteArray clockStrip = hex("01" "0000" "0070" "0014" "0010" "0808" "00000000" "050101010401"
-                                      "0502" "4d02" "7d02" "240305" "02" "140709");
+    const QByteArray clockStrip = hex("01"
+                                      "0000"
+                                      "0070"
+                                      "0014"
+                                      "0010"
+                                      "0808"
+                                      "00000000"
+                                      "050101010401"
+                                      "0502"
+                                      "4d02"
+                                      "7d02"
+                                      "240305"
+                                      "02"
+                                      "140709");
     EXPECT_EQ(packet.mid(24 + n, 34).toHex(), clockStrip.toHex());
     EXPECT_EQ(static_cast<unsigned char>(packet.at(58 + n)), 0x00);
-    const QByteArray pageList = hex("01" "0000" "0000" "0014" "0070" "0808" "00000000" "01" "03010514");
+    const QByteArray pageList = hex("01"
+                                    "0000"
+                                    "0000"
+                                    "0014"
+                                    "0070"
+                                    "0808"
+                                    "00000000"
+                                    "01"
+                                    "03010514");
     EXPECT_EQ(packet.mid(59 + n, pageList.size()).toHex(), pageList.toHex());
     EXPECT_EQ(packet.mid(59 + n + pageList.size(), 4480), pageData);
     std::uint32_t sum = 0;

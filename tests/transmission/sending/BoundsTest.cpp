@@ -61,19 +61,24 @@ public:
         const TaskTable tasks(db());
         const std::vector<TaskCommand> &commands = TaskCommand::selectedDisplayCommands();
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(tasks.InsertTask({i + 1, 5, commands.at(i).caption, commands.at(i).caption, QStringLiteral("屏5"),
-                                          QStringLiteral("BX-GP000005"), commands.at(i).code, 0}));
+            ASSERT_TRUE(
+                tasks.InsertTask({i + 1, 5, commands.at(i).caption, commands.at(i).caption, QStringLiteral("屏5"),
+                                  QStringLiteral("BX-GP000005"), commands.at(i).code, 0}));
         pool.QueueThreadFor(5, QStringLiteral("屏5"));
         pool.StartMarkedQueues();
     }
 
-    QStringList submitStates() const { return column(QStringLiteral("SELECT SubmitState FROM TabTasklist ORDER BY rid")); }
+    QStringList submitStates() const
+    {
+        return column(QStringLiteral("SELECT SubmitState FROM TabTasklist ORDER BY rid"));
+    }
 
     // Whether every row has its outcome saved and the queue's thread sleeps again.
     bool settled(int rows) const
     {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendDate IS NOT NULL AND SendDate<>''")) == rows
-               && pool.thread(0)->isAsleep();
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendDate IS NOT NULL AND SendDate<>''"))
+            == rows
+            && pool.thread(0)->isAsleep();
     }
 
     std::shared_ptr<PauseRecorder> pauses = std::make_shared<PauseRecorder>();
@@ -118,7 +123,8 @@ TEST(SendingBounds, LateAcknowledgementsAreNeverCreditedToAnotherTask)
 {
     const QTemporaryDir logFolder;
     const QString frameLog = logFolder.filePath(QStringLiteral("frames.log"));
-    GatewaySimulatorProcess gateway({QStringLiteral("--fault"), QStringLiteral("slow-ack:6000"), QStringLiteral("--log"), frameLog});
+    GatewaySimulatorProcess gateway(
+        {QStringLiteral("--fault"), QStringLiteral("slow-ack:6000"), QStringLiteral("--log"), frameLog});
     ASSERT_TRUE(gateway.started()) << qPrintable(gateway.errorOutput());
     BoundsHarness h(gateway.port());
     h.queueCommands(3);
@@ -143,8 +149,9 @@ TEST(SendingPacing, IdlePassesAndTheIdleRule)
         h.pool.QueueThreadFor(5, QStringLiteral("屏5"));
         h.pool.StartMarkedQueues();
         ++wakeUps;
-        ASSERT_TRUE(SendingFixture::waitUntil([&] { return h.log.count(idleLine) == wakeUps && h.pool.thread(0)->isAsleep(); }))
-            << wakeUps;
+        ASSERT_TRUE(SendingFixture::waitUntil([&] {
+            return h.log.count(idleLine) == wakeUps && h.pool.thread(0)->isAsleep();
+        })) << wakeUps;
         EXPECT_EQ(h.pauses->take(), std::vector<int>(static_cast<std::size_t>(pauses), 1000)) << "wake-up " << wakeUps;
     }
 }
@@ -160,7 +167,8 @@ TEST(SendingPacing, AChangedSendWaitReachesARunningThread)
         h.pool.QueueThreadFor(5, QStringLiteral("屏5"));
         h.pool.StartMarkedQueues();
         ++wakeUps;
-        ASSERT_TRUE(SendingFixture::waitUntil([&] { return h.log.count(idleLine) == wakeUps && h.pool.thread(0)->isAsleep(); }));
+        ASSERT_TRUE(SendingFixture::waitUntil(
+            [&] { return h.log.count(idleLine) == wakeUps && h.pool.thread(0)->isAsleep(); }));
         EXPECT_EQ(h.pauses->take(), std::vector<int>(11, sendWaitMs));
     }
     EXPECT_EQ(h.pool.count(), 1) << "the same thread served both wake-ups";
@@ -185,8 +193,9 @@ TEST(SendingPacing, AFailingSaveIsTriedTenTimesWithAPauseAfterEach)
 {
     BoundsHarness h(ProducerHarness::closedPort());
     h.settings.sendWaitMs = 300;
-    SqlStatement::execute(h.db(), QStringLiteral("CREATE TRIGGER refuse_results BEFORE UPDATE ON TabTasklist "
-                                                 "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"));
+    SqlStatement::execute(h.db(),
+                          QStringLiteral("CREATE TRIGGER refuse_results BEFORE UPDATE ON TabTasklist "
+                                         "BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END"));
     h.queueCommands(1);
     const QString failure = QStringLiteral("  保存日志失败,队列:0");
     ASSERT_TRUE(SendingFixture::waitUntil([&] { return h.log.count(failure) == 10 && h.pool.thread(0)->isAsleep(); }))
@@ -206,7 +215,8 @@ class RefreshHarness : public SendingFixture
 public:
     StatusRefresh refresh()
     {
-        return StatusRefresh({[this](const QString &line) { log.add(line); }, [this](const QString &line) { log.add(line); },
+        return StatusRefresh({[this](const QString &line) { log.add(line); },
+                              [this](const QString &line) { log.add(line); },
                               [this](int panel, const QString &text) { panels[panel] = text; }, [] {}, [] {},
                               [this] { return busy; }, [this](bool on) { busy = on; }},
                              [this] { return settings; });
@@ -252,7 +262,8 @@ TEST(SendingBounds, AnOnlineReplyOfTheMostNumbersMarksEveryDisplay)
     h.refresh().refreshOnline(h.tree);
     EXPECT_EQ(h.tree.onlineCount(), 255);
     EXPECT_FALSE(h.tree.isOnline(1000));
-    EXPECT_TRUE(h.panels.value(2).startsWith(QStringLiteral("在线总数:255  脱机总数:1 "))) << qPrintable(h.panels.value(2));
+    EXPECT_TRUE(h.panels.value(2).startsWith(QStringLiteral("在线总数:255  脱机总数:1 ")))
+        << qPrintable(h.panels.value(2));
 }
 
 } // namespace

@@ -43,13 +43,29 @@ TEST(SendEstimate, FramesOfOneQueueAddUpAndQueuesRunInParallel)
         {"program frame", {{5, 4599, true}}, defaults, 1, 4599, 1, 1300},
         {"frame of exactly two pieces", {{5, 2048, false}}, defaults, 1, 2048, 1, 1100},
         {"frame one byte over a piece", {{5, 1025, false}}, defaults, 1, 1025, 1, 1050},
-        {"displays 5 and 19 share a queue, 20 has its own", {{5, 40, false}, {19, 40, false}, {20, 40, false}}, defaults,
-         3, 120, 2, 2100},
-        {"smaller id ranges give more queues", {{5, 40, false}, {19, 40, false}, {20, 40, false}}, {1000, 10}, 3, 120, 3,
+        {"displays 5 and 19 share a queue, 20 has its own",
+         {{5, 40, false}, {19, 40, false}, {20, 40, false}},
+         defaults,
+         3,
+         120,
+         2,
+         2100},
+        {"smaller id ranges give more queues",
+         {{5, 40, false}, {19, 40, false}, {20, 40, false}},
+         {1000, 10},
+         3,
+         120,
+         3,
          1050},
         {"ThreadSendCount 0 gives each display its queue", {{5, 40, false}, {6, 40, false}}, {1000, 0}, 2, 80, 2, 1050},
         {"ranges wrap around the 200 queues", {{0, 40, false}, {4000, 40, false}}, defaults, 2, 80, 1, 2100},
-        {"without SendWaitMS only the piece pauses remain", {{5, 4599, true}, {6, 40, false}}, {0, 20}, 2, 4639, 1, 350},
+        {"without SendWaitMS only the piece pauses remain",
+         {{5, 4599, true}, {6, 40, false}},
+         {0, 20},
+         2,
+         4639,
+         1,
+         350},
     };
     for (const Case &c : cases) {
         const SendEstimate::Figures figures = SendEstimate::of(c.frames, c.pacing);
@@ -63,12 +79,13 @@ TEST(SendEstimate, FramesOfOneQueueAddUpAndQueuesRunInParallel)
 TEST(SendEstimate, ShowsTheFiguresWithTheTimeRounded)
 {
     const std::pair<qint64, const char *> durations[] = {
-        {0, "0.0秒"},         {49, "0.0秒"},          {50, "0.1秒"},        {2100, "2.1秒"},
-        {59949, "59.9秒"},    {59950, "1分00秒"},     {125400, "2分05秒"},  {3600000, "60分00秒"},
+        {0, "0.0秒"},      {49, "0.0秒"},      {50, "0.1秒"},       {2100, "2.1秒"},
+        {59949, "59.9秒"}, {59950, "1分00秒"}, {125400, "2分05秒"}, {3600000, "60分00秒"},
     };
     for (const auto &[milliseconds, text] : durations)
         EXPECT_EQ(SendEstimate::duration(milliseconds), QString::fromUtf8(text)) << milliseconds;
-    EXPECT_EQ(SendEstimate::text({3, 13799, 2, 125400}), QStringLiteral("共3帧，13799字节，2个队列并行，预计2分05秒送达"));
+    EXPECT_EQ(SendEstimate::text({3, 13799, 2, 125400}),
+              QStringLiteral("共3帧，13799字节，2个队列并行，预计2分05秒送达"));
 }
 
 TEST(SendFrames, APageIsPackedToItsFullSize)
@@ -128,8 +145,9 @@ protected:
 
     bool allSubmitted() const
     {
-        return h->scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState<>?"), {QStringLiteral("已提交")})
-               == 0;
+        return h->scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SubmitState<>?"),
+                         {QStringLiteral("已提交")})
+            == 0;
     }
 
     QTemporaryDir folder;
@@ -153,17 +171,21 @@ TEST_F(EstimateAgainstSimulatorTest, FramesAndBytesAreThoseTheSimulatorReceives)
     for (const TaskCommand &command : TaskCommand::selectedDisplayCommands())
         cases.push_back({command.caption, [this, &command] { h->producer.produceCommand(command); }, 2});
     cases.push_back({QStringLiteral("发送节目"), [this] { h->producer.sendPrograms(); }, 2});
-    cases.push_back({QStringLiteral("发送该节目"), [this] {
+    cases.push_back({QStringLiteral("发送该节目"),
+                     [this] {
                          h->tree.node(19).checked = false;
                          h->producer.sendProgramToCheckedDisplays(1, QStringLiteral("早间"));
-                     }, 2});
+                     },
+                     2});
     for (const Case &c : cases) {
         SqlStatement::execute(h->db(), QStringLiteral("DELETE FROM TabTasklist"));
-        SqlStatement::execute(h->db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState=?"), {QStringLiteral("未提交")});
+        SqlStatement::execute(h->db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState=?"),
+                              {QStringLiteral("未提交")});
         c.produce();
         ASSERT_FALSE(h->confirmations.empty());
         const SendEstimate::Figures estimate = h->confirmations.back().estimate;
-        ASSERT_TRUE(SendingFixture::waitUntil([this] { return allSubmitted(); })) << qPrintable(c.name) << qPrintable(h->log.lines().join("\n"));
+        ASSERT_TRUE(SendingFixture::waitUntil([this] { return allSubmitted(); }))
+            << qPrintable(c.name) << qPrintable(h->log.lines().join("\n"));
         // The last frame is logged before its acknowledgement, and so before its row is saved.
         const Received received = receivedSinceLastCall();
         EXPECT_GT(estimate.frames, 0) << qPrintable(c.name);
@@ -200,18 +222,19 @@ protected:
 
     void waitingRow(int displayId, int code, const QString &caption, const QString &matter, const QString &state) const
     {
-        SqlStatement::execute(db(),
-                              QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,"
-                                             "PI_CMDSTR,SubmitState,SendState) VALUES (1,?,?,?,?,?,?,?,?,?)"),
-                              {displayId, code == TaskCommand::Program ? 3 : 0, code,
-                               QStringLiteral("BX-GP00000%1").arg(displayId), QStringLiteral("屏%1").arg(displayId), matter,
-                               caption, state, QStringLiteral("未接收")});
+        SqlStatement::execute(
+            db(),
+            QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,"
+                           "PI_CMDSTR,SubmitState,SendState) VALUES (1,?,?,?,?,?,?,?,?,?)"),
+            {displayId, code == TaskCommand::Program ? 3 : 0, code, QStringLiteral("BX-GP00000%1").arg(displayId),
+             QStringLiteral("屏%1").arg(displayId), matter, caption, state, QStringLiteral("未接收")});
     }
 
     QStringList rows() const
     {
-        return column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_CMD || '|' || PI_CMDSTR FROM TabTasklist "
-                                     "ORDER BY rid"));
+        return column(
+            QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_CMD || '|' || PI_CMDSTR FROM TabTasklist "
+                           "ORDER BY rid"));
     }
 
     static const TaskCommand &command(const QString &caption)
@@ -239,34 +262,107 @@ TEST_F(ConflictTest, EachKindIsNamedAndReplacingLeavesOneRow)
         QStringList afterReplace;
     };
     const Case cases[] = {
-        {"power off while power on waits", 7, 248, "开电", "开电", "未提交", "关电", "屏7：「开电」尚未提交，与「关电」相反",
-         {"1|7|248|开电", "5|7|248|关电"}, {"5|7|248|关电"}},
-        {"power on while power off waits", 7, 248, "关电", "关电", "未提交", "开电", "屏7：「关电」尚未提交，与「开电」相反",
-         {"1|7|248|关电", "5|7|248|开电"}, {"5|7|248|开电"}},
+        {"power off while power on waits",
+         7,
+         248,
+         "开电",
+         "开电",
+         "未提交",
+         "关电",
+         "屏7：「开电」尚未提交，与「关电」相反",
+         {"1|7|248|开电", "5|7|248|关电"},
+         {"5|7|248|关电"}},
+        {"power on while power off waits",
+         7,
+         248,
+         "关电",
+         "关电",
+         "未提交",
+         "开电",
+         "屏7：「关电」尚未提交，与「开电」相反",
+         {"1|7|248|关电", "5|7|248|开电"},
+         {"5|7|248|开电"}},
         // An equal row refuses the new one: going ahead keeps the old row, replacing puts the new.
-        {"second schedule", 7, 247, "定时开关机", "定时开关机", "未提交", "定时开关机", "屏7：已有一条「定时开关机」尚未提交",
-         {"1|7|247|定时开关机"}, {"5|7|247|定时开关机"}},
-        {"second brightness", 7, 242, "发送亮度调整", "发送亮度调整", "未提交", "发送亮度调整",
-         "屏7：已有一条「发送亮度调整」尚未提交", {"1|7|242|发送亮度调整"}, {"5|7|242|发送亮度调整"}},
-        {"programs deleted while a program send waits", 7, 250, "发送节目", "早间", "未提交", "删除前30号节目",
-         "屏7：节目「早间」尚未发送，将被删除", {"1|7|250|发送节目", "5|7|251|删除前30号节目"}, {"5|7|251|删除前30号节目"}},
-        {"the opposite power command was submitted already", 7, 248, "开电", "开电", "已提交", "关电", "",
-         {"1|7|248|开电", "5|7|248|关电"}, {"1|7|248|开电", "5|7|248|关电"}},
-        {"the waiting row is another display's", 8, 248, "开电", "开电", "未提交", "关电", "",
-         {"1|8|248|开电", "5|7|248|关电"}, {"1|8|248|开电", "5|7|248|关电"}},
-        {"schedule and brightness do not contradict", 7, 247, "定时开关机", "定时开关机", "未提交", "发送亮度调整", "",
-         {"1|7|247|定时开关机", "5|7|242|发送亮度调整"}, {"1|7|247|定时开关机", "5|7|242|发送亮度调整"}},
-        {"time sync contradicts nothing", 7, 248, "开电", "开电", "未提交", "校时", "",
-         {"1|7|248|开电", "5|7|243|校时"}, {"1|7|248|开电", "5|7|243|校时"}},
+        {"second schedule",
+         7,
+         247,
+         "定时开关机",
+         "定时开关机",
+         "未提交",
+         "定时开关机",
+         "屏7：已有一条「定时开关机」尚未提交",
+         {"1|7|247|定时开关机"},
+         {"5|7|247|定时开关机"}},
+        {"second brightness",
+         7,
+         242,
+         "发送亮度调整",
+         "发送亮度调整",
+         "未提交",
+         "发送亮度调整",
+         "屏7：已有一条「发送亮度调整」尚未提交",
+         {"1|7|242|发送亮度调整"},
+         {"5|7|242|发送亮度调整"}},
+        {"programs deleted while a program send waits",
+         7,
+         250,
+         "发送节目",
+         "早间",
+         "未提交",
+         "删除前30号节目",
+         "屏7：节目「早间」尚未发送，将被删除",
+         {"1|7|250|发送节目", "5|7|251|删除前30号节目"},
+         {"5|7|251|删除前30号节目"}},
+        {"the opposite power command was submitted already",
+         7,
+         248,
+         "开电",
+         "开电",
+         "已提交",
+         "关电",
+         "",
+         {"1|7|248|开电", "5|7|248|关电"},
+         {"1|7|248|开电", "5|7|248|关电"}},
+        {"the waiting row is another display's",
+         8,
+         248,
+         "开电",
+         "开电",
+         "未提交",
+         "关电",
+         "",
+         {"1|8|248|开电", "5|7|248|关电"},
+         {"1|8|248|开电", "5|7|248|关电"}},
+        {"schedule and brightness do not contradict",
+         7,
+         247,
+         "定时开关机",
+         "定时开关机",
+         "未提交",
+         "发送亮度调整",
+         "",
+         {"1|7|247|定时开关机", "5|7|242|发送亮度调整"},
+         {"1|7|247|定时开关机", "5|7|242|发送亮度调整"}},
+        {"time sync contradicts nothing",
+         7,
+         248,
+         "开电",
+         "开电",
+         "未提交",
+         "校时",
+         "",
+         {"1|7|248|开电", "5|7|243|校时"},
+         {"1|7|248|开电", "5|7|243|校时"}},
     };
     for (const Case &c : cases) {
-        for (const SendConfirmation::Answer answer : {SendConfirmation::Answer::Go, SendConfirmation::Answer::Replace}) {
+        for (const SendConfirmation::Answer answer :
+             {SendConfirmation::Answer::Go, SendConfirmation::Answer::Replace}) {
             const bool replacing = answer == SendConfirmation::Answer::Replace;
             SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
             GetParamValue(db(), kMaxTransNo);
             SetParamValue(db(), kMaxTransNo, 4);
-            waitingRow(c.waitingDisplay, c.waitingCode, QString::fromUtf8(c.waitingCaption), QString::fromUtf8(c.waitingMatter),
-                       QString::fromUtf8(c.waitingState));
+            waitingRow(c.waitingDisplay, c.waitingCode, QString::fromUtf8(c.waitingCaption),
+                       QString::fromUtf8(c.waitingMatter), QString::fromUtf8(c.waitingState));
             confirmReply = answer;
             producer.produceCommand(command(QString::fromUtf8(c.newCaption)));
             const QStringList named = TaskConflicts::lines(confirmations.back().conflicts);
@@ -303,14 +399,33 @@ TEST_F(ConflictTest, EqualRowsAreNamedAndLeftOutOrReArmed)
         bool refusedSentence;
     };
     const Case cases[] = {
-        {"submitted, left as it is", "已提交", false, {"屏7：「定时开关机」已提交"}, 1, 2,
-         {"1|7|247|定时开关机|已提交", "6|8|247|定时开关机|未提交"}, true},
-        {"submitted, re-armed", "已提交", true, {"屏7：「定时开关机」已提交"}, 1, 2,
-         {"5|7|247|定时开关机|未提交", "6|8|247|定时开关机|未提交"}, false},
-        {"still waiting, left as it is", "未提交", false, {"屏7：「定时开关机」等待发送"}, 1, 2,
-         {"1|7|247|定时开关机|未提交", "6|8|247|定时开关机|未提交"}, true},
+        {"submitted, left as it is",
+         "已提交",
+         false,
+         {"屏7：「定时开关机」已提交"},
+         1,
+         2,
+         {"1|7|247|定时开关机|已提交", "6|8|247|定时开关机|未提交"},
+         true},
+        {"submitted, re-armed",
+         "已提交",
+         true,
+         {"屏7：「定时开关机」已提交"},
+         1,
+         2,
+         {"5|7|247|定时开关机|未提交", "6|8|247|定时开关机|未提交"},
+         false},
+        {"still waiting, left as it is",
+         "未提交",
+         false,
+         {"屏7：「定时开关机」等待发送"},
+         1,
+         2,
+         {"1|7|247|定时开关机|未提交", "6|8|247|定时开关机|未提交"},
+         true},
     };
-    const QString sentence = QStringLiteral("「定时开关机」有1条未排队：屏7已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。");
+    const QString sentence = QStringLiteral(
+        "「定时开关机」有1条未排队：屏7已有相同的任务。要再次发送，请在确认窗口选择重新发送，或先清空任务列表。");
     for (const Case &c : cases) {
         SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
         GetParamValue(db(), kMaxTransNo);
@@ -325,8 +440,9 @@ TEST_F(ConflictTest, EqualRowsAreNamedAndLeftOutOrReArmed)
         EXPECT_EQ(asked.rearmEstimate.bytes, asked.estimate.bytes / c.frames * c.rearmFrames) << c.name;
         EXPECT_EQ(asked.rearmEstimate.frames, c.rearmFrames) << c.name;
         EXPECT_TRUE(asked.nothingToSend(false).isEmpty()) << c.name;
-        EXPECT_EQ(column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_CMD || '|' || PI_CMDSTR || '|' || SubmitState "
-                                        "FROM TabTasklist ORDER BY rid")),
+        EXPECT_EQ(column(QStringLiteral(
+                      "SELECT CMDID || '|' || DI_ID || '|' || PI_CMD || '|' || PI_CMDSTR || '|' || SubmitState "
+                      "FROM TabTasklist ORDER BY rid")),
                   c.rows)
             << c.name;
         EXPECT_EQ(log.count(sentence) - sentencesBefore, c.refusedSentence ? 1 : 0) << c.name;
@@ -349,15 +465,20 @@ TEST_F(ConflictTest, NothingToSendIsExplained)
     };
     const Case cases[] = {
         {"no display selected", [this] { tree.node(7).checked = false; },
-         [this] { producer.produceCommand(command(QStringLiteral("校时"))); }, "没有要发送的内容：没有选中的显示屏", false},
+         [this] { producer.produceCommand(command(QStringLiteral("校时"))); }, "没有要发送的内容：没有选中的显示屏",
+         false},
         {"the only display has the same command submitted",
          [this] { waitingRow(7, 243, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("已提交")); },
          [this] { producer.produceCommand(command(QStringLiteral("校时"))); },
          "没有要发送的内容：所选显示屏均已有相同的任务", true},
         {"programs to an offline display", [this] { tree.node(7).online = false; }, [this] { producer.sendPrograms(); },
          "没有要发送的内容：所选显示屏均不在线", false},
-        {"programs all submitted", [this] { SqlStatement::execute(db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState='已提交'")); },
-         [this] { producer.sendPrograms(); }, "没有要发送的内容：所选在线显示屏的节目均已提交，没有待发送的节目", false},
+        {"programs all submitted",
+         [this] {
+             SqlStatement::execute(db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState='已提交'"));
+         },
+         [this] { producer.sendPrograms(); }, "没有要发送的内容：所选在线显示屏的节目均已提交，没有待发送的节目",
+         false},
         {"the program's row was submitted before its link was reset",
          [&] {
              waitingRow(7, 250, QStringLiteral("发送节目"), QStringLiteral("早间"), QStringLiteral("已提交"));

@@ -4,7 +4,8 @@
 
 ProducerHarness::ProducerHarness(int port)
     : settings(settingsFor(port))
-    , pool(services(), [this](const QString &line) { log.add(line); }, [this] { return settings; })
+    , pool(
+          services(), [this](const QString &line) { log.add(line); }, [this] { return settings; })
     , producer(pool, tree,
                {[this](const SendConfirmation &confirmation) {
                     confirmCaptions.append(confirmation.caption);
@@ -17,8 +18,11 @@ ProducerHarness::ProducerHarness(int port)
                     ++gridRefreshes;
                     gridEvents.append(QStringLiteral("refresh"));
                 },
-                [] {}, [this](qint64 done, qint64 total) { progress.append(QStringLiteral("%1/%2").arg(done).arg(total)); },
-                [this](bool enabled) { gridEvents.append(enabled ? QStringLiteral("updates on") : QStringLiteral("updates off")); },
+                [] {},
+                [this](qint64 done, qint64 total) { progress.append(QStringLiteral("%1/%2").arg(done).arg(total)); },
+                [this](bool enabled) {
+                    gridEvents.append(enabled ? QStringLiteral("updates on") : QStringLiteral("updates off"));
+                },
                 [this] { return settings; }})
 {
 }

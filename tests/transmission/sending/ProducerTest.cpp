@@ -37,8 +37,9 @@ protected:
 
     QStringList rows() const
     {
-        return column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID || '|' || PI_CMD || '|' || PI_CMDSTR || '|' || "
-                                     "PI_Matter || '|' || DI_Name || '|' || DI_GPRSNum FROM TabTasklist ORDER BY rid"));
+        return column(QStringLiteral(
+            "SELECT CMDID || '|' || DI_ID || '|' || PI_ID || '|' || PI_CMD || '|' || PI_CMDSTR || '|' || "
+            "PI_Matter || '|' || DI_Name || '|' || DI_GPRSNum FROM TabTasklist ORDER BY rid"));
     }
 
     int maxTransNo() const { return GetParamValue(db(), kMaxTransNo); }
@@ -60,9 +61,10 @@ TEST_F(ProducerTest, EveryCommandMakesOneNumberedRowPerSelectedDisplay)
         tree.setChecked(19, false);
         producer.produceCommand(command);
         const QString tail = QStringLiteral("|0|%1|%2|%2|").arg(command.code).arg(command.caption);
-        EXPECT_EQ(rows(), (QStringList{QStringLiteral("41|5") + tail + QStringLiteral("屏5|BX-GP000005"),
-                                       QStringLiteral("42|19") + tail + QStringLiteral("屏19|BX-GP000019"),
-                                       QStringLiteral("43|20") + tail + QStringLiteral("屏20|BX-GP000020")}))
+        EXPECT_EQ(rows(),
+                  (QStringList{QStringLiteral("41|5") + tail + QStringLiteral("屏5|BX-GP000005"),
+                               QStringLiteral("42|19") + tail + QStringLiteral("屏19|BX-GP000019"),
+                               QStringLiteral("43|20") + tail + QStringLiteral("屏20|BX-GP000020")}))
             << qPrintable(command.caption);
         EXPECT_EQ(maxTransNo(), 44) << qPrintable(command.caption);
         EXPECT_EQ(confirmCaptions.back(), command.caption);
@@ -128,7 +130,8 @@ TEST_F(ProducerTest, FirmwareUpgradeNeedsAHighlightedDisplayAndAYes)
     producer.produceFirmwareUpgrade();
     EXPECT_TRUE(rows().isEmpty());
     producer.produceFirmwareUpgrade();
-    EXPECT_EQ(dialogs->askedTexts().back(), QStringLiteral("请确认开始固件升级:[屏20]？\n共1帧，40字节，1个队列并行，预计0.1秒送达"));
+    EXPECT_EQ(dialogs->askedTexts().back(),
+              QStringLiteral("请确认开始固件升级:[屏20]？\n共1帧，40字节，1个队列并行，预计0.1秒送达"));
     EXPECT_EQ(rows(), QStringList{"10|20|0|223|固件升级|固件升级|屏20|BX-GP000020"});
     EXPECT_EQ(maxTransNo(), 11);
 }
@@ -159,8 +162,9 @@ TEST_F(ProducerTest, ADatabaseErrorLeavesNoRowOfTheCommandAndKeepsTheCounter)
     addProgram(1, 1, 1, QStringLiteral("甲"), 5);
     addProgram(2, 2, 2, QStringLiteral("乙"), 20);
     setMaxTransNo(30);
-    SqlStatement::execute(db(), QStringLiteral("CREATE TRIGGER refuse_twenty BEFORE INSERT ON TabTasklist WHEN NEW.DI_ID=20 "
-                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    SqlStatement::execute(db(),
+                          QStringLiteral("CREATE TRIGGER refuse_twenty BEFORE INSERT ON TabTasklist WHEN NEW.DI_ID=20 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     struct Case
     {
         const char *name;
@@ -261,7 +265,8 @@ TEST_F(ProducerTest, SendProgramsOffersToClearTheTaskTableFirst)
         std::vector<int> answers;
         int rowsLeft;
     };
-    for (const Case &c : {Case{"keep", {DialogService::No}, 2}, Case{"clear, then think again", {DialogService::Yes, DialogService::No}, 2},
+    for (const Case &c : {Case{"keep", {DialogService::No}, 2},
+                          Case{"clear, then think again", {DialogService::Yes, DialogService::No}, 2},
                           Case{"clear", {DialogService::Yes, DialogService::Yes}, 1}}) {
         SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist WHERE PI_CMD=250"));
         dialogs->clear();
@@ -299,10 +304,12 @@ TEST_F(ProducerTest, ProgressIsReportedAfterEveryTargetDisplay)
         QStringList reports;
     };
     const Case cases[] = {
-        {"command", [&] { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); },
+        {"command",
+         [&] { producer.produceCommand(TaskCommand::selectedDisplayCommands().front()); },
          {"1/3", "2/3", "3/3"}},
         {"send programs", [&] { producer.sendPrograms(); }, {"1/3", "2/3", "3/3"}},
-        {"send one program", [&] { producer.sendProgramToCheckedDisplays(8, QStringLiteral("节目八")); },
+        {"send one program",
+         [&] { producer.sendProgramToCheckedDisplays(8, QStringLiteral("节目八")); },
          {"1/3", "2/3", "3/3"}},
     };
     for (const Case &c : cases) {
@@ -338,8 +345,8 @@ TEST_F(ProducerTest, SendProgramsToManyDisplaysStoresEveryRowAndEntryInOrder)
         for (std::size_t d = 1; d < displays.size(); ++d)
             link(program, displays[d]);
     }
-    TaskTable(db()).InsertTask({900, kWaiting, QStringLiteral("发送节目"), QStringLiteral("节目4"), QStringLiteral("屏104"),
-                                QStringLiteral("BX-GP000104"), TaskCommand::Program, 4});
+    TaskTable(db()).InsertTask({900, kWaiting, QStringLiteral("发送节目"), QStringLiteral("节目4"),
+                                QStringLiteral("屏104"), QStringLiteral("BX-GP000104"), TaskCommand::Program, 4});
     dialogs->answerNext(DialogService::No); // keep the waiting row
     setMaxTransNo(0);
     producer.sendPrograms();
@@ -363,8 +370,10 @@ TEST_F(ProducerTest, SendProgramsToManyDisplaysStoresEveryRowAndEntryInOrder)
     expected.prepend(QStringLiteral("900|104|4|250|发送节目|节目4|屏104|BX-GP000104"));
     EXPECT_EQ(rows(), expected);
     EXPECT_EQ(maxTransNo(), number + 1);
-    EXPECT_EQ(column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID FROM Tab_DeliveryHistory ORDER BY DH_ID")),
-              column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID FROM TabTasklist WHERE rid>1 ORDER BY rid")))
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID FROM Tab_DeliveryHistory ORDER BY DH_ID")),
+        column(
+            QStringLiteral("SELECT CMDID || '|' || DI_ID || '|' || PI_ID FROM TabTasklist WHERE rid>1 ORDER BY rid")))
         << "one history entry per new row, in the same order";
 }
 
@@ -383,7 +392,11 @@ TEST_F(ProducerTest, HeldRowsCountAsStoredForEqualRowsAndReArming)
     };
     const Case cases[] = {
         {"refused", CommandRows::EqualRows::Refuse, {"1|5|0|248|开电|开电|屏5|BX-GP000005"}, 0, 1},
-        {"re-armed under the second number", CommandRows::EqualRows::Rearm, {"2|5|0|248|开电|开电|屏5|BX-GP000005"}, 1, 2},
+        {"re-armed under the second number",
+         CommandRows::EqualRows::Rearm,
+         {"2|5|0|248|开电|开电|屏5|BX-GP000005"},
+         1,
+         2},
     };
     for (const Case &c : cases) {
         SqlStatement::execute(db(), QStringLiteral("DELETE FROM TabTasklist"));
@@ -392,7 +405,8 @@ TEST_F(ProducerTest, HeldRowsCountAsStoredForEqualRowsAndReArming)
         const int equalLinesBefore = log.count(equalLine);
         setMaxTransNo(0);
         Transaction transaction(db(), Transaction::Lock::Write);
-        CommandRows command(db(), 1, [this](const QString &line) { log.add(line); }, c.equalRows);
+        CommandRows command(
+            db(), 1, [this](const QString &line) { log.add(line); }, c.equalRows);
         TaskTable::DisplayRows known = command.rowsOf(display.id);
         command.add(known, display, QStringLiteral("开电"), QStringLiteral("开电"), TaskCommand::Power, 0);
         TaskTable::DisplayRows again = command.rowsOf(display.id);
@@ -400,8 +414,10 @@ TEST_F(ProducerTest, HeldRowsCountAsStoredForEqualRowsAndReArming)
         command.commit(transaction);
         EXPECT_EQ(rows(), c.rows) << c.name;
         EXPECT_EQ(command.rearmed().size(), c.rearmed) << c.name;
-        EXPECT_EQ(log.count(equalLine) - equalLinesBefore, c.equalRows == CommandRows::EqualRows::Refuse ? 1 : 0) << c.name;
-        EXPECT_EQ(command.refusedLine(QStringLiteral("开电")).isEmpty(), c.equalRows == CommandRows::EqualRows::Rearm) << c.name;
+        EXPECT_EQ(log.count(equalLine) - equalLinesBefore, c.equalRows == CommandRows::EqualRows::Refuse ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(command.refusedLine(QStringLiteral("开电")).isEmpty(), c.equalRows == CommandRows::EqualRows::Rearm)
+            << c.name;
         EXPECT_EQ(maxTransNo(), 3) << c.name;
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_DeliveryHistory")), c.historyEntries) << c.name;
     }

@@ -35,7 +35,8 @@ TEST(SendingRestart, KilledMidPassLeavesRowsUnsubmittedAndTheNextStartSendsThem)
     }
     const QString frames = harness.database.folder().filePath(QStringLiteral("silent.log"));
     {
-        GatewaySimulatorProcess silent({QStringLiteral("--fault"), QStringLiteral("silent"), QStringLiteral("--log"), frames});
+        GatewaySimulatorProcess silent(
+            {QStringLiteral("--fault"), QStringLiteral("silent"), QStringLiteral("--log"), frames});
         ASSERT_TRUE(silent.started());
         QProcess worker;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

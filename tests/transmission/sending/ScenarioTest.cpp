@@ -58,13 +58,15 @@ public:
 
     bool allSettled(int rows) const
     {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendDate IS NOT NULL AND SendDate<>''")) == rows;
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM TabTasklist WHERE SendDate IS NOT NULL AND SendDate<>''"))
+            == rows;
     }
 
     // The refreshes with their status panels and busy flag kept here.
     StatusRefresh statusRefresh(int *gridRefreshes = nullptr)
     {
-        return StatusRefresh({[this](const QString &line) { log.add(line); }, [this](const QString &line) { log.add(line); },
+        return StatusRefresh({[this](const QString &line) { log.add(line); },
+                              [this](const QString &line) { log.add(line); },
                               [this](int panel, const QString &text) { panels[panel] = text; }, [] {},
                               [gridRefreshes] {
                                   if (gridRefreshes)
@@ -96,8 +98,9 @@ TEST(SendingScenario, PowerOnForTwoDisplaysIsSubmittedAndLogged)
     ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2); })) << qPrintable(s.log.lines().join('\n'));
     EXPECT_EQ(s.taskStates(), (QStringList{"41|已提交|未接收|dated", "42|已提交|未接收|dated"}));
     EXPECT_EQ(s.frames(), (QStringList{"248/41/BX-GP000005", "248/42/BX-GP000019"}));
-    EXPECT_EQ(s.column(QStringLiteral("SELECT DI_ID || '|' || PI_ID || '|' || PI_Single || '|' || DI_Name || '|' || PI_Matter "
-                                      "|| '|' || Result || '|' || Remark FROM Tab_SendLog ORDER BY DI_ID")),
+    EXPECT_EQ(s.column(QStringLiteral(
+                  "SELECT DI_ID || '|' || PI_ID || '|' || PI_Single || '|' || DI_Name || '|' || PI_Matter "
+                  "|| '|' || Result || '|' || Remark FROM Tab_SendLog ORDER BY DI_ID")),
               (QStringList{"5|0|0|屏A|开电|成功|未上传", "19|0|0|屏B|开电|成功|未上传"}));
     for (const char *line : {"队列[0]:启动发送任务成功", "  开始强制开电(屏A)", "成功:(屏A):开电 ", "成功:(屏B):开电 "})
         EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.log.contains(QString::fromUtf8(line)); }, 5000)) << line;
@@ -122,8 +125,9 @@ TEST(SendingScenario, ProgramsGoFirstAndCarryTheStoredPage)
     EXPECT_EQ(s.frames(), (QStringList{"250/1/BX-GP000005", "250/2/BX-GP000005", "243/900/BX-GP000005"}));
     EXPECT_EQ(s.column(QStringLiteral("SELECT PI_ID || '|' || PA_SubmitState FROM Tab_ProgramAttach ORDER BY PI_ID")),
               (QStringList{"1|已提交", "2|已提交"}));
-    EXPECT_EQ(s.column(QStringLiteral("SELECT PI_Single || '|' || PI_Matter FROM Tab_SendLog WHERE PI_ID>0 ORDER BY PI_ID")),
-              (QStringList{"3|乙", "4|甲"}));
+    EXPECT_EQ(
+        s.column(QStringLiteral("SELECT PI_Single || '|' || PI_Matter FROM Tab_SendLog WHERE PI_ID>0 ORDER BY PI_ID")),
+        (QStringList{"3|乙", "4|甲"}));
     EXPECT_TRUE(s.log.contains(QStringLiteral("成功:提交节目编号:4 名称:甲 数量:1 (屏A) ")));
 
     const QImage page(QDir(s.stateDir()).filePath(QStringLiteral("BX-GP000005.png")));
@@ -146,25 +150,30 @@ TEST(SendingScenario, OnePassCopesWithEveryKindOfRow)
     const TaskTable tasks(s.db());
     const TaskRow rows[] = {
         // Any caption but "开电" switches the display off.
-        {1, 5, QStringLiteral("关电"), QStringLiteral("关电"), QStringLiteral("屏A"), QStringLiteral("BX-GP000005"), 248, 0},
+        {1, 5, QStringLiteral("关电"), QStringLiteral("关电"), QStringLiteral("屏A"), QStringLiteral("BX-GP000005"),
+         248, 0},
         // A second row of the same display goes to the number read from the first.
-        {2, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"), QStringLiteral("BX-GP000099"), 243, 0},
-        {3, 19, QStringLiteral("神秘"), QStringLiteral("神秘"), QStringLiteral("屏B"), QStringLiteral("BX-GP000019"), 199, 0},
+        {2, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"), QStringLiteral("BX-GP000099"),
+         243, 0},
+        {3, 19, QStringLiteral("神秘"), QStringLiteral("神秘"), QStringLiteral("屏B"), QStringLiteral("BX-GP000019"),
+         199, 0},
         {4, 7, QStringLiteral("开电"), QStringLiteral("开电"), QStringLiteral("屏C"), QString(), 248, 0},
         // A schedule too short to hold its times.
-        {5, 11, QStringLiteral("定时开关机"), QStringLiteral("定时开关机"), QStringLiteral("屏D"), QStringLiteral("BX-GP000011"),
-         247, 0},
+        {5, 11, QStringLiteral("定时开关机"), QStringLiteral("定时开关机"), QStringLiteral("屏D"),
+         QStringLiteral("BX-GP000011"), 247, 0},
     };
     for (const TaskRow &row : rows)
         ASSERT_TRUE(tasks.InsertTask(row));
     s.pool.QueueThreadFor(5, QStringLiteral("屏A"));
     s.pool.StartMarkedQueues();
 
-    ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2) && s.log.anyStartsWith(QStringLiteral("屏:(屏D)")); }))
-        << qPrintable(s.log.lines().join('\n'));
+    ASSERT_TRUE(SendingFixture::waitUntil([&] {
+        return s.allSettled(2) && s.log.anyStartsWith(QStringLiteral("屏:(屏D)"));
+    })) << qPrintable(s.log.lines().join('\n'));
     EXPECT_EQ(s.frames(), (QStringList{"248/1/BX-GP000005", "243/2/BX-GP000005"}));
-    EXPECT_EQ(s.taskStates(), (QStringList{"1|已提交|未接收|dated", "2|已提交|未接收|dated", "3|未提交|未接收|no date",
-                                           "4|未提交|未接收|no date", "5|未提交|未接收|no date"}));
+    EXPECT_EQ(s.taskStates(),
+              (QStringList{"1|已提交|未接收|dated", "2|已提交|未接收|dated", "3|未提交|未接收|no date",
+                           "4|未提交|未接收|no date", "5|未提交|未接收|no date"}));
     for (const char *line : {"  开始强制关电(屏A)", "成功:(屏A):关电 ", "成功:(屏A):校时 ", "  未知命令字神秘(屏B)",
                              "未指定GPRS编号,队列:0,屏:屏C "})
         EXPECT_TRUE(s.log.contains(QString::fromUtf8(line))) << line;
@@ -181,7 +190,8 @@ TEST(SendingScenario, StopEndsThePassAfterItsRowAndTheNextStartGoesOn)
     const TaskTable tasks(s.db());
     int cmdId = 0;
     for (const TaskCommand &command : TaskCommand::selectedDisplayCommands()) {
-        if (command.code == TaskCommand::Power || command.code == TaskCommand::TimeSync || command.code == TaskCommand::Reset)
+        if (command.code == TaskCommand::Power || command.code == TaskCommand::TimeSync
+            || command.code == TaskCommand::Reset)
             tasks.InsertTask({++cmdId, 5, command.caption, command.caption, QStringLiteral("屏A"),
                               QStringLiteral("BX-GP000005"), command.code, 0});
     }
@@ -209,8 +219,9 @@ TEST(SendingScenario, PlayListsOfTwoDisplaysInOnePassCarryOnlyTheirOwnPrograms)
     s.addProgram(2, 2, 2, QStringLiteral("乙"), 5);
     s.addProgram(3, 3, 4, QStringLiteral("丙"), 19);
     const auto &commands = TaskCommand::selectedDisplayCommands();
-    const auto playList = std::find_if(commands.begin(), commands.end(),
-                                       [](const TaskCommand &command) { return command.code == TaskCommand::PlayList; });
+    const auto playList = std::find_if(commands.begin(), commands.end(), [](const TaskCommand &command) {
+        return command.code == TaskCommand::PlayList;
+    });
     ASSERT_NE(playList, commands.end());
     s.producer.produceCommand(*playList);
     ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(2); })) << qPrintable(s.log.lines().join('\n'));
@@ -222,8 +233,9 @@ TEST(SendingScenario, PlayListsOfTwoDisplaysInOnePassCarryOnlyTheirOwnPrograms)
     for (const Case &c : {Case{"BX-GP000005", {0, 1}}, Case{"BX-GP000019", {3}}}) {
         QFile state(QDir(s.stateDir()).filePath(QString::fromLatin1(c.number) + QStringLiteral(".json")));
         ASSERT_TRUE(state.open(QIODevice::ReadOnly)) << c.number;
-        EXPECT_EQ(QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("playList")).toVariant().toList(),
-                  c.playList)
+        EXPECT_EQ(
+            QJsonDocument::fromJson(state.readAll()).object().value(QStringLiteral("playList")).toVariant().toList(),
+            c.playList)
             << c.number;
     }
 }
@@ -315,7 +327,8 @@ TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
         const char *fault;
         const char *clientLine;
     };
-    for (const Case &c : {Case{"refuse", "连接设备失败:"}, Case{"silent", "发送接收数据失败: 错误信息:"}, Case{"bad-ack", nullptr}}) {
+    for (const Case &c :
+         {Case{"refuse", "连接设备失败:"}, Case{"silent", "发送接收数据失败: 错误信息:"}, Case{"bad-ack", nullptr}}) {
         Scenario s({QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
         ASSERT_TRUE(s.gateway.started()) << c.fault;
         s.tree.setChecked(19, false);
@@ -323,7 +336,8 @@ TEST(SendingScenario, GatewayFaultsLeaveRowsUnsubmitted)
         ASSERT_TRUE(SendingFixture::waitUntil([&] { return s.allSettled(1); }, 30000)) << c.fault;
         EXPECT_EQ(s.taskStates(), QStringList{"1|未提交|未接收|dated"}) << c.fault;
         EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM Tab_SendLog")), 0) << c.fault;
-        EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.log.contains(QStringLiteral("  开电 失败,屏A ")); }, 5000)) << c.fault;
+        EXPECT_TRUE(SendingFixture::waitUntil([&] { return s.log.contains(QStringLiteral("  开电 失败,屏A ")); }, 5000))
+            << c.fault;
         EXPECT_TRUE(s.log.contains(QStringLiteral("失败:(屏A):开电 "))) << c.fault;
         if (c.clientLine) {
             EXPECT_TRUE(s.log.anyStartsWith(QString::fromUtf8(c.clientLine))) << c.fault;
@@ -351,7 +365,8 @@ TEST(SendingScenario, ReceiveResultRefreshMarksEverySubmittedRowOfAReportedNumbe
     int refreshes = 0;
     StatusRefresh refresh = s.statusRefresh(&refreshes);
     refresh.refreshSendResults();
-    EXPECT_EQ(s.column(QStringLiteral("SELECT CMDID || '|' || SubmitState || '|' || SendState FROM TabTasklist ORDER BY rid")),
+    EXPECT_EQ(s.column(QStringLiteral(
+                  "SELECT CMDID || '|' || SubmitState || '|' || SendState FROM TabTasklist ORDER BY rid")),
               (QStringList{"7|已提交|已接收", "7|已提交|已接收", "7|未提交|未接收", "8|未提交|未接收"}));
     EXPECT_TRUE(s.panels.value(3).startsWith(QStringLiteral("接收总数:1 (刷新时间)"))) << qPrintable(s.panels.value(3));
     EXPECT_EQ(refreshes, 1);
@@ -410,7 +425,8 @@ TEST(SendingScenario, OnlineRefreshSetsPicturesAndLogsUnknownNumbers)
     EXPECT_TRUE(s.tree.node(19).checked);
     EXPECT_TRUE(s.log.contains(QStringLiteral("UNKNOWN0001")));
     EXPECT_FALSE(s.log.contains(QStringLiteral("BX-GP000019")));
-    EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:1  脱机总数:1 (刷新时间): "))) << qPrintable(s.panels.value(2));
+    EXPECT_TRUE(s.panels.value(2).startsWith(QStringLiteral("在线总数:1  脱机总数:1 (刷新时间): ")))
+        << qPrintable(s.panels.value(2));
     EXPECT_EQ(s.log.lines().first(), QStringLiteral("正在刷新LED在线信息..."));
     EXPECT_EQ(s.log.lines().last(), QStringLiteral("完成刷新LED在线信息."));
 }
@@ -426,8 +442,9 @@ TEST(SendingScenario, OnlineRefreshWithoutGatewayOrWithAnEmptyListShowsEveryDisp
         const char *panel;
     };
     // No --online list: the gateway answers with N = 0.
-    for (const Case &c : {Case{{QStringLiteral("--fault"), QStringLiteral("refuse")}, "连接设备失败:", "网关连接失败："},
-                          Case{{}, nullptr, "在线总数:0  脱机总数:2"}}) {
+    for (const Case &c :
+         {Case{{QStringLiteral("--fault"), QStringLiteral("refuse")}, "连接设备失败:", "网关连接失败："},
+          Case{{}, nullptr, "在线总数:0  脱机总数:2"}}) {
         Scenario s(c.arguments);
         ASSERT_TRUE(s.gateway.started());
         for (int id : {5, 19})

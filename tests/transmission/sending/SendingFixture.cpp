@@ -138,7 +138,8 @@ SendingFixture::~SendingFixture()
     ProcessState::instance().shutdown.store(false);
 }
 
-void SendingFixture::addDisplay(int id, const QString &name, const QString &number, const QString &schedule, int brightness)
+void SendingFixture::addDisplay(int id, const QString &name, const QString &number, const QString &schedule,
+                                int brightness)
 {
     SqlStatement::execute(db(),
                           QStringLiteral("INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) "
@@ -149,12 +150,13 @@ void SendingFixture::addDisplay(int id, const QString &name, const QString &numb
 void SendingFixture::addProgram(int programId, int single, int lineSpace, const QString &matter, int displayId,
                                 const QString &submitState, const QString &custom2)
 {
-    SqlStatement::execute(db(),
-                          QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Width,PI_Height,PI_EnterModel,PI_Step,"
-                                         "PI_StayTime,PI_Single,PI_LineSpace,PI_Matter,StartDate,StartTime,EndDate,EndTime,"
-                                         "Custom2) VALUES (?,160,112,1,5,10,?,?,?,?,?,?,?,?)"),
-                          {programId, single, lineSpace, matter, QStringLiteral("2024-03-01"), QStringLiteral("08:00:00"),
-                           QStringLiteral("2024-12-31"), QStringLiteral("20:00:00"), custom2});
+    SqlStatement::execute(
+        db(),
+        QStringLiteral("INSERT INTO Tab_ProgramInfo (PI_ID,PI_Width,PI_Height,PI_EnterModel,PI_Step,"
+                       "PI_StayTime,PI_Single,PI_LineSpace,PI_Matter,StartDate,StartTime,EndDate,EndTime,"
+                       "Custom2) VALUES (?,160,112,1,5,10,?,?,?,?,?,?,?,?)"),
+        {programId, single, lineSpace, matter, QStringLiteral("2024-03-01"), QStringLiteral("08:00:00"),
+         QStringLiteral("2024-12-31"), QStringLiteral("20:00:00"), custom2});
     link(programId, displayId, submitState);
     ProgramFilePaths::ensureFolder();
     PageImageWriter::write(samplePage(), ProgramFilePaths(programId).pageImage());
@@ -188,9 +190,7 @@ QImage SendingFixture::samplePage()
 
 SendServices SendingFixture::services()
 {
-    return {[this](const QString &line) { log.add(line); },
-            &DisplayDataConverter::onSendThread,
-            nullptr};
+    return {[this](const QString &line) { log.add(line); }, &DisplayDataConverter::onSendThread, nullptr};
 }
 
 SettingsValues SendingFixture::settingsFor(int port) const

@@ -73,10 +73,12 @@ public:
     QSqlDatabase db() const { return database.db(); }
 
     void addDisplay(int id, const QString &name, const QString &number,
-                    const QString &schedule = QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,"), int brightness = 5);
+                    const QString &schedule = QStringLiteral("07:00-09:30,16:30-19:00,99:99-99:99,"),
+                    int brightness = 5);
     // A program linked to the display, with its page image in Temp.
     void addProgram(int programId, int single, int lineSpace, const QString &matter, int displayId,
-                    const QString &submitState = QStringLiteral("未提交"), const QString &custom2 = QStringLiteral("正常"));
+                    const QString &submitState = QStringLiteral("未提交"),
+                    const QString &custom2 = QStringLiteral("正常"));
     void link(int programId, int displayId, const QString &submitState = QStringLiteral("未提交"));
     // Stores the program's page image in its row and removes it from Temp, as on a workstation that
     // did not save the program itself.

@@ -61,9 +61,9 @@ TEST(QueueNumber, DisplaysShareQueuesByIdRangeWrappingAroundTheQueues)
         int perQueue;
         int queue;
     };
-    for (const Case &c : {Case{5, 20, 0}, Case{19, 20, 0}, Case{20, 20, 1}, Case{0, 20, 0}, Case{3999, 20, 199},
-                          Case{4000, 20, 0}, Case{4019, 20, 0}, Case{9999, 20, 99}, Case{7, 3, 2}, Case{7, 0, 7},
-                          Case{200, 1, 0}, Case{201, 0, 1}}) {
+    for (const Case &c :
+         {Case{5, 20, 0}, Case{19, 20, 0}, Case{20, 20, 1}, Case{0, 20, 0}, Case{3999, 20, 199}, Case{4000, 20, 0},
+          Case{4019, 20, 0}, Case{9999, 20, 99}, Case{7, 3, 2}, Case{7, 0, 7}, Case{200, 1, 0}, Case{201, 0, 1}}) {
         EXPECT_EQ(Queues::of(c.displayId, c.perQueue), c.queue) << c.displayId << " / " << c.perQueue;
     }
 }
@@ -151,7 +151,8 @@ TEST_F(TaskTableTest, NewRowsAreUnsubmittedAndKeepQuotesInTexts)
     ASSERT_TRUE(tasks.InsertTask(quoted));
     QString line;
     EXPECT_FALSE(tasks.InsertTask(quoted, &line));
-    EXPECT_TRUE(line.endsWith(QStringLiteral("PI_CMDSTR='它''s \"开电\"; DROP TABLE TabTasklist'"))) << qPrintable(line);
+    EXPECT_TRUE(line.endsWith(QStringLiteral("PI_CMDSTR='它''s \"开电\"; DROP TABLE TabTasklist'")))
+        << qPrintable(line);
     EXPECT_EQ(column(QStringLiteral("SELECT DI_Name || '|' || SubmitState || '|' || SendState || '|' || "
                                     "COALESCE(SendDate,'') FROM TabTasklist")),
               QStringList{QStringLiteral("O'Brien 屏|未提交|未接收|")});
@@ -178,7 +179,8 @@ TEST_F(TaskTableTest, ProgramsToSubmitSkipSubmittedAndRecycledInPlayOrder)
     // The counts the send estimate takes agree with the lists, display by display.
     const TaskTable tasks(db());
     for (const int display : {5, 6, 7, 5}) {
-        EXPECT_EQ(tasks.ProgramsToSubmitCount(display), static_cast<int>(tasks.ProgramsToSubmit(display).size())) << display;
+        EXPECT_EQ(tasks.ProgramsToSubmitCount(display), static_cast<int>(tasks.ProgramsToSubmit(display).size()))
+            << display;
         EXPECT_EQ(playLists.Length(display), playLists.LoadPlayList(display).size()) << display;
     }
 }
@@ -222,8 +224,8 @@ TEST_F(TaskTableTest, QueueQueriesSelectTheQueueRangeAndWaitingRows)
 // edges of the runs of ids a queue serves, past the wrap around the queues and for negative ids.
 TEST_F(TaskTableTest, EachWaitingRowIsFetchedByItsOwnQueueInQueuedOrder)
 {
-    const std::vector<int> ids{4020, -4001, -4000, -3999, -21, -20, -19, -1, 0, 1, 6, 7, 19, 20, 139, 140,
-                               3999, 4000, 4019, 8000, 123456, 5, 4001};
+    const std::vector<int> ids{4020, -4001, -4000, -3999, -21,  -20,  -19,  -1,   0,      1, 6,   7,
+                               19,   20,    139,   140,   3999, 4000, 4019, 8000, 123456, 5, 4001};
     for (int id : ids)
         addDisplay(id, QStringLiteral("屏%1").arg(id), QStringLiteral("N%1").arg(id));
     const TaskTable tasks(db());
@@ -232,7 +234,8 @@ TEST_F(TaskTableTest, EachWaitingRowIsFetchedByItsOwnQueueInQueuedOrder)
         tasks.InsertTask(row(++cmdId, id, QStringLiteral("校时"), 243));
     for (int id : ids)
         tasks.InsertTask(row(++cmdId, id, QStringLiteral("开电"), 240));
-    SqlStatement::execute(db(), QStringLiteral("UPDATE TabTasklist SET SubmitState='已提交' WHERE DI_ID IN (1,4000) AND PI_CMD=243"));
+    SqlStatement::execute(
+        db(), QStringLiteral("UPDATE TabTasklist SET SubmitState='已提交' WHERE DI_ID IN (1,4000) AND PI_CMD=243"));
 
     for (const int threadSendCount : {0, 1, 7, 20}) {
         std::map<int, std::vector<int>> fetched;
@@ -240,7 +243,8 @@ TEST_F(TaskTableTest, EachWaitingRowIsFetchedByItsOwnQueueInQueuedOrder)
             for (const TaskRecord &record : FetchIntoDataSet(db(), TaskQueries::commandTasks(queue, threadSendCount)))
                 fetched[queue].push_back(record.intValue(QStringLiteral("rid")));
         std::map<int, std::vector<int>> expected;
-        SqlStatement all(db(), QStringLiteral("SELECT rid,DI_ID FROM TabTasklist WHERE SubmitState<>'已提交' ORDER BY rid"));
+        SqlStatement all(db(),
+                         QStringLiteral("SELECT rid,DI_ID FROM TabTasklist WHERE SubmitState<>'已提交' ORDER BY rid"));
         all.exec();
         // A negative id outside queue 0's runs names no queue (the remainder is negative): no queue fetches it.
         while (all.next())
@@ -260,7 +264,8 @@ TEST_F(TaskTableTest, ResultStatementsRecordEachOutcome)
     const QString now = QStringLiteral("2024-03-05 14:07:09");
     const SubmittedTask command{1, 1, 5, QStringLiteral("屏A"), 0, 0, QString(), QStringLiteral("开电")};
     // A program name with a placeholder-like "%3" must appear as it is.
-    const SubmittedTask program{2, 2, 5, QStringLiteral("屏A"), 8, 3, QStringLiteral("八折%3"), QStringLiteral("发送节目")};
+    const SubmittedTask program{
+        2, 2, 5, QStringLiteral("屏A"), 8, 3, QStringLiteral("八折%3"), QStringLiteral("发送节目")};
 
     struct Case
     {
@@ -272,35 +277,52 @@ TEST_F(TaskTableTest, ResultStatementsRecordEachOutcome)
         QStringList lines;
     };
     const Case cases[] = {
-        {"command acknowledged", ResultStatements::commandAcknowledged(command, now),
-         {"1|已提交|2024-03-05 14:07:09", "2|未提交|"}, {"未提交|未接收|"}, {"5|0|0|屏A|开电|成功|2024-03-05 14:07:09|未上传"},
+        {"command acknowledged",
+         ResultStatements::commandAcknowledged(command, now),
+         {"1|已提交|2024-03-05 14:07:09", "2|未提交|"},
+         {"未提交|未接收|"},
+         {"5|0|0|屏A|开电|成功|2024-03-05 14:07:09|未上传"},
          {"成功:(屏A):开电 "}},
-        {"command failed", ResultStatements::commandFailed(command, now),
-         {"1|未提交|2024-03-05 14:07:09", "2|未提交|"}, {"未提交|未接收|"}, {}, {"失败:(屏A):开电 ", "  开电 失败,屏A "}},
-        {"program acknowledged", ResultStatements::programAcknowledged(program, now),
-         {"1|未提交|", "2|已提交|2024-03-05 14:07:09"}, {"已提交|未接收|2024-03-05 14:07:09"},
-         {"5|8|3|屏A|八折%3|成功|2024-03-05 14:07:09|未上传"}, {"成功:提交节目编号:3 名称:八折%3 数量:1 (屏A) "}},
-        {"program failed", ResultStatements::programFailed(program, now),
-         {"1|未提交|", "2|未提交|2024-03-05 14:07:09"}, {"未提交|未接收|2024-03-05 14:07:09"}, {},
+        {"command failed",
+         ResultStatements::commandFailed(command, now),
+         {"1|未提交|2024-03-05 14:07:09", "2|未提交|"},
+         {"未提交|未接收|"},
+         {},
+         {"失败:(屏A):开电 ", "  开电 失败,屏A "}},
+        {"program acknowledged",
+         ResultStatements::programAcknowledged(program, now),
+         {"1|未提交|", "2|已提交|2024-03-05 14:07:09"},
+         {"已提交|未接收|2024-03-05 14:07:09"},
+         {"5|8|3|屏A|八折%3|成功|2024-03-05 14:07:09|未上传"},
+         {"成功:提交节目编号:3 名称:八折%3 数量:1 (屏A) "}},
+        {"program failed",
+         ResultStatements::programFailed(program, now),
+         {"1|未提交|", "2|未提交|2024-03-05 14:07:09"},
+         {"未提交|未接收|2024-03-05 14:07:09"},
+         {},
          {"失败:提交节目编号:3 名称:八折%3 (屏A) ", "  提交节目:3 失败,屏A "}},
     };
     for (const Case &c : cases) {
         SqlStatement::execute(db(), QStringLiteral("UPDATE TabTasklist SET SubmitState='未提交', SendDate=NULL"));
-        SqlStatement::execute(db(), QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState='未提交', PA_SendDate=NULL"));
+        SqlStatement::execute(db(),
+                              QStringLiteral("UPDATE Tab_ProgramAttach SET PA_SubmitState='未提交', PA_SendDate=NULL"));
         SqlStatement::execute(db(), QStringLiteral("DELETE FROM Tab_SendLog"));
         for (const BoundStatement &statement : c.outcome.statements)
             SqlStatement::execute(db(), statement.text, statement.values);
-        EXPECT_EQ(column(QStringLiteral("SELECT rid || '|' || SubmitState || '|' || COALESCE(SendDate,'') FROM TabTasklist "
-                                        "ORDER BY rid")),
-                  c.tasks)
+        EXPECT_EQ(
+            column(QStringLiteral("SELECT rid || '|' || SubmitState || '|' || COALESCE(SendDate,'') FROM TabTasklist "
+                                  "ORDER BY rid")),
+            c.tasks)
             << c.name;
-        EXPECT_EQ(column(QStringLiteral("SELECT PA_SubmitState || '|' || PA_SendState || '|' || COALESCE(PA_SendDate,'') "
-                                        "FROM Tab_ProgramAttach")),
-                  c.attach)
+        EXPECT_EQ(
+            column(QStringLiteral("SELECT PA_SubmitState || '|' || PA_SendState || '|' || COALESCE(PA_SendDate,'') "
+                                  "FROM Tab_ProgramAttach")),
+            c.attach)
             << c.name;
-        EXPECT_EQ(column(QStringLiteral("SELECT DI_ID || '|' || PI_ID || '|' || PI_Single || '|' || DI_Name || '|' || "
-                                        "PI_Matter || '|' || Result || '|' || SendDate || '|' || Remark FROM Tab_SendLog")),
-                  c.sendLog)
+        EXPECT_EQ(
+            column(QStringLiteral("SELECT DI_ID || '|' || PI_ID || '|' || PI_Single || '|' || DI_Name || '|' || "
+                                  "PI_Matter || '|' || Result || '|' || SendDate || '|' || Remark FROM Tab_SendLog")),
+            c.sendLog)
             << c.name;
         QStringList lines;
         for (const ResultStatements::Line &line : c.outcome.lines)
@@ -322,21 +344,24 @@ TEST_F(TaskTableTest, StatementBatchGivesUpOnAStatementThatCannotSucceed)
         ProcessState::instance().shutdown.store(c.shutdown);
         QStringList lines;
         int pauses = 0;
-        const StatementBatch batch([&](const QString &line) { lines.append(line); }, [&](int ms) {
-            EXPECT_EQ(ms, StatementBatch::kRetryPauseMs);
-            ++pauses;
-        });
+        const StatementBatch batch([&](const QString &line) { lines.append(line); },
+                                   [&](int ms) {
+                                       EXPECT_EQ(ms, StatementBatch::kRetryPauseMs);
+                                       ++pauses;
+                                   });
         const int executed = batch.RunStatementBatch(
-            db(), {{QStringLiteral("insert into Tab_SendLog (DI_ID) VALUES (?)"), {1}},
-                   {QStringLiteral("update NoSuchTable SET x=? WHERE y=?"), {1, QStringLiteral("secret-value")}},
-                   {QStringLiteral("insert into Tab_SendLog (DI_ID) VALUES (?)"), {2}}});
+            db(),
+            {{QStringLiteral("insert into Tab_SendLog (DI_ID) VALUES (?)"), {1}},
+             {QStringLiteral("update NoSuchTable SET x=? WHERE y=?"), {1, QStringLiteral("secret-value")}},
+             {QStringLiteral("insert into Tab_SendLog (DI_ID) VALUES (?)"), {2}}});
         ProcessState::instance().shutdown.store(false);
         EXPECT_EQ(executed, 2) << c.name;
         EXPECT_EQ(pauses, c.pauses) << c.name;
         ASSERT_EQ(lines.size(), 1) << c.name;
         EXPECT_TRUE(lines.front().startsWith(QStringLiteral("放弃保存结果:"))) << c.name;
         EXPECT_FALSE(lines.front().contains(QStringLiteral("secret-value"))) << c.name;
-        EXPECT_EQ(column(QStringLiteral("SELECT DI_ID FROM Tab_SendLog ORDER BY DI_ID")), (QStringList{"1", "2"})) << c.name;
+        EXPECT_EQ(column(QStringLiteral("SELECT DI_ID FROM Tab_SendLog ORDER BY DI_ID")), (QStringList{"1", "2"}))
+            << c.name;
     }
 }
 

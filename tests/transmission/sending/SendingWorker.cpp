@@ -16,8 +16,9 @@ int main(int argc, char **argv)
     settings.sendWaitMs = 10;
     settings.tcpConnTimeoutMs = 2000;
     Database::configure(DatabaseTarget());
-    SendThreadPool pool({[](const QString &) {}, [](int, int, int) { return DisplayData(); }, nullptr},
-                        [](const QString &) {}, [&] { return settings; });
+    SendThreadPool pool(
+        {[](const QString &) {}, [](int, int, int) { return DisplayData(); }, nullptr}, [](const QString &) {},
+        [&] { return settings; });
     WaitingQueues(pool, settings.threadSendCount).start(Database::local());
     return QGuiApplication::exec();
 }

@@ -41,12 +41,14 @@ protected:
 
     int insertTask(int displayId, const QString &state) const
     {
-        SqlStatement insert(database.connection(),
-                            QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,"
-                                           "PI_CMDSTR,SubmitState,SendState) VALUES (?,?,0,248,?,?,'开电','开电',?,'未接收') "
-                                           "RETURNING rid"));
-        insert.bindAll({displayId, displayId, QStringLiteral("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0')),
-                        QStringLiteral("屏%1").arg(displayId), state})
+        SqlStatement insert(
+            database.connection(),
+            QStringLiteral("INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,DI_GPRSNum,DI_Name,PI_Matter,"
+                           "PI_CMDSTR,SubmitState,SendState) VALUES (?,?,0,248,?,?,'开电','开电',?,'未接收') "
+                           "RETURNING rid"));
+        insert
+            .bindAll({displayId, displayId, QStringLiteral("BX-GP%1").arg(displayId, 6, 10, QLatin1Char('0')),
+                      QStringLiteral("屏%1").arg(displayId), state})
             .exec();
         return insert.next() ? insert.value(0).toInt() : -1;
     }
@@ -160,10 +162,12 @@ TEST_F(SharedDatabase, TheServerEndsAnIdleSessionOnlyWhileItHoldsClaims)
     DisplayClaims other(true);
     QElapsedTimer sinceClaim;
     sinceClaim.start();
-    EXPECT_TRUE(SendingFixture::waitUntil([&] {
-        other.releaseAll(second);
-        return other.mayNowSubmit(second, 9, rid);
-    }, 10000));
+    EXPECT_TRUE(SendingFixture::waitUntil(
+        [&] {
+            other.releaseAll(second);
+            return other.mayNowSubmit(second, 9, rid);
+        },
+        10000));
     std::printf("an idle claim was free for the other desk %lld ms after its last statement\n",
                 static_cast<long long>(sinceClaim.elapsed()));
     EXPECT_GE(sinceClaim.elapsed(), 900);
@@ -187,9 +191,10 @@ TEST(DisplayClaims, OnSqliteEveryClaimIsGrantedWithoutAStatement)
 // woken again, and sends the row once the other desk lets go of the display.
 TEST_F(SharedDatabase, ASendThreadSendsARowOnceTheOtherDeskLetsGoOfItsDisplay)
 {
-    SqlStatement::execute(database.connection(),
-                          QStringLiteral("insert into Tab_DisplayInfo (DI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) values (5,'屏5',"
-                                         "'BX-GP000005','07:00-09:30,16:30-19:00,99:99-99:99,',5)"));
+    SqlStatement::execute(
+        database.connection(),
+        QStringLiteral("insert into Tab_DisplayInfo (DI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) values (5,'屏5',"
+                       "'BX-GP000005','07:00-09:30,16:30-19:00,99:99-99:99,',5)"));
     const int rid = insertTask(5, QStringLiteral("未提交"));
     DisplayClaims otherDesk(true);
     ASSERT_TRUE(otherDesk.mayNowSubmit(second, 5, rid));
@@ -205,17 +210,20 @@ TEST_F(SharedDatabase, ASendThreadSendsARowOnceTheOtherDeskLetsGoOfItsDisplay)
     Database::configure(database.target());
     LineCollector log;
     {
-        SendThreadPool pool({[&log](const QString &line) { log.add(line); }, [](int, int, int) { return DisplayData(); }, nullptr},
-                            [&log](const QString &line) { log.add(line); }, [&settings] { return settings; });
+        SendThreadPool pool(
+            {[&log](const QString &line) { log.add(line); }, [](int, int, int) { return DisplayData(); }, nullptr},
+            [&log](const QString &line) { log.add(line); }, [&settings] { return settings; });
         pool.QueueThreadFor(5, QStringLiteral("屏5"));
         pool.StartMarkedQueues();
         const QString deferred = QStringLiteral("1个屏正由其他席位发送,稍后再试,队列:0");
-        EXPECT_TRUE(SendingFixture::waitUntil([&] { return log.count(deferred) >= 2; })) << qPrintable(log.lines().join('\n'));
+        EXPECT_TRUE(SendingFixture::waitUntil([&] { return log.count(deferred) >= 2; }))
+            << qPrintable(log.lines().join('\n'));
         EXPECT_EQ(QFileInfo(frames).size(), 0) << "sent while the other desk held the display";
 
         otherDesk.releaseAll(second);
         EXPECT_TRUE(SendingFixture::waitUntil([&] {
-            SqlStatement state(database.connection(), QStringLiteral("SELECT SubmitState FROM TabTasklist WHERE rid=?"));
+            SqlStatement state(database.connection(),
+                               QStringLiteral("SELECT SubmitState FROM TabTasklist WHERE rid=?"));
             state.bind(rid).exec();
             return state.next() && state.value(0).toString() == QStringLiteral("已提交");
         })) << qPrintable(log.lines().join('\n'));

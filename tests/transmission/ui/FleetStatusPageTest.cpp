@@ -21,16 +21,20 @@ class FleetStatusPageTest : public ::testing::Test
 protected:
     FleetStatusPageTest()
     {
-        SqlStatement::execute(database.db(), "INSERT INTO Tab_GroupInfo (GI_ID,GI_Name,GI_PID) VALUES (1,'北区',0),(2,'南区',0)");
+        SqlStatement::execute(database.db(),
+                              "INSERT INTO Tab_GroupInfo (GI_ID,GI_Name,GI_PID) VALUES (1,'北区',0),(2,'南区',0)");
         const char *offAllDay = "00:00-00:01,99:99-99:99,99:99-99:99,";
         for (const auto &[id, group, name, schedule] :
              {std::tuple{1, 1, "甲", ""}, std::tuple{2, 1, "乙", ""}, std::tuple{3, 2, "丙", offAllDay}})
-            SqlStatement::execute(database.db(),
-                                  "INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) VALUES (?,?,?,?,?,5)",
-                                  {id, group, QString::fromUtf8(name), QStringLiteral("BX-GP00000%1").arg(id),
-                                   QString::fromUtf8(schedule)});
+            SqlStatement::execute(
+                database.db(),
+                "INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_OnTime,DI_IsNet) VALUES (?,?,?,?,?,5)",
+                {id, group, QString::fromUtf8(name), QStringLiteral("BX-GP00000%1").arg(id),
+                 QString::fromUtf8(schedule)});
         // 乙 has a waiting brightness task beside its missing items.
-        SqlStatement::execute(database.db(), "INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,SubmitState) VALUES (9,2,0,242,'未提交')");
+        SqlStatement::execute(
+            database.db(),
+            "INSERT INTO TabTasklist (CMDID,DI_ID,PI_ID,PI_CMD,SubmitState) VALUES (9,2,0,242,'未提交')");
     }
 
     QStringList column(const QString &field) const
@@ -57,7 +61,8 @@ TEST_F(FleetStatusPageTest, ShowsEveryDisplayWithItsStateMissingAndWaitingItemsA
     EXPECT_EQ(column("DI_Name"), (QStringList{"甲", "乙", "丙"}));
     EXPECT_EQ(column("State"), (QStringList{"缺失", "缺失", "关机时段"}));
     EXPECT_EQ(column("Online"), (QStringList{"是", "是", "否"}));
-    EXPECT_EQ(column("Missing"), (QStringList{"播放列表、定时开关机、亮度", "播放列表、定时开关机", "播放列表、定时开关机、亮度"}));
+    EXPECT_EQ(column("Missing"),
+              (QStringList{"播放列表、定时开关机、亮度", "播放列表、定时开关机", "播放列表、定时开关机、亮度"}));
     EXPECT_EQ(column("Waiting"), (QStringList{"", "亮度", ""}));
     EXPECT_EQ(totals, "一致:0  待发送:0  缺失:2  离线:0  关机时段:1");
     // Rows take the colour of their state.
@@ -94,7 +99,9 @@ TEST_F(FleetStatusPageTest, FiltersByGroupAndStateAndSortsByAColumn)
 // the chosen entry stays through a refresh.
 TEST_F(FleetStatusPageTest, OpensOnAllGroupsAndNamesTheDisplaysWithoutAGroup)
 {
-    SqlStatement::execute(database.db(), "INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_IsNet) VALUES (4,0,'丁','BX-GP000004',5)");
+    SqlStatement::execute(
+        database.db(),
+        "INSERT INTO Tab_DisplayInfo (DI_ID,GI_ID,DI_Name,DI_IP,DI_IsNet) VALUES (4,0,'丁','BX-GP000004',5)");
     page.refresh();
     auto *group = page.findChild<QComboBox *>("cmb_fleet_group");
     QStringList entries;

@@ -28,8 +28,9 @@ TEST(Tfrm_confirm, ListsTheDisplaysUnderTheActionCaption)
                                     {QStringLiteral("屏A"), QStringLiteral("O'Brien")},
                                     {2, 80, 1, 2100},
                                     {{7, QStringLiteral("屏A"), QStringLiteral("「开电」尚未提交，与「关电」相反")}}};
-    for (const Case &c : {Case{"btn_confirm", SendConfirmation::Answer::Go}, Case{"btn_cancel", SendConfirmation::Answer::Cancel},
-                          Case{"btn_replace", SendConfirmation::Answer::Replace}}) {
+    for (const Case &c :
+         {Case{"btn_confirm", SendConfirmation::Answer::Go}, Case{"btn_cancel", SendConfirmation::Answer::Cancel},
+          Case{"btn_replace", SendConfirmation::Answer::Replace}}) {
         Tfrm_confirm dialog;
         dialog.prepare(powerOff);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("请确认对以下显示屏操作：关电"));
@@ -48,7 +49,10 @@ TEST(Tfrm_confirm, ListsTheDisplaysUnderTheActionCaption)
 TEST(Tfrm_confirm, WithNothingToSendSaysWhyAndOffersNoConfirmation)
 {
     Tfrm_confirm dialog;
-    dialog.prepare({QStringLiteral("开电"), {QStringLiteral("屏A")}, {1, 40, 1, 1050}, {{7, QStringLiteral("屏A"), QStringLiteral("冲突")}}});
+    dialog.prepare({QStringLiteral("开电"),
+                    {QStringLiteral("屏A")},
+                    {1, 40, 1, 1050},
+                    {{7, QStringLiteral("屏A"), QStringLiteral("冲突")}}});
     SendConfirmation nothing(QStringLiteral("校时"), {}, {});
     nothing.emptyReason = QStringLiteral("没有选中的显示屏");
     dialog.prepare(nothing);
@@ -64,7 +68,8 @@ TEST(Tfrm_confirm, WithNothingToSendSaysWhyAndOffersNoConfirmation)
 
 TEST(Tfrm_confirm, TheBoxToSendExistingTasksAgainSwitchesTheFiguresAndTheReply)
 {
-    SendConfirmation schedule(QStringLiteral("定时开关机"), {QStringLiteral("屏A"), QStringLiteral("屏B")}, {1, 46, 1, 1050});
+    SendConfirmation schedule(QStringLiteral("定时开关机"), {QStringLiteral("屏A"), QStringLiteral("屏B")},
+                              {1, 46, 1, 1050});
     schedule.existing = {{QStringLiteral("屏A"), QStringLiteral("定时开关机"), QStringLiteral("已提交")}};
     schedule.rearmEstimate = {2, 92, 1, 2100};
     Tfrm_confirm dialog;
@@ -89,7 +94,8 @@ class TaskListTest : public ::testing::Test
 protected:
     void addTask(int cmdId, const QString &cmdStr)
     {
-        TaskTable(database.db()).InsertTask({cmdId, 5, cmdStr, cmdStr, QStringLiteral("屏A"), QStringLiteral("BX-1"), 243, 0});
+        TaskTable(database.db())
+            .InsertTask({cmdId, 5, cmdStr, cmdStr, QStringLiteral("屏A"), QStringLiteral("BX-1"), 243, 0});
     }
 
     TestDatabase database;
@@ -115,8 +121,9 @@ TEST_F(TaskListTest, GridShowsEveryTaskRowInRowOrder)
 
 TEST_F(TaskListTest, GridShowsWhoQueuedEachRow)
 {
-    TaskTable(database.db()).InsertTask({3, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"),
-                                         QStringLiteral("BX-1"), 243, 0, QStringLiteral("值班员"), QStringLiteral("一号台")});
+    TaskTable(database.db())
+        .InsertTask({3, 5, QStringLiteral("校时"), QStringLiteral("校时"), QStringLiteral("屏A"),
+                     QStringLiteral("BX-1"), 243, 0, QStringLiteral("值班员"), QStringLiteral("一号台")});
     TaskListPage page;
     page.RefreshTaskGrid();
     ASSERT_EQ(page.grid()->rowCount(), 1);

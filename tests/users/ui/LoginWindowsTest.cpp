@@ -29,10 +29,14 @@ protected:
         accounts.addOperator("viewer", "look", 2);
         SqlStatement::execute(database.db(), "insert into Tab_UserInfo (U_Name,U_PassWord,U_Type) values (?,?,1)",
                               {"legacy", PasswordCodec::EncryptPasswordHex("old", kKey)});
-        SqlStatement::execute(database.db(), "insert into Tab_UserInfo (U_Name,U_PassWord,U_Type) values ('blank','',1)");
+        SqlStatement::execute(database.db(),
+                              "insert into Tab_UserInfo (U_Name,U_PassWord,U_Type) values ('blank','',1)");
     }
 
-    static void type(QWidget &w, const char *field, const QString &text) { w.findChild<QLineEdit *>(field)->setText(text); }
+    static void type(QWidget &w, const char *field, const QString &text)
+    {
+        w.findChild<QLineEdit *>(field)->setText(text);
+    }
     static void click(QWidget &w, const char *button) { w.findChild<QPushButton *>(button)->click(); }
     void setCurrentOperator(const QString &name)
     {
@@ -56,10 +60,11 @@ struct LoginCase
 TEST_F(LoginWindowsTest, LoginAcceptsOnlyOperatorsWhoMayLogIn)
 {
     const LoginCase cases[] = {
-        {"admin", "secret", true},      {"  admin ", " secret  ", true}, {"O'Brien", "pw'1", true},
-        {"legacy", "old", true},        {"blank", "", true},             {"admin", "wrong", false},
-        {"nobody", "secret", false},    {"viewer", "look", false},       {"admin' --", "", false},
-        {"' or '1'='1", "' or '1'='1", false},
+        {"admin", "secret", true},   {"  admin ", " secret  ", true},
+        {"O'Brien", "pw'1", true},   {"legacy", "old", true},
+        {"blank", "", true},         {"admin", "wrong", false},
+        {"nobody", "secret", false}, {"viewer", "look", false},
+        {"admin' --", "", false},    {"' or '1'='1", "' or '1'='1", false},
     };
     for (const LoginCase &c : cases) {
         dialogs->clear();

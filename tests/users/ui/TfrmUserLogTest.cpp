@@ -27,10 +27,11 @@ protected:
 
     void log(const QString &subject, const QString &information, const QString &at)
     {
-        SqlStatement::execute(database.db(),
-                              QStringLiteral("insert into Tab_UserLog (U_Name,UL_IP,UL_Computer,UL_Information,UL_DateTime) "
-                                             "VALUES (?,?,?,?,?)"),
-                              {subject, QStringLiteral("10.0.0.7"), QStringLiteral("desk-7"), information, at});
+        SqlStatement::execute(
+            database.db(),
+            QStringLiteral("insert into Tab_UserLog (U_Name,UL_IP,UL_Computer,UL_Information,UL_DateTime) "
+                           "VALUES (?,?,?,?,?)"),
+            {subject, QStringLiteral("10.0.0.7"), QStringLiteral("desk-7"), information, at});
     }
 
     // Picks the range the way the operator does: each change of a picker queries.
@@ -68,12 +69,20 @@ TEST_F(TfrmUserLogTest, RangeRunsFromOneSecondAfterMidnightToTheLastSecondOfTheD
         QStringList listed;
     };
     const Case cases[] = {
-        {"two days", QDate(2026, 3, 9), QDate(2026, 3, 10),
-         {QStringLiteral("2026-03-09 00:00:01"), QStringLiteral("2026-03-09 12:00:00"), QStringLiteral("2026-03-10 23:59:59")}},
-        {"same day", QDate(2026, 3, 9), QDate(2026, 3, 9),
+        {"two days",
+         QDate(2026, 3, 9),
+         QDate(2026, 3, 10),
+         {QStringLiteral("2026-03-09 00:00:01"), QStringLiteral("2026-03-09 12:00:00"),
+          QStringLiteral("2026-03-10 23:59:59")}},
+        {"same day",
+         QDate(2026, 3, 9),
+         QDate(2026, 3, 9),
          {QStringLiteral("2026-03-09 00:00:01"), QStringLiteral("2026-03-09 12:00:00")}},
         {"first after second", QDate(2026, 3, 11), QDate(2026, 3, 9), {}},
-        {"midnight of the first day only", QDate(2026, 3, 11), QDate(2026, 3, 11), {QStringLiteral("2026-03-11 00:00:01")}},
+        {"midnight of the first day only",
+         QDate(2026, 3, 11),
+         QDate(2026, 3, 11),
+         {QStringLiteral("2026-03-11 00:00:01")}},
     };
     window.show();
     for (const Case &c : cases) {
@@ -104,10 +113,13 @@ TEST_F(TfrmUserLogTest, RowsShowEveryColumnUnchanged)
     window.findChild<QPushButton *>(QStringLiteral("btn_query"))->click();
     const StringGrid grid = window.gridTexts();
     ASSERT_EQ(grid.size(), 2);
-    EXPECT_EQ(grid[0], (QStringList{QStringLiteral("序号"), QStringLiteral("用户名"), QStringLiteral("计算机名"),
-                                    QStringLiteral("计算机IP"), QStringLiteral("信息"), QStringLiteral("时间")}));
-    EXPECT_EQ(grid[1], (QStringList{QStringLiteral("1"), QStringLiteral("O'Brien \"东\""), QStringLiteral("desk-7"),
-                                    QStringLiteral("10.0.0.7"), QStringLiteral("删除节目:7"), QStringLiteral("2026-03-10 08:00:00")}));
+    EXPECT_EQ(grid[0],
+              (QStringList{QStringLiteral("序号"), QStringLiteral("用户名"), QStringLiteral("计算机名"),
+                           QStringLiteral("计算机IP"), QStringLiteral("信息"), QStringLiteral("时间")}));
+    EXPECT_EQ(
+        grid[1],
+        (QStringList{QStringLiteral("1"), QStringLiteral("O'Brien \"东\""), QStringLiteral("desk-7"),
+                     QStringLiteral("10.0.0.7"), QStringLiteral("删除节目:7"), QStringLiteral("2026-03-10 08:00:00")}));
 }
 
 TEST_F(TfrmUserLogTest, ExportAsksWhereWritesTitleTimeHeadingAndRowsAndOpensTheWorkbook)
@@ -128,7 +140,8 @@ TEST_F(TfrmUserLogTest, ExportAsksWhereWritesTitleTimeHeadingAndRowsAndOpensTheW
     EXPECT_EQ(dialogs->asked()[1].text, QStringLiteral("已导出到文件：") + path + QStringLiteral(".xlsx"));
     EXPECT_EQ(dialogs->asked()[1].caption, QStringLiteral("信息!"));
     // The workbook is opened, then its folder, as the notice's button asked.
-    ASSERT_EQ(opener.opened(), (QStringList{path + QStringLiteral(".xlsx"), home.filePath(QStringLiteral("Documents"))}));
+    ASSERT_EQ(opener.opened(),
+              (QStringList{path + QStringLiteral(".xlsx"), home.filePath(QStringLiteral("Documents"))}));
     XlsxTestReader sheet;
     ASSERT_EQ(sheet.read(opener.opened().first()), QString());
     EXPECT_EQ(sheet.text(1, 4), QStringLiteral("显示屏管理系统操作日志"));
